@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Pommavel needs on Debian 12 (skips what is there).
+set -euo pipefail
+packages=(cmake g++ make pkg-config libsfml-dev libgtest-dev libgmock-dev libbenchmark-dev
+          xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
+          clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Pommavel and runs every test headless: once in a normal build, once with sanitizers.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/deps.sh"
+jobs="$(nproc)"
+export ALSOFT_DRIVERS=null
+
+run_suite() {
+  local dir="$1"; shift
+  cmake -S "$here" -B "$dir" "$@"
+  cmake --build "$dir" -j"$jobs"
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
+}
+
+run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
+  run_suite "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPOMMAVEL_SANITIZE=ON

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+/// Size of generated questions; the names are also the words of the settings file.
+enum Difficulty { BEGINNER = 0, NOVICE = 1, INTERMEDIATE = 2, ADVANCED = 3, EXPERT = 4 };
+
+/// Order in which the rows follow the lower number's digits.
+enum Direction { RTOL = 0, LTOR = 1 };
+
+/// The learner's choices, shared by the worksheet and the settings panel, kept in a text file.
+struct Settings {
+    Difficulty difficulty = BEGINNER;
+    int autosetup = 1;
+    Direction direction = RTOL;
+    bool directionChangeable = true;
+    int autozeroes = 1;
+    int highlight = 1;
+    int crosscarry = 1;
+    int inputhint = 0;
+
+    /// Where the settings live, relative to the working directory.
+    std::string path = "resources/settings.txt";
+
+    Settings() = default;
+    explicit Settings(std::string filePath) : path(std::move(filePath)) {}
+
+    /// Reads the file over the current values; false (nothing changed) when it cannot be opened.
+    bool load();
+    /// Replaces the file with the seven canonical lines; false when it cannot be written.
+    bool save() const;
+};

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "settings/Settings.hpp"
+#include "widgets/Button.hpp"
+#include "widgets/RenderContext.hpp"
+#include "worksheet/Digit.hpp"
+#include "worksheet/EntryBox.hpp"
+#include "worksheet/OperandEntry.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <vector>
+
+/// Number of decimal digits of n (0 for n <= 0).
+int countDigits(int n);
+/// Number of non-zero decimal digits of n (0 for n <= 0).
+int countNonZeroDigits(int n);
+
+/// A cell of the worksheet grid; -1 for none.
+struct GridCell {
+    int row = -1;
+    int column = -1;
+};
+
+/// The worksheet grid of 50 x 50 pixel cells.
+struct Grid {
+    unsigned rows = 1;
+    unsigned columns = 1;
+    float rowHeight = 50;
+    float columnWidth = 50;
+    float left = 200;
+    float top = 100;
+
+    /// The cell under a point; -1 for a row or column outside the grid.
+    void cellAt(const sf::Vector2f& point, int& row, int& column) const;
+};
+
+/// The worksheet: the question, its column-method layout, the phases of working it and drawing.
+class Calculation {
+public:
+    // Values of `mode`.
+    static constexpr int Entry = 1;
+    static constexpr int Setup = 2;
+    static constexpr int Multiplying = 3;
+    static constexpr int Adding = 4;
+    static constexpr int Finished = 5;
+    static constexpr int MultiplyingWrong = 6;
+    static constexpr int AddingWrong = 7;
+
+    RenderContext* painter;
+    OperandEntry operandEntry;
+    Grid grid;
+    int mode;
+    EntryBox entryBox;
+    int firstNumber = 0;
+    int secondNumber = 0;
+    Label firstNumberLabel;
+    Label secondNumberLabel;
+    Label dragLabel;
+    Label headerTimesLabel;
+    Label equalsLabel;
+    Label resultLabel;
+    std::vector<sf::FloatRect> headerBounds;
+    sf::Vector2i grabOffset;
+    int dragging = 0;
+    bool dragLabelVisible = false;
+    bool firstPlaced = false;
+    bool secondPlaced = false;
+    GridCell firstCell;
+    GridCell secondCell;
+    Label sheetTimesLabel;
+    Label plusLabel;
+    Line productLine;
+    Line sumLine;
+    std::vector<std::vector<Digit>> partialRows;
+    std::vector<CarryDigit> carries;
+    std::vector<Digit> firstDigits;
+    std::vector<Digit> secondDigits;
+    std::vector<Digit> topDigits;
+    std::vector<Digit> bottomDigits;
+    std::vector<Digit> sumDigits;
+    bool singleRow = false;
+    int bottomIndex = 0;
+    int topIndex = 0;
+    int sumColumn = 0;
+    int firstProductRow = 0;
+    int unitsColumn = 0;
+    int currentRow = 0;
+    int currentColumn = 0;
+    int partialIndex = 0;
+    Settings* settings;
+    int step = 1;
+    Button startButton;
+    sf::Texture startTexture;
+
+    /// Builds the worksheet and its first generated question, in set-up mode.
+    Calculation(RenderContext* renderContext, Settings* sharedSettings);
+    virtual ~Calculation() = default;
+    Calculation(const Calculation&) = delete;
+    Calculation& operator=(const Calculation&) = delete;
+
+    // --- Calculation.cpp: routing by mode -------------------------------------------------
+    /// Every frame, with the pointer position.
+    void update(sf::Vector2i mouse);
+    /// Once per press of the left button.
+    void mousePressed(sf::Vector2i mouse);
+    /// On release of the left button.
+    void mouseReleased(sf::Vector2i mouse);
+    /// The Return key, in every mode.
+    void returnPressed();
+    /// Whether both numbers stand right-aligned in adjacent rows.
+    bool setupValid() const;
+
+    // --- CalculationQuestion.cpp ------------------------------------------------------------
+    /// A random question for the current difficulty; builds the worksheet for it.
+    void newQuestion();
+    /// Back to set-up for the same question.
+    void restart();
+
+    // --- CalculationLayout.cpp ---------------------------------------------------------------
+    /// Question line, grid size and the two numbers' cells for firstNumber and secondNumber.
+    void buildWorksheet();
+    /// Refills `cells` with the digits of `number`, units digit in (row, column).
+    void buildDigitRow(std::vector<Digit>& cells, unsigned number, int row, int column);
+    /// Places the signs, lines and start button beside a valid set-up.
+    void placeSigns(const sf::Vector2f& mouse);
+
+    // --- CalculationSetup.cpp (mode 2) -------------------------------------------------------
+    void setupUpdate(sf::Vector2i mouse);
+    void setupPressed(sf::Vector2i mouse);
+    /// Returns false when the release ended early (no shift-zero fill afterwards).
+    bool setupReleased(sf::Vector2i mouse);
+    void setupReturn();
+    /// Moves a number's cells so that its units cell lands on the point (snapped to the grid).
+    void moveDigitsTo(const sf::Vector2f& point, std::vector<Digit>& cells, bool snap);
+    /// Puts both numbers into the grid in the standard order.
+    void autoSetup();
+
+    // --- OperandEntry handling in mode 1 (CalculationEntry.cpp) -----------------------------
+    void entryUpdate(sf::Vector2i mouse);
+    void entryPressed(sf::Vector2i mouse);
+    void entryReleased(sf::Vector2i mouse);
+    void entryReturn();
+    /// Makes the two typed numbers the question, in the order typed.
+    void accept();
+
+    // --- CalculationProgress.cpp (modes 3 to 7) ---------------------------------------------
+    /// Copies the numbers into working rows and places the answer box at the units column.
+    void startWorking();
+    void skipZeroDigits();
+    /// Writes the current row's missing shift zeros (only while multiplying).
+    void writeShiftZeros();
+    /// Return while working: checks the typed step and moves on when it is right.
+    void workingReturn();
+    int carryIn() const;
+    int expectedProduct() const;
+    int expectedSum() const;
+    bool lastSumColumn() const;
+    void acceptStep();
+    void advance();
+    void nextRow();
+    void finish();
+    /// Moves the answer box to (currentRow, currentColumn).
+    void placeEntryBox();
+
+    // --- CalculationDraw.cpp -----------------------------------------------------------------
+    /// Draws the worksheet for the current mode.
+    void draw();
+};

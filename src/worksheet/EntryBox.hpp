@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/RenderContext.hpp"
+#include "worksheet/Digit.hpp"
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Vector2.hpp>
+
+/// The two-cell answer box: the units digit of a step and its carry.
+class EntryBox {
+public:
+    int cursor;
+    sf::FloatRect unitsFrame;
+    sf::FloatRect carryFrame;
+    sf::Vector2f carryOffset;
+    bool carryBeside;
+    Colour unitsFrameColour;
+    Colour carryFrameColour;
+    Digit unitsCell;
+    CarryDigit carryCell;
+
+    /// Frame colour of the cell under the cursor.
+    static const Colour active;
+    /// Frame colour of the other cell.
+    static const Colour idle;
+
+    EntryBox();
+
+    /// Moves the box so that the units digit is written in the grid cell whose corner is p.
+    void setPosition(const sf::Vector2f& p);
+    /// Small carry below and left of the units cell.
+    void placeCarryBelow();
+    /// Full-size carry directly left of the units cell (last step of a row or of the sum).
+    void placeCarryBeside();
+    /// Writes d into the cell under the cursor and moves the cursor to the other cell.
+    void typeDigit(unsigned d);
+    /// Empties the cell under the cursor.
+    void clearCell();
+    void selectUnitsCell();
+    void selectCarryCell();
+    void toggleCell();
+    /// The typed number: units plus ten times the carry, blank cells counting as 0.
+    int typedNumber() const;
+
+private:
+    void placeCells();
+};
