@@ -1,0 +1,44 @@
+#pragma once
+
+#include "settings/Settings.hpp"
+#include "widgets/Button.hpp"
+#include "widgets/DropDown.hpp"
+#include "widgets/RenderContext.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <vector>
+
+/// The panel that edits the settings: six toggle buttons and the difficulty list.
+/// Every change is written to the settings record and saved at once. The sprites point at
+/// the panel's own textures, so a panel is neither copied nor moved.
+class SettingsPanel {
+public:
+    bool visible;
+    RenderContext* context;
+    float x;
+    float y;
+    int hoveredIndex;
+    Settings* settings;
+    sf::Texture backgroundTexture;
+    sf::Sprite backgroundSprite;
+    sf::Texture buttonTexture;
+    std::vector<Button> buttons;
+    DropDown difficultyList;
+
+    /// Builds the hidden panel showing the record's values; saves the settings file.
+    SettingsPanel(Settings* record, RenderContext* renderContext);
+    SettingsPanel(const SettingsPanel&) = delete;
+    SettingsPanel& operator=(const SettingsPanel&) = delete;
+
+    /// Shows the current value of toggle `index` (Normal look) and saves the settings.
+    void applyLook(int index);
+    /// Follows the pointer over the list and, while the list is closed, over the toggles.
+    void updateHover(sf::Vector2f mouse);
+    /// Presses the toggle under the pointer unless the pointer is on the list.
+    void pressAt(sf::Vector2f mouse);
+    /// Handles a release on the list or a toggle; true when a toggle was clicked.
+    bool releaseAt(sf::Vector2f mouse);
+    /// Draws the background, the toggles with their captions and the list on top.
+    void draw();
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "widgets/Button.hpp"
+#include "widgets/RenderContext.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <vector>
+
+/// The six commands of the menu bar, by button index.
+enum MenuCommand {
+    NewQuestion = 0,
+    CreateQuestion = 1,
+    RestartQuestion = 2,
+    ToggleSettings = 3,
+    OpenHelp = 4,
+    Exit = 5
+};
+
+/// The block of six square command buttons with the hovered button's caption above it.
+/// The buttons point at the bar's own texture, so a bar is neither copied nor moved.
+class MenuBar {
+public:
+    RenderContext* context;
+    float originX;
+    float originY;
+    int hoveredIndex;
+    float buttonWidth;
+    float buttonHeight;
+    std::vector<Button> buttons;
+    sf::Texture texture;
+
+    /// Loads "resources/images/buttons.png" and builds the six buttons in command order.
+    MenuBar(RenderContext* renderContext, float blockX, float blockY, float width, float height);
+    MenuBar(const MenuBar&) = delete;
+    MenuBar& operator=(const MenuBar&) = delete;
+
+    /// Follows the pointer: the button under it shows Hover, the others Normal.
+    void updateHover(sf::Vector2f mouse);
+    /// Presses the button under the pointer and releases every other one.
+    void pressAt(sf::Vector2f mouse);
+    /// The MenuCommand index of a completed click, or -1.
+    int releaseAt(sf::Vector2f mouse);
+    /// Draws the six buttons and the hovered button's caption.
+    void draw();
+};
