@@ -1,1 +1,71 @@
-int main() { return 0; }
+#include "app/Application.hpp"
+#include "app/Icon.hpp"
+#include "app/InputRouting.hpp"
+#include "app/Platform.hpp"
+#include "settings/Settings.hpp"
+#include "widgets/RenderContext.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdlib>
+#include <ctime>
+
+#ifdef _WIN32
+#include <windows.h>
+
+// Asks hybrid-graphics drivers to run the program on the discrete graphics processor.
+extern "C" {
+__declspec(dllexport) DWORD NvOptimusEnablement = 1;
+__declspec(dllexport) int AmdPowerXpressRequestHighPerformance = 1;
+}
+#endif
+
+int main(int, char**) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // A missing font is reported by SFML; texts then draw nothing.
+    fonts.emplace_back();
+    fonts[0].loadFromFile("resources/fonts/arial.ttf");
+
+    sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    sf::RenderWindow window(sf::VideoMode(1024, 768, desktop.bitsPerPixel), "Tallowick - Pommavel",
+                            sf::Style::Titlebar | sf::Style::Close, sf::ContextSettings());
+    window.setFramerateLimit(60);
+    window.setIcon(programIcon.width, programIcon.height, programIcon.pixels);
+
+    RenderContext renderContext(&window);
+    Settings settings;
+    settings.load();
+    Application app(renderContext, settings);
+    sf::Clock frameClock;
+
+    const KeyState keyboard = [](sf::Keyboard::Key key) { return sf::Keyboard::isKeyPressed(key); };
+    const ButtonState leftButton = [] { return sf::Mouse::isButtonPressed(sf::Mouse::Left); };
+    const PointerPosition pointer = [&window] { return sf::Mouse::getPosition(window); };
+
+    while (window.isOpen()) {
+        sf::Event event;
+        while (window.pollEvent(event)) {
+            if (routeEvent(app, event, keyboard, leftButton, pointer)) {
+                window.close();
+            }
+        }
+
+        float dt = frameClock.restart().asSeconds();
+        sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        app.update(dt, mouse);
+        // The next frame's time runs from here.
+        frameClock.restart();
+        if (leftButton()) {
+            app.onMouseHeld(mouse);
+        }
+
+        window.clear(sf::Color(200, 200, 200, 255));
+        app.draw(renderContext);
+        window.display();
+
+        // Collects a finished help viewer launcher so that none lingers as a zombie.
+        reapChildren();
+    }
+    return 0;
+}

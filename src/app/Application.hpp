@@ -1,0 +1,63 @@
+#pragma once
+
+#include "effects/Bubbles.hpp"
+#include "settings/Settings.hpp"
+#include "settings/SettingsPanel.hpp"
+#include "widgets/MenuBar.hpp"
+#include "widgets/RenderContext.hpp"
+#include "worksheet/Calculation.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <functional>
+
+/// The top-level object: owns the worksheet, the menu bar, the settings panel, the bubbles and
+/// the about box, fans the frame's calls out to them and carries out the menu commands.
+class Application {
+public:
+    /// Values of `state`.
+    static constexpr int Running = 2;
+    static constexpr int Quitting = 4;
+
+    /// Opens the help page; the program passes the desktop's opener, tests a stand-in.
+    using HelpOpener = std::function<void()>;
+
+    Calculation calculation;
+    int state;
+    MenuBar menuBar;
+    SettingsPanel settingsPanel;
+    Bubbles bubbles;
+    /// The current left-button press has been handled.
+    bool pressHandled;
+    /// A press released a whole burst of bubbles; cleared at the end of a full release.
+    bool burstReleased;
+    sf::FloatRect bubbleArea;
+    sf::FloatRect aboutArea;
+    sf::Texture aboutTexture;
+    sf::Sprite aboutSprite;
+    bool aboutShown;
+    /// The press that will close the about box is still to be swallowed.
+    bool aboutClosing;
+
+    /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
+    /// saves the settings file), the bubble pool and the about box.
+    Application(RenderContext& renderContext, Settings& settings,
+                HelpOpener openHelp = HelpOpener());
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// Once per frame; `dt` in seconds. Nothing moves while the about box is shown.
+    void update(float dt, sf::Vector2i mouse);
+    /// Whenever the left button is found down; acts once per press.
+    void onMouseHeld(sf::Vector2i mouse);
+    /// Release of the left button at the event's position.
+    void onMouseReleased(sf::Vector2i mouse);
+    /// Draws everything back to front: artwork, worksheet, menu, panel, about box, bubbles.
+    void draw(RenderContext& renderContext);
+
+private:
+    HelpOpener helpOpener;
+
+    void perform(int command);
+    void releaseBubbles();
+};
