@@ -1,0 +1,198 @@
+#include "settings/SettingsPanel.hpp"
+
+#include <cstddef>
+
+namespace {
+
+const char* const captions[] = {"Setup",     "Direction",    "Zeroes",
+                                "Highlight", "Carry Digits", "Input hint"};
+const char* const difficultyNames[] = {"Beginner", "Novice", "Intermediate", "Advanced", "Expert"};
+
+// Every toggle is hit-tested with this fixed box from its position.
+constexpr float toggleWidth = 100;
+constexpr float toggleHeight = 50;
+
+bool insideToggle(const Button& button, sf::Vector2f mouse) {
+    return button.x <= mouse.x && mouse.x <= button.x + toggleWidth && button.y <= mouse.y &&
+           mouse.y <= button.y + toggleHeight;
+}
+
+int flipped(int toggle) {
+    return toggle == 1 ? 0 : 1;
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
+    : visible(false), context(renderContext), x(750), y(215), hoveredIndex(-1), settings(record) {
+    // A missing image leaves its sprites without texture, so nothing is drawn for it.
+    if (backgroundTexture.loadFromFile("resources/images/settings_panel.png")) {
+        backgroundSprite.setTexture(backgroundTexture);
+    }
+    backgroundSprite.setPosition(x, y);
+    const bool buttonsLoaded = buttonTexture.loadFromFile("resources/images/settings_buttons.png");
+    const sf::Texture* sheet = buttonsLoaded ? &buttonTexture : nullptr;
+
+    buttons.reserve(6);
+    for (int i = 0; i < 6; ++i) {
+        const float rowY = y + 130 + 50 * static_cast<float>(i);
+        Label caption(captions[i], Colour(30, 30, 30, 255), x + 115, rowY, 24);
+        buttons.emplace_back(x + 10, rowY - 10, static_cast<int>(toggleWidth),
+                             static_cast<int>(toggleHeight), sheet, 0, 100 * i, caption);
+    }
+    for (int i = 0; i < 6; ++i) {
+        applyLook(i);
+    }
+
+    difficultyList.itemHeight = 30;
+    difficultyList.width = 230;
+    difficultyList.x = 759;
+    difficultyList.y = 290;
+    difficultyList.caption = Label("Difficulty", Colour(30, 30, 30, 255), 770, 260, 24);
+    for (const char* name : difficultyNames) {
+        difficultyList.addItem(name);
+    }
+    if (settings->difficulty < static_cast<int>(difficultyList.items.size())) {
+        difficultyList.selected = settings->difficulty;
+    }
+}
+
+void SettingsPanel::applyLook(int index) {
+    int top = 0;
+    switch (index) {
+    case 0:
+        top = settings->autosetup == 1 ? 50 : 0;
+        break;
+    case 1:
+        top = settings->direction == LTOR ? 100 : 150;
+        break;
+    case 2:
+        top = settings->autozeroes == 1 ? 250 : 200;
+        break;
+    case 3:
+        top = settings->highlight == 1 ? 350 : 300;
+        break;
+    case 4:
+        top = settings->crosscarry == 1 ? 450 : 400;
+        break;
+    case 5:
+        top = settings->inputhint == 1 ? 550 : 500;
+        break;
+    default:
+        return;
+    }
+    Button& button = buttons[static_cast<std::size_t>(index)];
+    button.setSheetOrigin(0, top);
+    button.setState(Button::Normal);
+    settings->save();
+}
+
+void SettingsPanel::updateHover(sf::Vector2f mouse) {
+    // A hidden panel keeps its list and looks exactly as they were.
+    if (!visible) {
+        return;
+    }
+    difficultyList.updateHover(mouse);
+    // The open list covers the toggles: they keep their looks.
+    if (difficultyList.open) {
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        Button& button = buttons[static_cast<std::size_t>(i)];
+        if (insideToggle(button, mouse)) {
+            if (hoveredIndex == i) {
+                continue;
+            }
+            if (hoveredIndex == -1) {
+                hoveredIndex = i;
+                button.setState(Button::Hover);
+            } else if (button.getState() != Button::Pressed) {
+                buttons[static_cast<std::size_t>(hoveredIndex)].setState(Button::Normal);
+                hoveredIndex = i;
+                button.setState(Button::Hover);
+            }
+        } else {
+            button.setState(Button::Normal);
+            if (hoveredIndex == i) {
+                hoveredIndex = -1;
+            }
+        }
+    }
+}
+
+void SettingsPanel::pressAt(sf::Vector2f mouse) {
+    if (!visible || difficultyList.contains(mouse)) {
+        return;
+    }
+    for (Button& button : buttons) {
+        button.setState(Button::Normal);
+        if (insideToggle(button, mouse)) {
+            button.setState(Button::Pressed);
+        }
+    }
+}
+
+bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
+    if (!visible) {
+        return false;
+    }
+    // Any release on the list (opening, closing or choosing) stores its choice and saves.
+    if (difficultyList.toggleAt(mouse)) {
+        settings->difficulty = static_cast<Difficulty>(difficultyList.selected);
+        settings->save();
+        return false;
+    }
+    if (hoveredIndex == -1) {
+        return false;
+    }
+    Button& button = buttons[static_cast<std::size_t>(hoveredIndex)];
+    // The release test works on whole pixels.
+    const int mx = static_cast<int>(mouse.x);
+    const int my = static_cast<int>(mouse.y);
+    const int ix = static_cast<int>(button.x);
+    const int iy = static_cast<int>(button.y);
+    if (!(ix <= mx && mx <= ix + 100 && iy <= my && my <= iy + 50)) {
+        button.setState(Button::Normal);
+        hoveredIndex = -1;
+        return false;
+    }
+    if (button.getState() != Button::Pressed) {
+        return false;
+    }
+    switch (hoveredIndex) {
+    case 0:
+        settings->autosetup = flipped(settings->autosetup);
+        break;
+    case 1:
+        // Once a question is being worked its direction stays as it is.
+        if (settings->directionChangeable) {
+            settings->direction = settings->direction == RTOL ? LTOR : RTOL;
+        }
+        break;
+    case 2:
+        settings->autozeroes = flipped(settings->autozeroes);
+        break;
+    case 3:
+        settings->highlight = flipped(settings->highlight);
+        break;
+    case 4:
+        settings->crosscarry = flipped(settings->crosscarry);
+        break;
+    case 5:
+        settings->inputhint = flipped(settings->inputhint);
+        break;
+    default:
+        break;
+    }
+    applyLook(hoveredIndex);
+    return true;
+}
+
+void SettingsPanel::draw() {
+    context->window->draw(backgroundSprite);
+    for (Button& button : buttons) {
+        button.draw(*context);
+        context->drawLabel(button.getLabel());
+    }
+    difficultyList.draw(*context);
+}
