@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDifficultyWords[] = {"BEGINNER", "NOVICE", "INTERMEDIATE", "ADVANCED",
-                                        "EXPERT"};
+const char* const kDifficultyWords[] = {"BEGINNER", "NOVICE", "INTERMEDIATE", "ADVANCED", "EXPERT"};
 
 Difficulty difficultyFromWord(const std::string& word) {
     for (int level = BEGINNER; level < EXPERT; ++level) {
@@ -31,9 +30,13 @@ const char* difficultyWord(Difficulty level) {
     return level >= BEGINNER && level <= EXPERT ? kDifficultyWords[level] : "EXPERT";
 }
 
-int toggleFromWord(const std::string& word) { return word == "ON" ? 1 : 0; }
+int toggleFromWord(const std::string& word) {
+    return word == "ON" ? 1 : 0;
+}
 
-const char* toggleWord(int toggle) { return toggle == 1 ? "ON" : "OFF"; }
+const char* toggleWord(int toggle) {
+    return toggle == 1 ? "ON" : "OFF";
+}
 
 // Writable for this process, and not marked read-only: the superuser passes every access()
 // check, so a file or folder without any write permission bit counts as read-only for all.

@@ -21,25 +21,35 @@ void Button::setPosition(float newX, float newY) {
     sprite.setPosition(x, y);
 }
 
-sf::Vector2f Button::getPosition() { return sf::Vector2f(x, y); }
+sf::Vector2f Button::getPosition() {
+    return sf::Vector2f(x, y);
+}
 
 void Button::setState(const int& newState) {
     state = newState;
     applySheetRule();
 }
 
-int Button::getState() { return state; }
+int Button::getState() {
+    return state;
+}
 
 void Button::setSize(int newWidth, int newHeight) {
     width = newWidth;
     height = newHeight;
 }
 
-int Button::getWidth() { return width; }
+int Button::getWidth() {
+    return width;
+}
 
-int Button::getHeight() { return height; }
+int Button::getHeight() {
+    return height;
+}
 
-sf::Sprite& Button::getSprite() { return sprite; }
+sf::Sprite& Button::getSprite() {
+    return sprite;
+}
 
 void Button::setSheetOrigin(int left, int top) {
     sheetLeft = left;
@@ -47,9 +57,13 @@ void Button::setSheetOrigin(int left, int top) {
     applySheetRule();
 }
 
-void Button::setLabel(const Label& caption) { label = caption; }
+void Button::setLabel(const Label& caption) {
+    label = caption;
+}
 
-Label Button::getLabel() { return label; }
+Label Button::getLabel() {
+    return label;
+}
 
 void Button::draw(RenderContext& context) {
     if (context.window != nullptr) {

@@ -14,20 +14,30 @@ void Digit::setPosition(float newX, float newY) {
     label.y = newY;
 }
 
-void Digit::setPosition(const sf::Vector2f& p) { setPosition(p.x, p.y); }
+void Digit::setPosition(const sf::Vector2f& p) {
+    setPosition(p.x, p.y);
+}
 
 void Digit::setColour(const Colour& given) {
     colour = given;
     label.colour = given;
 }
 
-void Digit::setNormalColour(const Colour& given) { normalColour = given; }
+void Digit::setNormalColour(const Colour& given) {
+    normalColour = given;
+}
 
-void Digit::showWrong() { setColour(wrongColour); }
+void Digit::showWrong() {
+    setColour(wrongColour);
+}
 
-void Digit::showNormal() { setColour(normalColour); }
+void Digit::showNormal() {
+    setColour(normalColour);
+}
 
-unsigned short Digit::getValue() const { return value; }
+unsigned short Digit::getValue() const {
+    return value;
+}
 
 void Digit::setValue(unsigned short v) {
     value = v;
