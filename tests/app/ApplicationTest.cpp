@@ -1,0 +1,405 @@
+#include "app/Application.hpp"
+#include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const sf::Vector2i kNewQuestion(791, 71);
+const sf::Vector2i kCreateQuestion(874, 71);
+const sf::Vector2i kRestartQuestion(957, 71);
+const sf::Vector2i kSettings(791, 154);
+const sf::Vector2i kHelp(874, 154);
+const sf::Vector2i kExit(957, 154);
+const sf::Vector2i kLogoOnly(700, 700);    // about area only
+const sf::Vector2i kBubblesOnly(950, 720); // bubble area only
+const sf::Vector2i kOverlap(901, 700);     // both areas
+const sf::Vector2i kEmpty(100, 600);       // nothing there
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    ApplicationTest() : app(offscreen.context, settings, [this] { ++helpOpened; }) {}
+
+    /// A whole click as the frame loop delivers it: a frame with the pointer there, the press,
+    /// the release.
+    void click(sf::Vector2i at) {
+        app.update(0.f, at);
+        app.onMouseHeld(at);
+        app.onMouseReleased(at);
+    }
+
+    int activeBubbles() const {
+        return static_cast<int>(std::count_if(app.bubbles.pool.begin(), app.bubbles.pool.end(),
+                                              [](const Bubble& b) { return b.life > 0; }));
+    }
+
+    /// Starts the work on the placed question and answers its first step correctly, so that the
+    /// worksheet holds a partial row and a carry.
+    void workFirstStep() {
+        Calculation& sheet = app.calculation;
+        ASSERT_EQ(sheet.mode, Calculation::Setup);
+        sheet.returnPressed();
+        ASSERT_EQ(sheet.mode, Calculation::Multiplying);
+        int expected = sheet.expectedProduct();
+        sheet.entryBox.selectUnitsCell();
+        sheet.entryBox.typeDigit(static_cast<unsigned>(expected % 10));
+        sheet.entryBox.typeDigit(static_cast<unsigned>(expected / 10));
+        sheet.returnPressed();
+        ASSERT_FALSE(sheet.partialRows.empty());
+        ASSERT_FALSE(sheet.partialRows[0].empty());
+    }
+
+    testsupport::RuntimeTree tree;
+    testsupport::Offscreen offscreen;
+    Settings settings;
+    int helpOpened = 0;
+    Application app;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, StartsRunningWithTheQuestionPlacedAndEverythingClosed) {
+    EXPECT_EQ(app.state, Application::Running);
+    EXPECT_EQ(app.calculation.mode, Calculation::Setup);
+    EXPECT_TRUE(app.calculation.setupValid());
+    EXPECT_FALSE(app.settingsPanel.visible);
+    EXPECT_FALSE(app.pressHandled);
+    EXPECT_FALSE(app.burstReleased);
+    EXPECT_FALSE(app.aboutShown);
+    EXPECT_FALSE(app.aboutClosing);
+    EXPECT_EQ(app.bubbleArea, sf::FloatRect(900, 680, 100, 80));
+    EXPECT_EQ(app.aboutArea, sf::FloatRect(606, 675, 296, 75));
+    EXPECT_EQ(app.aboutSprite.getPosition(), sf::Vector2f(260, 257));
+    EXPECT_EQ(activeBubbles(), 0);
+    // Building the settings panel rewrote the settings file in full.
+    EXPECT_EQ(tree.read("resources/settings.txt"),
+              "Difficulty:BEGINNER\nAutosetup:ON\nDirection:RTOL\nAutozeroes:ON\n"
+              "Highlight:ON\nCrosscarry:ON\nInputhint:OFF\n");
+}
+
+// --- press latch and about box -----------------------------------------------------------------
+
+TEST_F(ApplicationTest, EachPressActsOnceUntilItsRelease) {
+    std::srand(11);
+    app.onMouseHeld(kBubblesOnly);
+    const int firstBurst = activeBubbles();
+    EXPECT_GE(firstBurst, 1);
+    EXPECT_LE(firstBurst, 6);
+    EXPECT_TRUE(app.pressHandled);
+
+    // The button is still down over several events and frames.
+    for (int i = 0; i < 5; ++i) {
+        app.onMouseHeld(kBubblesOnly);
+    }
+    EXPECT_EQ(activeBubbles(), firstBurst);
+
+    app.onMouseReleased(kBubblesOnly);
+    EXPECT_FALSE(app.pressHandled);
+    EXPECT_FALSE(app.burstReleased);
+    app.onMouseHeld(kBubblesOnly);
+    EXPECT_GT(activeBubbles(), firstBurst);
+}
+
+TEST_F(ApplicationTest, AboutBoxOpensShowsClosesAndSwallowsItsClicks) {
+    struct Expect {
+        bool shown;
+        bool closing;
+        bool handled;
+    };
+    const auto check = [this](const char* step, Expect e) {
+        EXPECT_EQ(app.aboutShown, e.shown) << step;
+        EXPECT_EQ(app.aboutClosing, e.closing) << step;
+        EXPECT_EQ(app.pressHandled, e.handled) << step;
+    };
+
+    app.onMouseHeld(kLogoOnly);
+    check("opening press", {true, true, true});
+    app.onMouseHeld(kLogoOnly);
+    check("opening press still down", {true, true, true});
+    app.onMouseReleased(kLogoOnly);
+    check("opening release", {true, true, false});
+
+    app.onMouseHeld(kEmpty);
+    check("closing press", {false, true, false});
+    app.onMouseHeld(kEmpty);
+    check("closing press still down", {false, true, false});
+    app.onMouseReleased(kEmpty);
+    check("closing release", {false, false, false});
+
+    app.onMouseHeld(kEmpty);
+    check("next press is handled normally", {false, false, true});
+    app.onMouseReleased(kEmpty);
+    check("and its release", {false, false, false});
+}
+
+TEST_F(ApplicationTest, NothingMovesWhileTheAboutBoxIsShown) {
+    app.onMouseHeld(kOverlap);
+    app.onMouseReleased(kOverlap);
+    ASSERT_TRUE(app.aboutShown);
+    ASSERT_GT(activeBubbles(), 0);
+    const Bubble first = app.bubbles.pool[0];
+
+    // Not even hovering the menu changes anything.
+    app.update(0.5f, kExit);
+    EXPECT_EQ(app.bubbles.pool[0].x, first.x);
+    EXPECT_EQ(app.bubbles.pool[0].y, first.y);
+    EXPECT_EQ(app.bubbles.pool[0].life, first.life);
+    EXPECT_EQ(app.menuBar.hoveredIndex, -1);
+
+    // Closing the box lets time run again.
+    app.onMouseHeld(kEmpty);
+    app.onMouseReleased(kEmpty);
+    app.update(0.5f, kExit);
+    EXPECT_NE(app.bubbles.pool[0].x, first.x);
+    EXPECT_LT(app.bubbles.pool[0].life, first.life);
+    EXPECT_EQ(app.menuBar.hoveredIndex, 5);
+}
+
+TEST_F(ApplicationTest, PressOnTheOverlapStripKeepsTheBurstLatchedAcrossTheAboutBox) {
+    app.onMouseHeld(kOverlap);
+    const int burst = activeBubbles();
+    EXPECT_GE(burst, 1);
+    EXPECT_LE(burst, 6);
+    EXPECT_TRUE(app.burstReleased);
+    EXPECT_TRUE(app.aboutShown);
+
+    // Its release and the closing click's release end early: the latch stays set.
+    app.onMouseReleased(kOverlap);
+    EXPECT_TRUE(app.burstReleased);
+    app.onMouseHeld(kBubblesOnly);
+    app.onMouseReleased(kBubblesOnly);
+    EXPECT_FALSE(app.aboutShown);
+    EXPECT_TRUE(app.burstReleased);
+    EXPECT_EQ(activeBubbles(), burst);
+
+    // So the next press on the bubbles releases none; its release clears the latch.
+    app.onMouseHeld(kBubblesOnly);
+    EXPECT_EQ(activeBubbles(), burst);
+    app.onMouseReleased(kBubblesOnly);
+    EXPECT_FALSE(app.burstReleased);
+    app.onMouseHeld(kBubblesOnly);
+    EXPECT_GT(activeBubbles(), burst);
+}
+
+TEST_F(ApplicationTest, PressWithEveryBubbleInTheAirReleasesNoneAndLatchesNothing) {
+    for (Bubble& bubble : app.bubbles.pool) {
+        bubble.life = 5;
+    }
+    app.onMouseHeld(kBubblesOnly);
+    EXPECT_FALSE(app.burstReleased);
+    EXPECT_EQ(activeBubbles(), 50);
+
+    // One bubble pops: the next press can reuse it.
+    app.onMouseReleased(kBubblesOnly);
+    app.bubbles.pool[17].life = 0;
+    app.onMouseHeld(kBubblesOnly);
+    EXPECT_EQ(activeBubbles(), 50);
+    EXPECT_GT(app.bubbles.pool[17].life, 0.f);
+}
+
+TEST_F(ApplicationTest, BubbleAndAboutAreasIncludeTheirEdges) {
+    struct Case {
+        sf::Vector2i at;
+        bool bubbles;
+        bool about;
+    };
+    const Case cases[] = {
+        {{900, 680}, true, true},   {{1000, 760}, true, false}, {{1001, 720}, false, false},
+        {{950, 761}, false, false}, {{899, 700}, false, true},  {{606, 675}, false, true},
+        {{902, 750}, true, true},   {{903, 750}, true, false},  {{605, 700}, false, false},
+        {{700, 674}, false, false}, {{700, 751}, false, false},
+    };
+    for (const Case& c : cases) {
+        for (Bubble& bubble : app.bubbles.pool) {
+            bubble.life = 0;
+        }
+        app.burstReleased = false;
+        app.aboutShown = app.aboutClosing = false;
+        app.pressHandled = false;
+        app.onMouseHeld(c.at);
+        EXPECT_EQ(activeBubbles() > 0, c.bubbles) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(app.aboutShown, c.about) << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(ApplicationTest, TheClickThatClosesTheAboutBoxReachesNothingElse) {
+    for (sf::Vector2i target : {kExit, kSettings, kHelp, kCreateQuestion}) {
+        click(kLogoOnly);
+        ASSERT_TRUE(app.aboutShown);
+        click(target);
+        EXPECT_FALSE(app.aboutShown);
+        EXPECT_FALSE(app.aboutClosing);
+        EXPECT_EQ(app.state, Application::Running);
+        EXPECT_FALSE(app.settingsPanel.visible);
+        EXPECT_EQ(helpOpened, 0);
+        EXPECT_EQ(app.calculation.mode, Calculation::Setup);
+    }
+    // The box is gone and the same button now works.
+    click(kSettings);
+    EXPECT_TRUE(app.settingsPanel.visible);
+}
+
+TEST_F(ApplicationTest, TheReleaseOfTheOpeningPressIsSkipped) {
+    // The press opens the box; the pointer is then dragged onto Exit and let go there.
+    app.update(0.f, kLogoOnly);
+    app.onMouseHeld(kLogoOnly);
+    app.onMouseReleased(kExit);
+    EXPECT_EQ(app.state, Application::Running);
+    EXPECT_TRUE(app.aboutShown);
+}
+
+// --- menu commands ------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, NewQuestionReplacesTheQuestionAndReturnsToSetup) {
+    workFirstStep();
+    app.calculation.firstNumber = 999999;
+    app.calculation.secondNumber = 999999;
+    settings.directionChangeable = false;
+
+    click(kNewQuestion);
+    const Calculation& sheet = app.calculation;
+    EXPECT_EQ(sheet.mode, Calculation::Setup);
+    // A beginner's question: a one-digit and a two- or three-digit number.
+    EXPECT_LT(std::min(sheet.firstNumber, sheet.secondNumber), 10);
+    EXPECT_LT(std::max(sheet.firstNumber, sheet.secondNumber), 1000);
+    EXPECT_TRUE(sheet.partialRows.empty());
+    EXPECT_TRUE(sheet.carries.empty());
+    EXPECT_TRUE(sheet.sumDigits.empty());
+    EXPECT_TRUE(sheet.setupValid());
+    EXPECT_TRUE(settings.directionChangeable);
+}
+
+TEST_F(ApplicationTest, CreateQuestionEntersOperandEntryWithNoWorkLeft) {
+    workFirstStep();
+    ASSERT_FALSE(app.calculation.carries.empty());
+    app.calculation.sumDigits.push_back(Digit(5, Colour(150, 50, 150, 255), false));
+
+    click(kCreateQuestion);
+    EXPECT_EQ(app.calculation.mode, Calculation::Entry);
+    EXPECT_TRUE(app.calculation.partialRows.empty());
+    EXPECT_TRUE(app.calculation.carries.empty());
+    EXPECT_TRUE(app.calculation.sumDigits.empty());
+}
+
+TEST_F(ApplicationTest, RestartQuestionKeepsTheQuestionAndDropsTheWork) {
+    const int first = app.calculation.firstNumber;
+    const int second = app.calculation.secondNumber;
+    workFirstStep();
+
+    click(kRestartQuestion);
+    EXPECT_EQ(app.calculation.mode, Calculation::Setup);
+    EXPECT_EQ(app.calculation.firstNumber, first);
+    EXPECT_EQ(app.calculation.secondNumber, second);
+    EXPECT_TRUE(app.calculation.partialRows.empty());
+    EXPECT_TRUE(app.calculation.carries.empty());
+    EXPECT_TRUE(app.calculation.setupValid());
+}
+
+TEST_F(ApplicationTest, SettingsToggleThePanel) {
+    click(kSettings);
+    EXPECT_TRUE(app.settingsPanel.visible);
+    click(kSettings);
+    EXPECT_FALSE(app.settingsPanel.visible);
+}
+
+TEST_F(ApplicationTest, HelpCallsTheOpenerOncePerClick) {
+    click(kHelp);
+    EXPECT_EQ(helpOpened, 1);
+    click(kHelp);
+    EXPECT_EQ(helpOpened, 2);
+    EXPECT_EQ(app.state, Application::Running);
+}
+
+TEST_F(ApplicationTest, ExitQuitsOnTheReleaseOverTheButton) {
+    app.update(0.f, kExit);
+    app.onMouseHeld(kExit);
+    EXPECT_EQ(app.state, Application::Running);
+    app.onMouseReleased(kExit);
+    EXPECT_EQ(app.state, Application::Quitting);
+}
+
+TEST_F(ApplicationTest, PressOnExitReleasedElsewhereDoesNotQuit) {
+    app.update(0.f, kExit);
+    app.onMouseHeld(kExit);
+    app.onMouseReleased(kEmpty);
+    EXPECT_EQ(app.state, Application::Running);
+}
+
+TEST_F(ApplicationTest, ClickOnTheOpenPanelReachesTheSettings) {
+    click(kSettings);
+    ASSERT_TRUE(app.settingsPanel.visible);
+    // The Input hint toggle of the panel.
+    const sf::Vector2i inputHint(810, 610);
+    click(inputHint);
+    EXPECT_EQ(settings.inputhint, 1);
+    EXPECT_NE(tree.read("resources/settings.txt").find("Inputhint:ON"), std::string::npos);
+
+    // Hidden, the panel takes no clicks.
+    click(kSettings);
+    click(inputHint);
+    EXPECT_EQ(settings.inputhint, 1);
+}
+
+// --- drawing
+// ---------------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, AboutBoxIsDrawnOverTheWorksheetAndBubblesOverIt) {
+    const sf::Vector2u size = app.aboutTexture.getSize();
+    ASSERT_GT(size.x, 0u) << "resources/images/about.png did not load";
+    const unsigned cx = 260 + size.x / 2;
+    const unsigned cy = 257 + size.y / 2;
+
+    offscreen.clear();
+    app.draw(offscreen.context);
+    offscreen.capture();
+    const sf::Image plain = offscreen.texture.getTexture().copyToImage();
+
+    app.aboutShown = true;
+    offscreen.clear();
+    app.draw(offscreen.context);
+    offscreen.capture();
+    const sf::Image withAbout = offscreen.texture.getTexture().copyToImage();
+
+    // The box covers its whole rectangle: count the pixels that changed over a grid of probes.
+    unsigned changed = 0;
+    unsigned probes = 0;
+    for (unsigned y = 257 + 5; y < 257 + size.y - 5; y += 10) {
+        for (unsigned x = 260 + 5; x < 260 + size.x - 5; x += 10) {
+            ++probes;
+            changed += plain.getPixel(x, y) != withAbout.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, probes / 2);
+
+    // A bubble standing on the box is drawn above it.
+    ASSERT_TRUE(app.bubbles.spawn());
+    Bubble& bubble = app.bubbles.pool[0];
+    bubble.x = static_cast<float>(cx) - 33.5f;
+    bubble.y = static_cast<float>(cy) - 33.5f;
+    bubble.sprite.setPosition(bubble.x, bubble.y);
+    bubble.underlay.setPosition(bubble.x + 5, bubble.y);
+    offscreen.clear();
+    app.draw(offscreen.context);
+    offscreen.capture();
+    unsigned covered = 0;
+    for (unsigned d = 0; d < 20; d += 4) {
+        covered += offscreen.pixel(cx - 10 + d, cy) != withAbout.getPixel(cx - 10 + d, cy) ? 1 : 0;
+    }
+    EXPECT_GT(covered, 0u);
+}
+
+TEST_F(ApplicationTest, ArtworkAndLogoAreDrawnInTheBottomCorners) {
+    offscreen.clear();
+    app.draw(offscreen.context);
+    offscreen.capture();
+    const sf::Color grey(200, 200, 200);
+    const auto differing = [this, grey](sf::IntRect area) {
+        return area.width * area.height - static_cast<int>(offscreen.count(area, grey, 0));
+    };
+    EXPECT_GT(differing({35, 690, 200, 50}), 100) << "title artwork";
+    EXPECT_GT(differing({610, 680, 250, 60}), 100) << "logo";
+}

@@ -1,0 +1,384 @@
+#include "app/InputRouting.hpp"
+#include "app/Application.hpp"
+#include "support/FakeKeyboard.hpp"
+#include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testsupport::FakeKeyboard;
+using Key = sf::Keyboard::Key;
+
+namespace {
+
+constexpr int kWorkingModes[] = {Calculation::Multiplying, Calculation::Adding,
+                                 Calculation::MultiplyingWrong, Calculation::AddingWrong};
+
+// The whole program minus the window: the panel saves its settings into the temporary tree.
+class RoutingTest : public ::testing::Test {
+protected:
+    RoutingTest() : app(offscreen.context, settings) {}
+
+    Calculation& sheet() { return app.calculation; }
+    EntryBox& box() { return app.calculation.entryBox; }
+    OperandEntry& fields() { return app.calculation.operandEntry; }
+
+    void hold(std::initializer_list<Key> keys) {
+        FakeKeyboard keyboard(keys);
+        routeKeys(sheet(), keyboard.state());
+    }
+
+    testsupport::RuntimeTree tree;
+    testsupport::Offscreen offscreen;
+    Settings settings;
+    Application app;
+};
+
+sf::Event keyEvent(Key code) {
+    sf::Event event{};
+    event.type = sf::Event::KeyPressed;
+    event.key = {code, false, false, false, false};
+    return event;
+}
+
+sf::Event textEvent(sf::Uint32 unicode) {
+    sf::Event event{};
+    event.type = sf::Event::TextEntered;
+    event.text.unicode = unicode;
+    return event;
+}
+
+sf::Event buttonEvent(sf::Event::EventType type, sf::Mouse::Button button, sf::Vector2i at) {
+    sf::Event event{};
+    event.type = type;
+    event.mouseButton = {button, at.x, at.y};
+    return event;
+}
+
+sf::Event plainEvent(sf::Event::EventType type) {
+    sf::Event event{};
+    event.type = type;
+    return event;
+}
+
+} // namespace
+
+// --- keys in the working modes --------------------------------------------------------------
+
+TEST_F(RoutingTest, CursorKeysInEveryWorkingModeFollowTheTableOrder) {
+    struct Case {
+        std::vector<Key> keys;
+        int startCursor;
+        int expectedCursor;
+    };
+    const std::vector<Case> cases = {
+        {{Key::Left}, 0, 1},
+        {{Key::Down}, 0, 1},
+        {{Key::Right}, 1, 0},
+        {{Key::Up}, 1, 0},
+        {{Key::Tab}, 0, 1},
+        {{Key::Space}, 1, 0},
+        // Held keys act in table order: Left selects the carry, then Tab toggles back.
+        {{Key::Left, Key::Tab}, 0, 0},
+        {{Key::Tab, Key::Left}, 0, 0},
+        {{Key::Right, Key::Space}, 0, 1},
+        {{Key::Left, Key::Right}, 0, 0},
+        {{Key::Up, Key::Down}, 0, 1},
+        {{Key::Tab, Key::Space}, 1, 1},
+        {{Key::Escape}, 1, 1},
+        {{Key::A, Key::Num5}, 0, 0},
+        {{}, 1, 1},
+    };
+    for (int mode : kWorkingModes) {
+        for (const Case& c : cases) {
+            sheet().mode = mode;
+            if (c.startCursor == 0) {
+                box().selectUnitsCell();
+            } else {
+                box().selectCarryCell();
+            }
+            FakeKeyboard keyboard;
+            for (Key key : c.keys) {
+                keyboard.press(key);
+            }
+            routeKeys(sheet(), keyboard.state());
+            EXPECT_EQ(box().cursor, c.expectedCursor)
+                << "mode " << mode << ", " << c.keys.size() << " keys, first "
+                << (c.keys.empty() ? -1 : int(c.keys.front())) << ", start " << c.startCursor;
+            EXPECT_EQ(sheet().mode, mode);
+        }
+    }
+}
+
+TEST_F(RoutingTest, BackSpaceMovesToTheOtherCellAndClearsIt) {
+    sheet().mode = Calculation::Multiplying;
+    box().selectUnitsCell();
+    routeText(sheet(), '7');
+    ASSERT_EQ(box().cursor, 1);
+
+    hold({Key::BackSpace});
+    EXPECT_EQ(box().cursor, 0);
+    EXPECT_TRUE(box().unitsCell.blank);
+
+    // Units 7, carry 4: BackSpace erases the carry, the digit typed last.
+    routeText(sheet(), '7');
+    routeText(sheet(), '4');
+    ASSERT_EQ(box().cursor, 0);
+    hold({Key::BackSpace});
+    EXPECT_EQ(box().cursor, 1);
+    EXPECT_TRUE(box().carryCell.blank);
+    EXPECT_FALSE(box().unitsCell.blank);
+    EXPECT_EQ(box().unitsCell.value, 7);
+}
+
+TEST_F(RoutingTest, DeleteClearsTheCurrentCellWithoutMoving) {
+    sheet().mode = Calculation::AddingWrong;
+    box().selectUnitsCell();
+    routeText(sheet(), '3');
+    routeText(sheet(), '8');
+    ASSERT_EQ(box().cursor, 0);
+
+    hold({Key::Delete});
+    EXPECT_EQ(box().cursor, 0);
+    EXPECT_TRUE(box().unitsCell.blank);
+    EXPECT_FALSE(box().carryCell.blank);
+    EXPECT_EQ(box().carryCell.value, 8);
+}
+
+// --- keys while a question is typed -----------------------------------------------------------
+
+TEST_F(RoutingTest, EntryModeKeysEditAndSwitchTheFields) {
+    struct Case {
+        std::vector<Key> keys;
+        int expectedFirst;
+        bool expectedFirstSelected;
+    };
+    const std::vector<Case> cases = {
+        {{Key::BackSpace}, 30, true},
+        {{Key::Delete}, 30, true},
+        {{Key::BackSpace, Key::Delete}, 3, true},
+        {{Key::Left}, 305, false},
+        {{Key::Right}, 305, false},
+        {{Key::Tab}, 305, false},
+        {{Key::Space}, 305, false},
+        {{Key::Left, Key::Tab}, 305, true},
+        {{Key::Left, Key::Right, Key::Tab}, 305, false},
+        {{Key::Up}, 305, true},
+        {{Key::Down}, 305, true},
+        // Delete comes before Left in the table: it edits the first field, then Left switches.
+        {{Key::Delete, Key::Left}, 30, false},
+    };
+    for (const Case& c : cases) {
+        sheet().mode = Calculation::Entry;
+        fields().firstValue = 305;
+        fields().secondValue = 41;
+        fields().firstSelected = true;
+        FakeKeyboard keyboard;
+        for (Key key : c.keys) {
+            keyboard.press(key);
+        }
+        routeKeys(sheet(), keyboard.state());
+        EXPECT_EQ(fields().firstValue, c.expectedFirst) << "first key " << int(c.keys.front());
+        EXPECT_EQ(fields().secondValue, 41) << "first key " << int(c.keys.front());
+        EXPECT_EQ(fields().firstSelected, c.expectedFirstSelected)
+            << "first key " << int(c.keys.front());
+        EXPECT_EQ(sheet().mode, Calculation::Entry);
+    }
+}
+
+TEST_F(RoutingTest, EntryModeKeysLeaveTheAnswerBoxAlone) {
+    sheet().mode = Calculation::Entry;
+    box().selectUnitsCell();
+    hold({Key::BackSpace, Key::Delete, Key::Left, Key::Down, Key::Tab});
+    EXPECT_EQ(box().cursor, 0);
+}
+
+// --- set-up and finished: only Return -------------------------------------------------------
+
+TEST_F(RoutingTest, SetupAndFinishedIgnoreEveryKeyButReturn) {
+    const std::initializer_list<Key> allButReturn = {Key::BackSpace, Key::Delete, Key::Left,
+                                                     Key::Right,     Key::Up,     Key::Down,
+                                                     Key::Tab,       Key::Space};
+    for (int mode : {Calculation::Setup, Calculation::Finished}) {
+        sheet().mode = mode;
+        box().selectUnitsCell();
+        box().unitsCell.blank = false;
+        box().unitsCell.value = 6;
+        fields().firstValue = 12;
+        fields().firstSelected = true;
+        hold(allButReturn);
+        EXPECT_EQ(sheet().mode, mode);
+        EXPECT_EQ(box().cursor, 0) << "mode " << mode;
+        EXPECT_FALSE(box().unitsCell.blank) << "mode " << mode;
+        EXPECT_EQ(fields().firstValue, 12) << "mode " << mode;
+        EXPECT_TRUE(fields().firstSelected) << "mode " << mode;
+    }
+}
+
+TEST_F(RoutingTest, ReturnInSetupStartsTheWorkAndLaterKeysSeeTheNewMode) {
+    // The default automatic set-up has already placed both numbers.
+    ASSERT_EQ(sheet().mode, Calculation::Setup);
+    ASSERT_TRUE(sheet().setupValid());
+    box().selectUnitsCell();
+
+    hold({Key::Return, Key::Left});
+    EXPECT_EQ(sheet().mode, Calculation::Multiplying);
+    // Left was read in the working mode that Return had just entered.
+    EXPECT_EQ(box().cursor, 1);
+}
+
+TEST_F(RoutingTest, ReturnInFinishedChangesNothing) {
+    sheet().mode = Calculation::Finished;
+    hold({Key::Return});
+    EXPECT_EQ(sheet().mode, Calculation::Finished);
+}
+
+// --- typed characters -------------------------------------------------------------------------
+
+TEST_F(RoutingTest, OnlyDigitCharactersReachTheAnswerBox) {
+    for (int mode : kWorkingModes) {
+        for (sf::Uint32 ch = '0'; ch <= '9'; ++ch) {
+            sheet().mode = mode;
+            box().selectUnitsCell();
+            box().clearCell();
+            routeText(sheet(), ch);
+            EXPECT_FALSE(box().unitsCell.blank);
+            EXPECT_EQ(box().unitsCell.value, ch - '0') << "mode " << mode;
+            EXPECT_EQ(box().cursor, 1);
+        }
+    }
+    // Neighbours of the digits, a shifted digit key, a letter and non-Latin digits.
+    for (sf::Uint32 ch :
+         {sf::Uint32('/'), sf::Uint32(':'), sf::Uint32('%'), sf::Uint32('a'), sf::Uint32(' '),
+          sf::Uint32(0xB2), sf::Uint32(0x663), sf::Uint32(0xFF15), sf::Uint32(0x30 + 0x10000)}) {
+        sheet().mode = Calculation::Multiplying;
+        box().selectUnitsCell();
+        box().clearCell();
+        routeText(sheet(), ch);
+        EXPECT_TRUE(box().unitsCell.blank) << "character " << ch;
+        EXPECT_EQ(box().cursor, 0) << "character " << ch;
+    }
+}
+
+TEST_F(RoutingTest, DigitCharactersInEntryModeGoToTheSelectedField) {
+    sheet().mode = Calculation::Entry;
+    fields().firstValue = 0;
+    fields().secondValue = 0;
+    fields().firstSelected = true;
+    for (sf::Uint32 ch : {sf::Uint32('1'), sf::Uint32('x'), sf::Uint32('2')}) {
+        routeText(sheet(), ch);
+    }
+    fields().firstSelected = false;
+    routeText(sheet(), '9');
+    EXPECT_EQ(fields().firstValue, 12);
+    EXPECT_EQ(fields().secondValue, 9);
+}
+
+TEST_F(RoutingTest, DigitCharactersInSetupAndFinishedDoNothing) {
+    for (int mode : {Calculation::Setup, Calculation::Finished}) {
+        sheet().mode = mode;
+        box().selectUnitsCell();
+        box().clearCell();
+        fields().firstValue = 4;
+        fields().firstSelected = true;
+        routeText(sheet(), '5');
+        EXPECT_TRUE(box().unitsCell.blank) << "mode " << mode;
+        EXPECT_EQ(box().cursor, 0) << "mode " << mode;
+        EXPECT_EQ(fields().firstValue, 4) << "mode " << mode;
+    }
+}
+
+// --- whole events ---------------------------------------------------------------------------
+
+TEST_F(RoutingTest, KeyPressPollsTheHeldKeysNotTheEventsCode) {
+    sheet().mode = Calculation::Multiplying;
+    box().selectUnitsCell();
+    const auto up = [] { return false; };
+    const auto nowhere = [] { return sf::Vector2i(0, 0); };
+
+    // A key already let go when its event is handled has no effect.
+    FakeKeyboard nothingHeld;
+    EXPECT_FALSE(routeEvent(app, keyEvent(Key::Left), nothingHeld.state(), up, nowhere));
+    EXPECT_EQ(box().cursor, 0);
+
+    // Whatever the event's code, the held Left acts.
+    FakeKeyboard leftHeld{Key::Left};
+    EXPECT_FALSE(routeEvent(app, keyEvent(Key::Right), leftHeld.state(), up, nowhere));
+    EXPECT_EQ(box().cursor, 1);
+}
+
+TEST_F(RoutingTest, TextEventTypesADigit) {
+    sheet().mode = Calculation::Adding;
+    box().selectUnitsCell();
+    FakeKeyboard keyboard;
+    EXPECT_FALSE(routeEvent(
+        app, textEvent('4'), keyboard.state(), [] { return false; },
+        [] { return sf::Vector2i(0, 0); }));
+    EXPECT_EQ(box().unitsCell.value, 4);
+    EXPECT_FALSE(box().unitsCell.blank);
+}
+
+TEST_F(RoutingTest, ClosedEventOrQuittingApplicationClosesTheWindow) {
+    FakeKeyboard keyboard;
+    const auto up = [] { return false; };
+    const auto nowhere = [] { return sf::Vector2i(0, 0); };
+    EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::Closed), keyboard.state(), up, nowhere));
+    EXPECT_FALSE(routeEvent(app, plainEvent(sf::Event::MouseMoved), keyboard.state(), up, nowhere));
+
+    app.state = Application::Quitting;
+    EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::MouseMoved), keyboard.state(), up, nowhere));
+}
+
+TEST_F(RoutingTest, ReleaseOnExitClosesTheWindowRightAway) {
+    FakeKeyboard keyboard;
+    const sf::Vector2i exitButton(957, 154);
+    bool leftDown = true;
+    const auto left = [&leftDown] { return leftDown; };
+    const auto pointer = [exitButton] { return exitButton; };
+
+    app.update(0.f, exitButton);
+    EXPECT_FALSE(routeEvent(app,
+                            buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left, exitButton),
+                            keyboard.state(), left, pointer));
+    EXPECT_TRUE(app.pressHandled);
+    leftDown = false;
+    EXPECT_TRUE(routeEvent(app,
+                           buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, exitButton),
+                           keyboard.state(), left, pointer));
+    EXPECT_EQ(app.state, Application::Quitting);
+}
+
+TEST_F(RoutingTest, OnlyTheLeftButtonsReleaseReachesTheApplication) {
+    FakeKeyboard keyboard;
+    const sf::Vector2i spot(100, 600);
+    const auto up = [] { return false; };
+    const auto pointer = [spot] { return spot; };
+    app.pressHandled = true;
+
+    for (sf::Mouse::Button other : {sf::Mouse::Right, sf::Mouse::Middle}) {
+        routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, other, spot), keyboard.state(),
+                   up, pointer);
+        EXPECT_TRUE(app.pressHandled);
+    }
+    routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, spot),
+               keyboard.state(), up, pointer);
+    EXPECT_FALSE(app.pressHandled);
+}
+
+TEST_F(RoutingTest, AHeldLeftButtonReachesTheApplicationAfterAnyEvent) {
+    FakeKeyboard keyboard;
+    const sf::Vector2i spot(100, 600);
+    const auto pointer = [spot] { return spot; };
+    for (sf::Event::EventType type : {sf::Event::MouseMoved, sf::Event::LostFocus,
+                                      sf::Event::KeyReleased, sf::Event::MouseWheelScrolled}) {
+        app.pressHandled = false;
+        routeEvent(
+            app, plainEvent(type), keyboard.state(), [] { return false; }, pointer);
+        EXPECT_FALSE(app.pressHandled) << "event type " << type;
+        routeEvent(
+            app, plainEvent(type), keyboard.state(), [] { return true; }, pointer);
+        EXPECT_TRUE(app.pressHandled) << "event type " << type;
+    }
+}

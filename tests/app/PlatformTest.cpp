@@ -1,0 +1,111 @@
+#include "app/Platform.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Puts a stand-in `xdg-open` first on PATH that writes its arguments, one a line, to a file.
+class StandInViewer {
+public:
+    explicit StandInViewer(const testsupport::RuntimeTree& tree)
+        : bin(tree.file("bin")), record(tree.file("viewer-args.txt")) {
+        const char* path = std::getenv("PATH");
+        previousPath = path != nullptr ? path : "";
+        fs::create_directories(bin);
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << "'\n";
+        script.close();
+        fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+        setenv("PATH", (bin + ":" + previousPath).c_str(), 1);
+    }
+    ~StandInViewer() { setenv("PATH", previousPath.c_str(), 1); }
+
+    /// What the viewer was given: the argument count, then each argument, one a line.
+    std::string recorded() const {
+        std::ifstream in(record);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string bin;
+    std::string record;
+    std::string previousPath;
+};
+
+/// Calls reapChildren until every started helper is collected (at most a few seconds).
+bool waitForChildren() {
+    for (int i = 0; i < 500 && pendingChildren() > 0; ++i) {
+        reapChildren();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pendingChildren() == 0;
+}
+
+} // namespace
+
+TEST(PlatformTest, HelpGoesToTheViewerAsOneAbsolutePathAndTheHelperIsCollected) {
+    testsupport::RuntimeTree tree;
+    StandInViewer viewer(tree);
+
+    openHelpPage();
+    EXPECT_EQ(pendingChildren(), 1u);
+    ASSERT_TRUE(waitForChildren());
+    EXPECT_EQ(viewer.recorded(), "1\n" + (fs::current_path() / "Help/help.html").string() + "\n");
+}
+
+TEST(PlatformTest, PathIsPassedVerbatimWithoutAShell) {
+    testsupport::RuntimeTree tree;
+    StandInViewer viewer(tree);
+    // A working directory whose name a shell would split, expand and run.
+    const std::string awkward = tree.file("it's $(touch gotcha); a *dir*");
+    fs::create_directories(awkward);
+    fs::current_path(awkward);
+
+    openHelpPage();
+    ASSERT_TRUE(waitForChildren());
+    EXPECT_EQ(viewer.recorded(), "1\n" + awkward + "/Help/help.html\n");
+    EXPECT_FALSE(fs::exists(awkward + "/gotcha"));
+    EXPECT_FALSE(fs::exists(tree.file("gotcha")));
+}
+
+TEST(PlatformTest, MissingViewerIsIgnored) {
+    testsupport::RuntimeTree tree;
+    const char* path = std::getenv("PATH");
+    const std::string previousPath = path != nullptr ? path : "";
+    fs::create_directories(tree.file("empty"));
+    setenv("PATH", tree.file("empty").c_str(), 1);
+
+    EXPECT_NO_THROW(openHelpPage());
+    EXPECT_TRUE(waitForChildren());
+    setenv("PATH", previousPath.c_str(), 1);
+}
+
+TEST(PlatformTest, CollectingHelpersLeavesOtherChildrenToTheirOwners) {
+    testsupport::RuntimeTree tree;
+    StandInViewer viewer(tree);
+    pid_t other = 0;
+    char program[] = "true";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(posix_spawnp(&other, "true", nullptr, nullptr, argv, environ), 0);
+
+    openHelpPage();
+    ASSERT_TRUE(waitForChildren());
+    // The unrelated child is still there to be waited for by whoever started it.
+    int status = -1;
+    EXPECT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status));
+}
