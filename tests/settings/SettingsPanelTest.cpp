@@ -1,0 +1,301 @@
+#include "settings/SettingsPanel.hpp"
+#include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char* const defaultFile = "Difficulty:BEGINNER\n"
+                                "Autosetup:ON\n"
+                                "Direction:RTOL\n"
+                                "Autozeroes:ON\n"
+                                "Highlight:ON\n"
+                                "Crosscarry:ON\n"
+                                "Inputhint:OFF\n";
+
+// A point on each toggle, in toggle order, and one well away from the panel.
+const sf::Vector2f onToggle[] = {{800, 360}, {800, 410}, {800, 460},
+                                 {800, 510}, {800, 560}, {800, 610}};
+const sf::Vector2f away(500, 500);
+
+/// A panel working in its own directory, so that it writes its own settings file.
+class SettingsPanelTest : public ::testing::Test {
+protected:
+    testsupport::RuntimeTree tree;
+    testsupport::Offscreen screen;
+    Settings settings;
+    std::unique_ptr<SettingsPanel> panel;
+
+    void build() { panel = std::make_unique<SettingsPanel>(&settings, &screen.context); }
+
+    void buildVisible() {
+        build();
+        panel->visible = true;
+    }
+
+    Button& toggle(int index) { return panel->buttons[static_cast<std::size_t>(index)]; }
+
+    int sheetTop(int index) { return toggle(index).sheetTop; }
+
+    std::string file() { return tree.read("resources/settings.txt"); }
+    bool fileExists() { return !file().empty(); }
+    void removeFile() { std::remove(tree.file("resources/settings.txt").c_str()); }
+
+    /// One frame's hover, the press and the release, all at one point.
+    bool click(sf::Vector2f at) {
+        panel->updateHover(at);
+        panel->pressAt(at);
+        return panel->releaseAt(at);
+    }
+};
+
+TEST_F(SettingsPanelTest, FirstStartShowsTheDefaultsAndWritesTheDefaultFile) {
+    ASSERT_FALSE(fileExists());
+    build();
+    EXPECT_FALSE(panel->visible);
+    EXPECT_EQ(panel->hoveredIndex, -1);
+    const int tops[] = {50, 150, 250, 350, 450, 500};
+    ASSERT_EQ(panel->buttons.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sheetTop(i), tops[i]) << i;
+        EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
+    }
+    ASSERT_EQ(panel->difficultyList.items.size(), 5u);
+    EXPECT_EQ(panel->difficultyList.selected, 0);
+    EXPECT_EQ(panel->difficultyList.items[0].text, "Beginner");
+    EXPECT_FALSE(panel->difficultyList.open);
+    EXPECT_EQ(file(), defaultFile);
+}
+
+TEST_F(SettingsPanelTest, LayoutFollowsThePanelCorner) {
+    build();
+    const char* captions[] = {"Setup",     "Direction",    "Zeroes",
+                              "Highlight", "Carry Digits", "Input hint"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const float rowY = 345 + 50 * static_cast<float>(i);
+        EXPECT_EQ(toggle(i).getPosition(), sf::Vector2f(760, rowY - 10));
+        EXPECT_EQ(toggle(i).getWidth(), 100);
+        EXPECT_EQ(toggle(i).getHeight(), 50);
+        const Label caption = toggle(i).getLabel();
+        EXPECT_EQ(caption.text, captions[i]);
+        EXPECT_EQ(caption.x, 865.0f);
+        EXPECT_EQ(caption.y, rowY);
+        EXPECT_EQ(caption.characterSize, 24u);
+        EXPECT_EQ(caption.colour, Colour(30, 30, 30, 255));
+    }
+    const DropDown& list = panel->difficultyList;
+    EXPECT_EQ(sf::FloatRect(list.x, list.y, list.width, list.itemHeight),
+              sf::FloatRect(759, 290, 230, 30));
+    EXPECT_EQ(list.caption.text, "Difficulty");
+    const char* names[] = {"Beginner", "Novice", "Intermediate", "Advanced", "Expert"};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(list.items[static_cast<std::size_t>(k)].text, names[k]);
+    }
+}
+
+TEST_F(SettingsPanelTest, StoredChoicesShowOnTheToggles) {
+    settings.difficulty = ADVANCED;
+    settings.autosetup = 0;
+    settings.direction = LTOR;
+    settings.autozeroes = 0;
+    settings.highlight = 0;
+    settings.crosscarry = 0;
+    settings.inputhint = 1;
+    build();
+    const int tops[] = {0, 100, 200, 300, 400, 550};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sheetTop(i), tops[i]) << i;
+    }
+    EXPECT_EQ(panel->difficultyList.selected, ADVANCED);
+    EXPECT_EQ(file(), "Difficulty:ADVANCED\nAutosetup:OFF\nDirection:LTOR\nAutozeroes:OFF\n"
+                      "Highlight:OFF\nCrosscarry:OFF\nInputhint:ON\n");
+}
+
+TEST_F(SettingsPanelTest, EachToggleFlipsItsSettingAndSavesAtOnce) {
+    struct Case {
+        int index;
+        int Settings::*field;
+        const char* onLine;
+        const char* offLine;
+        int onTop;
+        int offTop;
+    };
+    const Case cases[] = {
+        {0, &Settings::autosetup, "Autosetup:ON", "Autosetup:OFF", 50, 0},
+        {2, &Settings::autozeroes, "Autozeroes:ON", "Autozeroes:OFF", 250, 200},
+        {3, &Settings::highlight, "Highlight:ON", "Highlight:OFF", 350, 300},
+        {4, &Settings::crosscarry, "Crosscarry:ON", "Crosscarry:OFF", 450, 400},
+        {5, &Settings::inputhint, "Inputhint:ON", "Inputhint:OFF", 550, 500},
+    };
+    buildVisible();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        const int before = settings.*c.field;
+        for (int round = 0; round < 2; ++round) {
+            removeFile();
+            EXPECT_TRUE(click(onToggle[c.index]));
+            const bool on = (settings.*c.field == 1);
+            EXPECT_EQ(settings.*c.field, round == 0 ? 1 - before : before);
+            EXPECT_EQ(sheetTop(c.index), on ? c.onTop : c.offTop);
+            EXPECT_EQ(toggle(c.index).getState(), Button::Normal);
+            EXPECT_NE(file().find(on ? c.onLine : c.offLine), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SettingsPanelTest, DirectionChangesOnlyWhileChangeable) {
+    buildVisible();
+    settings.directionChangeable = false;
+    removeFile();
+    EXPECT_TRUE(click(onToggle[1]));
+    EXPECT_EQ(settings.direction, RTOL);
+    EXPECT_EQ(sheetTop(1), 150);
+    // The file is written even though nothing changed.
+    EXPECT_EQ(file(), defaultFile);
+
+    settings.directionChangeable = true;
+    EXPECT_TRUE(click(onToggle[1]));
+    EXPECT_EQ(settings.direction, LTOR);
+    EXPECT_EQ(sheetTop(1), 100);
+    EXPECT_NE(file().find("Direction:LTOR\n"), std::string::npos);
+    EXPECT_TRUE(click(onToggle[1]));
+    EXPECT_EQ(settings.direction, RTOL);
+    EXPECT_EQ(sheetTop(1), 150);
+}
+
+TEST_F(SettingsPanelTest, ClickedToggleStaysNormalUntilTheMouseComesBack) {
+    buildVisible();
+    ASSERT_TRUE(click(onToggle[0]));
+    EXPECT_EQ(panel->hoveredIndex, 0);
+    panel->updateHover(onToggle[0]);
+    EXPECT_EQ(toggle(0).getState(), Button::Normal);
+    panel->updateHover(away);
+    panel->updateHover(onToggle[0]);
+    EXPECT_EQ(toggle(0).getState(), Button::Hover);
+}
+
+TEST_F(SettingsPanelTest, ChoosingFromTheListSetsTheDifficulty) {
+    buildVisible();
+    removeFile();
+    panel->updateHover({800, 305});
+    panel->pressAt({800, 305});
+    EXPECT_FALSE(panel->releaseAt({800, 305}));
+    EXPECT_TRUE(panel->difficultyList.open);
+    // Opening alone stores the unchanged choice and saves.
+    EXPECT_EQ(file(), defaultFile);
+
+    EXPECT_FALSE(click({800, 425})); // the "Advanced" row
+    EXPECT_EQ(settings.difficulty, ADVANCED);
+    EXPECT_FALSE(panel->difficultyList.open);
+    EXPECT_NE(file().find("Difficulty:ADVANCED\n"), std::string::npos);
+    // The toggles under the list were not touched.
+    EXPECT_EQ(settings.autosetup, 1);
+    EXPECT_EQ(settings.highlight, 1);
+}
+
+TEST_F(SettingsPanelTest, OpenListCoversTheToggles) {
+    buildVisible();
+    ASSERT_FALSE(click({800, 305}));
+    ASSERT_TRUE(panel->difficultyList.open);
+
+    // Neither a toggle under the list nor one below it reacts to hover.
+    for (const sf::Vector2f& at : {onToggle[0], onToggle[5]}) {
+        panel->updateHover(at);
+        EXPECT_EQ(panel->hoveredIndex, -1);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
+        }
+    }
+    // A press over the open list presses nothing.
+    panel->updateHover(onToggle[0]);
+    panel->pressAt(onToggle[0]);
+    EXPECT_EQ(toggle(0).getState(), Button::Normal);
+    panel->releaseAt(onToggle[0]);
+    EXPECT_EQ(settings.autosetup, 1);
+    EXPECT_EQ(sheetTop(0), 50);
+}
+
+TEST_F(SettingsPanelTest, HiddenPanelIgnoresInputAndWritesNothing) {
+    build();
+    removeFile();
+    for (const sf::Vector2f& at :
+         {onToggle[0], onToggle[1], onToggle[2], sf::Vector2f(800, 305), sf::Vector2f(800, 425)}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        EXPECT_FALSE(click(at));
+        EXPECT_EQ(panel->hoveredIndex, -1);
+        EXPECT_FALSE(panel->difficultyList.open);
+    }
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
+    }
+    EXPECT_EQ(settings.autosetup, 1);
+    EXPECT_EQ(settings.direction, RTOL);
+    EXPECT_EQ(settings.autozeroes, 1);
+    EXPECT_EQ(settings.difficulty, BEGINNER);
+    EXPECT_FALSE(fileExists());
+}
+
+TEST_F(SettingsPanelTest, ListLeftOpenIsStillOpenWhenShownAgain) {
+    buildVisible();
+    ASSERT_FALSE(click({800, 305}));
+    panel->visible = false;
+    click(away);
+    EXPECT_TRUE(panel->difficultyList.open);
+    panel->visible = true;
+    EXPECT_TRUE(panel->difficultyList.open);
+}
+
+TEST_F(SettingsPanelTest, PressDraggedOffAToggleChangesNothing) {
+    buildVisible();
+    removeFile();
+
+    // Dragged off over a frame.
+    panel->updateHover(onToggle[2]);
+    panel->pressAt(onToggle[2]);
+    ASSERT_EQ(toggle(2).getState(), Button::Pressed);
+    panel->updateHover(away);
+    EXPECT_FALSE(panel->releaseAt(away));
+    EXPECT_EQ(toggle(2).getState(), Button::Normal);
+
+    // Released elsewhere before any hover update.
+    panel->updateHover(onToggle[2]);
+    panel->pressAt(onToggle[2]);
+    EXPECT_FALSE(panel->releaseAt(away));
+    EXPECT_EQ(toggle(2).getState(), Button::Normal);
+    EXPECT_EQ(panel->hoveredIndex, -1);
+
+    EXPECT_EQ(settings.autozeroes, 1);
+    EXPECT_EQ(sheetTop(2), 250);
+    EXPECT_FALSE(fileExists());
+}
+
+TEST_F(SettingsPanelTest, ReleaseOnAToggleThatWasNotPressedChangesNothing) {
+    buildVisible();
+    panel->updateHover(away);
+    panel->pressAt(away);
+    panel->updateHover(onToggle[3]);
+    EXPECT_FALSE(panel->releaseAt(onToggle[3]));
+    EXPECT_EQ(settings.highlight, 1);
+    EXPECT_EQ(toggle(3).getState(), Button::Hover);
+}
+
+TEST_F(SettingsPanelTest, OpenListIsDrawnOverTheToggles) {
+    buildVisible();
+    ASSERT_FALSE(click({800, 305}));
+    panel->updateHover({960, 425});
+    screen.clear();
+    panel->draw();
+    screen.capture();
+    // Over the toggles: row 1, and the hovered row 3 below its text.
+    EXPECT_TRUE(testsupport::near(screen.pixel(855, 372), sf::Color(70, 75, 81), 8));
+    EXPECT_TRUE(testsupport::near(screen.pixel(855, 438), sf::Color(255, 209, 71), 8));
+    // The last caption lies below the list and is drawn in ink.
+    EXPECT_GT(screen.count(sf::IntRect(865, 595, 120, 30), sf::Color(30, 30, 30), 60), 20u);
+}
+
+} // namespace
