@@ -67,7 +67,7 @@ fi
 
 # Install it the way a user would (apt resolves the dependencies).
 (cd "$(dirname "$deb")" && DEBIAN_FRONTEND=noninteractive \
-    $sudo_cmd apt-get install -y -qq "./$(basename "$deb")") || fail "apt-get install"
+    $sudo_cmd apt-get install -y -qq --no-install-recommends "./$(basename "$deb")") || fail "apt-get install"
 installed=1
 [ -x /usr/bin/pommavel ] || fail "/usr/bin/pommavel not installed"
 
