@@ -1,0 +1,256 @@
+#include "WorksheetFixture.hpp"
+
+#include <gtest/gtest.h>
+
+using worksheettest::WorksheetFixture;
+
+namespace {
+
+const sf::Color kPanel(231, 231, 231, 255);
+const sf::Color kInk(30, 30, 30, 255);
+const sf::Color kGridOutline(217, 115, 115, 255);
+const sf::Color kHighlight(255, 209, 71, 255);
+const sf::Color kFieldOutline(44, 47, 140, 255);
+const sf::Color kButtonGreen(20, 160, 60, 255);
+
+sf::IntRect toInt(const sf::FloatRect& r) {
+    return sf::IntRect(int(r.left), int(r.top), int(r.width), int(r.height));
+}
+
+class DrawTest : public WorksheetFixture {
+protected:
+    void render() {
+        off.clear();
+        calc->draw();
+        off.capture();
+    }
+
+    unsigned inkIn(const sf::IntRect& area) const { return off.count(area, kInk, 30); }
+
+    // The inside of the grid, kept clear of its outline.
+    sf::IntRect gridInside() const {
+        return sf::IntRect(int(calc->grid.left) + 2, int(calc->grid.top) + 2,
+                           int(float(calc->grid.columns) * calc->grid.columnWidth) - 4,
+                           int(float(calc->grid.rows) * calc->grid.rowHeight) - 4);
+    }
+
+    // Gives the start button a plain green picture so that it shows wherever it is drawn.
+    void paintStartButton() {
+        sf::Image sheet;
+        sheet.create(300, 50, kButtonGreen);
+        ASSERT_TRUE(buttonSheet.loadFromImage(sheet));
+        calc->startButton =
+            Button(0, 0, 100, 50, &buttonSheet, 0, 0, Label("", Colour(30, 30, 30, 255), 0, 0, 48));
+    }
+
+    sf::Texture buttonSheet;
+};
+
+} // namespace
+
+TEST_F(DrawTest, SetUpWithNothingPlacedShowsPanelQuestionLineAndGridOutline) {
+    question(87, 345);
+    render();
+    EXPECT_EQ(off.pixel(30, 650), kPanel);
+    EXPECT_EQ(off.pixel(5, 650), sf::Color(200, 200, 200, 255)); // left of the panel
+
+    const int midY = int(calc->grid.top) + 100;
+    EXPECT_EQ(off.pixel(unsigned(calc->grid.left) - 1, unsigned(midY)), kGridOutline);
+    EXPECT_EQ(off.pixel(671, unsigned(midY)), kGridOutline); // right edge, outside the grid
+    EXPECT_EQ(off.pixel(400, 99), kGridOutline);             // top edge
+
+    // Only the question line carries ink; the grid is empty.
+    EXPECT_GT(inkIn(toInt(calc->headerBounds[0])), 30u);
+    EXPECT_GT(inkIn(toInt(calc->headerBounds[1])), 30u);
+    const sf::IntRect inside = gridInside();
+    EXPECT_EQ(off.count(inside, kPanel, 0), unsigned(inside.width * inside.height));
+}
+
+TEST_F(DrawTest, PlacedNumbersAreDrawnInTheGridAndADraggedOneAsItsLabel) {
+    question(87, 345);
+    dropNumber(0, 2, 9);
+    render();
+    EXPECT_GT(inkIn(gridInside()), 100u);
+
+    // Dragging the second number outside the grid shows its drag label at the pointer.
+    calc->mousePressed(headerCentre(1));
+    calc->update(sf::Vector2i(760, 600));
+    render();
+    const sf::IntRect around(int(calc->dragLabel.x), int(calc->dragLabel.y), 100, 60);
+    EXPECT_GT(inkIn(around), 30u);
+    // Its question-line text turns grey while it is dragged.
+    EXPECT_GT(off.count(toInt(calc->headerBounds[1]), sf::Color(180, 180, 180, 255), 5), 30u);
+}
+
+TEST_F(DrawTest, ValidSetUpShowsSignLineAndStartButton) {
+    question(87, 345);
+    paintStartButton();
+    dropNumber(0, 0, 9);
+    dropNumber(1, 1, 9);
+    ASSERT_TRUE(calc->setupValid());
+    calc->update(sf::Vector2i(0, 0));
+    render();
+
+    const sf::IntRect sign(int(calc->sheetTimesLabel.x), int(calc->sheetTimesLabel.y), 50, 50);
+    EXPECT_GT(inkIn(sign), 20u);
+    const int lineY = int(calc->productLine.y1);
+    EXPECT_EQ(off.pixel(unsigned(calc->productLine.x2) - 10, unsigned(lineY)), kInk);
+    const sf::Vector2f button = calc->startButton.getPosition();
+    const sf::IntRect buttonArea(int(button.x), int(button.y), 100, 50);
+    EXPECT_EQ(off.count(buttonArea, kButtonGreen, 0), 100u * 50u);
+
+    // Moved two rows apart the set-up is invalid: no sign, no line, no button.
+    drag(cellCentre(1, 9), cellCentre(2, 9));
+    ASSERT_FALSE(calc->setupValid());
+    render();
+    EXPECT_EQ(off.count(buttonArea, kButtonGreen, 0), 0u);
+    EXPECT_EQ(inkIn(sign), 0u);
+    EXPECT_NE(off.pixel(unsigned(calc->productLine.x2) - 10, unsigned(lineY)), kInk);
+}
+
+TEST_F(DrawTest, CreateQuestionShowsTheFieldsAndOutlinesTheSelectedOne) {
+    question(123456, 654321); // a long question line, which must not show
+    calc->mode = Calculation::Entry;
+    calc->operandEntry.typeDigit(1);
+    calc->operandEntry.typeDigit(2);
+    render();
+    const sf::FloatRect first = calc->operandEntry.firstBox;
+    const sf::FloatRect second = calc->operandEntry.secondBox;
+    // The fields stand on the window's grey above the panel, so their background shows.
+    EXPECT_GT(off.count(toInt(first), kPanel, 0), 100u);
+    EXPECT_GT(off.count(toInt(second), kPanel, 0), 100u);
+    EXPECT_GT(inkIn(toInt(first)), 20u);
+    // The question line of the worksheet is not drawn in its place.
+    EXPECT_EQ(inkIn(sf::IntRect(int(second.left + second.width) + 20, 0, 300, 60)), 0u);
+
+    const unsigned midFirst = unsigned(first.top + first.height / 2);
+    const unsigned midSecond = unsigned(second.top + second.height / 2);
+    EXPECT_EQ(off.pixel(unsigned(first.left) - 2, midFirst), kFieldOutline);
+    EXPECT_NE(off.pixel(unsigned(second.left) - 2, midSecond), kFieldOutline);
+
+    calc->operandEntry.toggleOperand();
+    render();
+    EXPECT_NE(off.pixel(unsigned(first.left) - 2, midFirst), kFieldOutline);
+    EXPECT_EQ(off.pixel(unsigned(second.left) - 2, midSecond), kFieldOutline);
+}
+
+// Working state set directly: 23 above 45, multiplying the units digits.
+class WorkingDrawTest : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        question(23, 45);
+        calc->mode = Calculation::Multiplying;
+        calc->buildDigitRow(calc->topDigits, 23, 0, 9);
+        calc->buildDigitRow(calc->bottomDigits, 45, 1, 9);
+        calc->topIndex = 0;
+        calc->bottomIndex = 0;
+        calc->entryBox.unitsCell.blank = true;
+        calc->entryBox.carryCell.blank = true;
+        calc->entryBox.setPosition(sf::Vector2f(calc->grid.left + 450, 200));
+    }
+
+    unsigned highlightIn(const Digit& cell) const {
+        return off.count(toInt(cell.bounds), kHighlight, 0);
+    }
+};
+
+TEST_F(WorkingDrawTest, HighlightMarksTheDigitsInUseOnlyWhenSwitchedOn) {
+    settings.highlight = 0;
+    render();
+    EXPECT_EQ(off.count(sf::IntRect(15, 80, 712, 584), kHighlight, 0), 0u);
+
+    settings.highlight = 1;
+    render();
+    EXPECT_GT(highlightIn(calc->topDigits[0]), 20u);
+    EXPECT_GT(highlightIn(calc->bottomDigits[0]), 20u);
+    EXPECT_EQ(highlightIn(calc->topDigits[1]), 0u);
+    EXPECT_EQ(highlightIn(calc->bottomDigits[1]), 0u);
+
+    // While shift zeros are written only the lower digit is marked.
+    calc->topIndex = -1;
+    calc->bottomIndex = 1;
+    render();
+    EXPECT_EQ(highlightIn(calc->topDigits[0]), 0u);
+    EXPECT_EQ(highlightIn(calc->topDigits[1]), 0u);
+    EXPECT_GT(highlightIn(calc->bottomDigits[1]), 20u);
+}
+
+TEST_F(WorkingDrawTest, PlusSignAndSumLineOnlyWhileAddingWithSeveralRows) {
+    calc->firstPlaced = calc->secondPlaced = true;
+    calc->firstCell = GridCell{0, 9};
+    calc->secondCell = GridCell{1, 9};
+    calc->placeSigns(sf::Vector2f(0, 0));
+    calc->resultLabel.text = "1035";
+    const sf::IntRect plus(int(calc->plusLabel.x), int(calc->plusLabel.y), 50, 50);
+    const sf::IntRect result(int(calc->resultLabel.x), 0, 150, 60);
+    struct Case {
+        int mode;
+        bool singleRow;
+        bool plusShown;
+        bool resultShown;
+    };
+    for (const Case& c : {Case{Calculation::Multiplying, false, false, false},
+                          Case{Calculation::MultiplyingWrong, false, false, false},
+                          Case{Calculation::Adding, false, true, false},
+                          Case{Calculation::AddingWrong, false, true, false},
+                          Case{Calculation::Finished, false, true, true},
+                          Case{Calculation::Finished, true, false, true}}) {
+        calc->mode = c.mode;
+        calc->singleRow = c.singleRow;
+        render();
+        EXPECT_EQ(inkIn(plus) > 20u, c.plusShown) << "mode " << c.mode;
+        EXPECT_EQ(off.count(result, sf::Color(150, 50, 150, 255), 30) > 20u, c.resultShown)
+            << "mode " << c.mode;
+    }
+}
+
+TEST_F(WorkingDrawTest, CarriesOfZeroAreNeverDrawnAndStrikesFollowCrosscarry) {
+    CarryDigit carry(Colour(30, 30, 100, 255));
+    carry.setPosition(calc->grid.left + 100, 350);
+    carry.label.characterSize = 24;
+    carry.crossed = true;
+    calc->carries.push_back(carry);
+    calc->carries.back().setValue(0);
+    const sf::IntRect area(int(calc->grid.left) + 95, 345, 30, 40);
+    const sf::Color carryBlue(30, 30, 100, 255);
+
+    settings.crosscarry = 1;
+    render();
+    // A crossed carry of 0 shows only its strike.
+    const unsigned strikeOnly = off.count(area, carryBlue, 30);
+    EXPECT_GT(strikeOnly, 10u);
+
+    calc->carries.back().setValue(7);
+    render();
+    EXPECT_GT(off.count(area, carryBlue, 30), strikeOnly);
+
+    settings.crosscarry = 0;
+    render();
+    const unsigned digitOnly = off.count(area, carryBlue, 30);
+    calc->carries.back().setValue(0);
+    render();
+    EXPECT_EQ(off.count(area, carryBlue, 30), 0u);
+    EXPECT_GT(digitOnly, 0u);
+}
+
+TEST_F(WorkingDrawTest, AnswerBoxFramesTheCursorCellAndIsGoneWhenFinished) {
+    const EntryBox& box = calc->entryBox;
+    const auto frameColourAt = [&](const sf::FloatRect& frame) {
+        return off.pixel(unsigned(frame.left) - 2, unsigned(frame.top + frame.height / 2));
+    };
+    calc->entryBox.selectUnitsCell();
+    render();
+    EXPECT_EQ(frameColourAt(box.unitsFrame), EntryBox::active.toSf());
+    EXPECT_EQ(frameColourAt(box.carryFrame), EntryBox::idle.toSf());
+
+    calc->entryBox.selectCarryCell();
+    render();
+    EXPECT_EQ(frameColourAt(box.unitsFrame), EntryBox::idle.toSf());
+    EXPECT_EQ(frameColourAt(box.carryFrame), EntryBox::active.toSf());
+
+    calc->mode = Calculation::Finished;
+    render();
+    EXPECT_NE(frameColourAt(box.carryFrame), EntryBox::active.toSf());
+    EXPECT_NE(frameColourAt(box.unitsFrame), EntryBox::idle.toSf());
+}
