@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Makes the help page's pictures (Help/images/*.png) and the README's screenshot
+# (docs/screenshot.png) from the real program: starts it on a virtual display in a temporary
+# working folder with known settings, types the question 23 x 45 through Create Question,
+# drags 23 above 45 into the grid, works the question step by step with real key presses and
+# captures the window on the way.
+# Usage: tools/screenshots.sh [path to a built pommavel]
+#   Without an argument the program is built in ${SHOTS_BUILD_DIR:-/tmp/pommavel-shots-build}.
+set -euo pipefail
+
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+if [ $# -ge 1 ]; then
+    program=$(realpath "$1")
+else
+    build=${SHOTS_BUILD_DIR:-${TMPDIR:-/tmp}/pommavel-shots-build}
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPOMMAVEL_TESTS=OFF >/dev/null
+    cmake --build "$build" --target pommavel -j2 >/dev/null
+    program=$build/pommavel
+fi
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$program"
+fi
+export ALSOFT_DRIVERS=null
+
+# A working folder of its own: links to the source tree's assets, and the default settings
+# except Setup, which is off so that the numbers can be dragged in the help page's order
+# (automatic set-up would put the larger number, 45, on top).
+tree=$(mktemp -d "${TMPDIR:-/tmp}/pommavel-shots.XXXXXX")
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$tree"
+}
+trap cleanup EXIT
+mkdir -p "$tree/resources" "$tree/shots"
+for sub in images fonts sounds; do
+    ln -s "$src/resources/$sub" "$tree/resources/$sub"
+done
+ln -s "$src/Help" "$tree/Help"
+printf '%s\n' Difficulty:BEGINNER Autosetup:OFF Direction:RTOL Autozeroes:ON Highlight:ON \
+    Crosscarry:ON Inputhint:OFF >"$tree/resources/settings.txt"
+
+(cd "$tree" && exec "$program") >"$tree/program.log" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --name '^Tallowick - Pommavel$' | head -n 1) ||
+    { cat "$tree/program.log" >&2; echo "the window did not appear" >&2; exit 1; }
+sleep 1
+
+# The program polls the keyboard state when a key event arrives, so every key is held for a
+# moment instead of being tapped.
+press() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.05
+        xdotool keyup "$key"
+        sleep 0.1
+    done
+}
+
+# Left click at a window position; a press is taken once per frame, so it is held briefly too.
+click() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.05
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# Drags with the left button from one window position to another, in small moves so that
+# the program follows the pointer frame by frame.
+drag() {
+    local x=$1 y=$2 tx=$3 ty=$4 i
+    xdotool mousemove --window "$wid" "$x" "$y"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --window "$wid" $((x + (tx - x) * i / 10)) $((y + (ty - y) * i / 10))
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# Parks the pointer on the title artwork, where it hovers over nothing.
+park() {
+    xdotool mousemove --window "$wid" 150 730
+    sleep 0.5
+}
+
+# Captures the window, or a WIDTHxHEIGHT+X+Y part of it, into shots/NAME.
+shot() {
+    local name=$1 crop=${2:-}
+    sleep 0.3
+    if [ -n "$crop" ]; then
+        import -window "$wid" -crop "$crop" +repage -depth 8 "$tree/shots/$name"
+    else
+        import -window "$wid" -depth 8 "$tree/shots/$name"
+    fi
+    echo "captured $name"
+}
+
+# Create Question: 23, then 45; Return in the second field builds the question. Then 23 from
+# the question line into the last column of the grid's first row, and 45 below it.
+click 874 71
+press 2 3 Tab 4 5 Return
+drag 40 30 645 125
+drag 138 30 645 175
+park
+shot setup.png
+
+# Start working. Step 1: 3 x 5 = 15 (units 5, then carry 1).
+press Return 5 1 Return
+# Step 2: 2 x 5 + 1 = 11; answering 10 leaves out the carry, which is marked wrong as well.
+press 0 1 Return
+shot wrong-step.png
+press 1 1 Return
+# The second row's shift zero is written at once; the box waits under 3 x 4.
+shot step-highlight.png
+# 3 x 4 = 12, 2 x 4 + 1 = 9, then the sum 5, 3, 10: 1035.
+press 2 1 Return 9 Return 5 Return 3 Return 0 1 Return
+shot finished.png
+
+# The settings panel with the default settings (Setup switched back on); its background image
+# is 265 x 440 at (750, 215).
+click 791 154
+click 810 360
+park
+shot settings-panel.png 265x440+750+215
+
+# Exit button.
+click 958 155
+status=0
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || { cat "$tree/program.log" >&2; echo "exit status $status" >&2; exit 1; }
+grep -qx 'Autosetup:ON' "$tree/resources/settings.txt" ||
+    { echo "the Setup switch did not turn on" >&2; exit 1; }
+
+mkdir -p "$src/Help/images" "$src/docs"
+for name in setup.png step-highlight.png wrong-step.png finished.png settings-panel.png; do
+    cp "$tree/shots/$name" "$src/Help/images/$name"
+done
+cp "$tree/shots/finished.png" "$src/docs/screenshot.png"
+echo "pictures written to Help/images/ and docs/screenshot.png"
