@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A whole question through the real window: Create Question, type 23 and 45, let the automatic
+# set-up place them, and work the column method step by step to 1035.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+PURPLE=(150 50 150) # the sum and the result
+
+start_program
+
+note "type the question"
+click "${CREATE_QUESTION[@]}"
+type_digits 23
+press_key Return # to the second field
+type_digits 45
+press_key Return # accept: the worksheet is built and set up
+settle
+screenshot question
+[ "$(count_colour "$(shot question)" 0 0 740 70 "${PURPLE[@]}" 30)" -eq 0 ] ||
+  fail "a result is shown before the work"
+
+note "work 45 x 23"
+press_key Return # start the work
+# Each step: units digit, then carry; the shift zero of the second row is written by itself.
+for step in 51 31 01 9 5 3 01; do
+  type_digits "$step"
+  press_key Return
+done
+settle
+screenshot finished
+
+red=$(count_colour "$(shot finished)" 15 80 712 583 250 50 50 30)
+[ "$red" -eq 0 ] || fail "a step was marked wrong ($red red pixels)"
+result=$(count_colour "$(shot finished)" 0 0 740 70 "${PURPLE[@]}" 30)
+[ "$result" -gt 300 ] || fail "no result in the question line ($result pixels)"
+sum=$(count_colour "$(shot finished)" 371 250 300 200 "${PURPLE[@]}" 30)
+[ "$sum" -gt 300 ] || fail "no sum in the grid ($sum pixels)"
+
+click "${EXIT[@]}"
+wait_exit 3
+[ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
+echo "PASS"
