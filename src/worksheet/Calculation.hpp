@@ -126,10 +126,13 @@ public:
     void placeSigns(const sf::Vector2f& mouse);
 
     // --- CalculationSetup.cpp (mode 2) -------------------------------------------------------
+    /// Set-up frame: the dragged number follows the pointer; signs stand beside a valid set-up.
     void setupUpdate(sf::Vector2i mouse);
+    /// Set-up press: picks a number up from the question line or the grid.
     void setupPressed(sf::Vector2i mouse);
     /// Returns false when the release ended early (no shift-zero fill afterwards).
     bool setupReleased(sf::Vector2i mouse);
+    /// Return in set-up: starts working on a valid set-up.
     void setupReturn();
     /// Moves a number's cells so that its units cell lands on the point (snapped to the grid).
     void moveDigitsTo(const sf::Vector2f& point, std::vector<Digit>& cells, bool snap);
@@ -137,9 +140,13 @@ public:
     void autoSetup();
 
     // --- OperandEntry handling in mode 1 (CalculationEntry.cpp) -----------------------------
+    /// Create Question frame: offers the go button once both fields hold a number.
     void entryUpdate(sf::Vector2i mouse);
+    /// Create Question press: selects a field or presses the go button.
     void entryPressed(sf::Vector2i mouse);
+    /// Create Question release: a click on the go button accepts the question.
     void entryReleased(sf::Vector2i mouse);
+    /// Return in Create Question: to the second field, or accepts from there.
     void entryReturn();
     /// Makes the two typed numbers the question, in the order typed.
     void accept();
