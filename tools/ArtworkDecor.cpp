@@ -90,7 +90,7 @@ sf::Image drawTitle(const sf::Font& font) {
     Canvas c(520, 72, font);
     const std::string word = "Pommavel";
     const float size = 52;
-    float x = 6;
+    float x = 11;
     const float baseline = 38;
     // Each letter a bubble colour, bouncing a little, as a sticker with a white and a dark rim.
     std::array<float, 8> xs{};
