@@ -1,0 +1,136 @@
+// libFuzzer target for the settings reader: any bytes at all are a settings file. After each
+// load the record must hold only legal values, and writing it out and reading it back into a
+// record that starts from different values must give the same seven settings.
+
+#include "settings/Settings.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string workDir;
+
+void removeWorkDir() {
+    std::error_code ignored;
+    fs::remove_all(workDir, ignored);
+}
+
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "settings fuzz: %s\n", what);
+    std::abort();
+}
+
+bool legal(const Settings& s) {
+    const auto toggle = [](int value) { return value == 0 || value == 1; };
+    return s.difficulty >= BEGINNER && s.difficulty <= EXPERT &&
+           (s.direction == RTOL || s.direction == LTOR) && toggle(s.autosetup) &&
+           toggle(s.autozeroes) && toggle(s.highlight) && toggle(s.crosscarry) &&
+           toggle(s.inputhint);
+}
+
+bool sameSaved(const Settings& a, const Settings& b) {
+    return a.difficulty == b.difficulty && a.autosetup == b.autosetup &&
+           a.direction == b.direction && a.autozeroes == b.autozeroes &&
+           a.highlight == b.highlight && a.crosscarry == b.crosscarry && a.inputhint == b.inputhint;
+}
+
+// The canonical file for a record, written out here independently of the writer.
+std::string canonical(const Settings& s) {
+    static const char* const levels[] = {"BEGINNER", "NOVICE", "INTERMEDIATE", "ADVANCED",
+                                         "EXPERT"};
+    const auto word = [](int toggle) { return toggle == 1 ? "ON" : "OFF"; };
+    return std::string("Difficulty:") + levels[s.difficulty] + "\n" +
+           "Autosetup:" + word(s.autosetup) + "\n" +
+           "Direction:" + (s.direction == RTOL ? "RTOL" : "LTOR") + "\n" +
+           "Autozeroes:" + word(s.autozeroes) + "\n" + "Highlight:" + word(s.highlight) + "\n" +
+           "Crosscarry:" + word(s.crosscarry) + "\n" + "Inputhint:" + word(s.inputhint) + "\n";
+}
+
+std::string readAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every saved field changed to another legal value, so a line the reader misses shows.
+void flip(Settings& s) {
+    s.difficulty = static_cast<Difficulty>((s.difficulty + 1) % 5);
+    s.direction = s.direction == RTOL ? LTOR : RTOL;
+    s.autosetup = 1 - s.autosetup;
+    s.autozeroes = 1 - s.autozeroes;
+    s.highlight = 1 - s.highlight;
+    s.crosscarry = 1 - s.crosscarry;
+    s.inputhint = 1 - s.inputhint;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    if (error) {
+        base = ".";
+    }
+    std::string pattern = (base / "pommavel-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        fault("cannot make a working directory");
+    }
+    workDir = pattern;
+    std::atexit(removeWorkDir);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input = workDir + "/settings.txt";
+    const std::string copy = workDir + "/copy.txt";
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+
+    // Read once over the defaults and once over a record with every value changed: both
+    // must end legal.
+    Settings loaded(input);
+    if (!loaded.load()) {
+        fault("an existing file was reported unreadable");
+    }
+    Settings overOthers(input);
+    flip(overOthers);
+    if (!overOthers.load()) {
+        fault("an existing file was reported unreadable (second read)");
+    }
+    if (!legal(loaded) || !legal(overOthers)) {
+        fault("a loaded record holds an illegal value");
+    }
+
+    // Save, check the text, and read it back into a record that differs in every setting.
+    Settings writer = loaded;
+    writer.path = copy;
+    if (!writer.save()) {
+        fault("save into a writable folder failed");
+    }
+    if (readAll(copy) != canonical(loaded)) {
+        fault("the saved file is not the canonical seven lines");
+    }
+    Settings reread(copy);
+    reread.difficulty = loaded.difficulty;
+    reread.direction = loaded.direction;
+    reread.autosetup = loaded.autosetup;
+    reread.autozeroes = loaded.autozeroes;
+    reread.highlight = loaded.highlight;
+    reread.crosscarry = loaded.crosscarry;
+    reread.inputhint = loaded.inputhint;
+    flip(reread);
+    if (!reread.load() || !sameSaved(reread, loaded)) {
+        fault("save followed by load does not give the same settings");
+    }
+    return 0;
+}
