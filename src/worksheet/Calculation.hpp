@@ -154,18 +154,27 @@ public:
     // --- CalculationProgress.cpp (modes 3 to 7) ---------------------------------------------
     /// Copies the numbers into working rows and places the answer box at the units column.
     void startWorking();
+    /// Moves bottomIndex past zero digits of the lower number, which get no row.
     void skipZeroDigits();
     /// Writes the current row's missing shift zeros (only while multiplying).
     void writeShiftZeros();
     /// Return while working: checks the typed step and moves on when it is right.
     void workingReturn();
+    /// The carry that flows into the current step (0 at the first digit of a row or sum).
     int carryIn() const;
+    /// The right result of the current multiplying step, carry included.
     int expectedProduct() const;
+    /// The right result of the current column of the sum, carry included.
     int expectedSum() const;
+    /// Whether the sum's current column is its last (the widest row's leading digit).
     bool lastSumColumn() const;
+    /// Writes the accepted step's digit and carry into the worksheet.
     void acceptStep();
+    /// Empties the box and moves it to the next step.
     void advance();
+    /// Ends a partial row: starts the next one, the sum, or finishes a single-row question.
     void nextRow();
+    /// Shows the product in the question line.
     void finish();
     /// Moves the answer box to (currentRow, currentColumn).
     void placeEntryBox();
