@@ -180,6 +180,18 @@ run_stub "$fake/bin/pommavel" HOME="$home2" --
 [ ! -e "$fake/share/pommavel/resources/images/images" ] || fail "link written into installation"
 pass "launcher: repairs its links, keeps the user's files"
 
+# Installed for one user with the prefix ~/.local, the data folder is the working folder
+# itself: its real folders are used as they are, and no link is made inside them.
+home3=$work/home3
+mkdir -p "$home3"
+cp -a "$fake" "$home3/.local"
+run_stub "$home3/.local/bin/pommavel" HOME="$home3" --
+[ "$stub_cwd" = "$(cd -P "$home3" && pwd -P)/.local/share/pommavel" ] ||
+    fail "~/.local install: got $stub_cwd"
+links=$(find "$home3/.local/share/pommavel" -type l)
+[ -z "$links" ] || fail "~/.local install: links made inside the installation: $links"
+pass "launcher: installed with the prefix ~/.local"
+
 # A broken installation is reported, not run.
 rm "$fake/lib/pommavel/pommavel"
 if env -u XDG_DATA_HOME HOME="$home2" "$fake/bin/pommavel" 2>"$work/stub.err"; then
