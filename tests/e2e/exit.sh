@@ -10,7 +10,7 @@ note "press on Exit, release elsewhere"
 xdotool mousemove --window "$E2E_WINDOW" "${EXIT[@]}"
 sleep 0.1
 xdotool mousedown 1
-sleep 0.05
+sleep "$E2E_HOLD"
 xdotool mousemove --window "$E2E_WINDOW" 400 600
 sleep 0.1
 xdotool mouseup 1

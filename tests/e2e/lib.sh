@@ -74,13 +74,17 @@ start_program() {
   settle
 }
 
+# How long a key or button is held: the program polls their live state when it handles the
+# event, which may be a few frames later in a slow (sanitizer) build.
+E2E_HOLD="${E2E_HOLD:-0.15}"
+
 # Lets a few frames pass.
-settle() { sleep "${1:-0.4}"; }
+settle() { sleep "${1:-0.5}"; }
 
 # press_key KEYSYM: holds the key long enough for the program to poll it while down.
 press_key() {
   xdotool keydown "$1"
-  sleep 0.05
+  sleep "$E2E_HOLD"
   xdotool keyup "$1"
   sleep 0.1
 }
@@ -96,7 +100,7 @@ click() {
   xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
   sleep 0.1
   xdotool mousedown 1
-  sleep 0.05
+  sleep "$E2E_HOLD"
   xdotool mouseup 1
   sleep 0.15
 }
@@ -107,12 +111,13 @@ drag() {
   xdotool mousemove --window "$E2E_WINDOW" "$x1" "$y1"
   sleep 0.1
   xdotool mousedown 1
-  sleep 0.1
+  sleep "$E2E_HOLD"
   for i in 1 2 3 4 5; do
     xdotool mousemove --window "$E2E_WINDOW" $((x1 + (x2 - x1) * i / 5)) $((y1 + (y2 - y1) * i / 5))
     sleep 0.05
   done
-  sleep 0.1
+  # A frame must see the pointer at its end point before the release.
+  sleep "$E2E_HOLD"
   xdotool mouseup 1
   sleep 0.15
 }
