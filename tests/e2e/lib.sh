@@ -18,8 +18,8 @@ if [ -x /usr/bin/compare ]; then E2E_COMPARE=/usr/bin/compare; else E2E_COMPARE=
 
 fail() {
   echo "FAIL: $*" >&2
-  if [ -n "$E2E_WINDOW" ] && [ -n "$E2E_DIR" ]; then
-    import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/failure.png" 2>/dev/null &&
+  if [ -n "$E2E_WINDOW" ] && [ -n "$E2E_DIR" ] && running; then
+    timeout 10 import -window "$E2E_WINDOW" -depth 8 "$E2E_DIR/failure.png" 2>/dev/null &&
       echo "screenshot kept: $E2E_DIR/failure.png" >&2 && E2E_KEEP=1
   fi
   exit 1
@@ -71,7 +71,23 @@ start_program() {
   # No window manager runs here: put the pointer on the window and give it the focus.
   xdotool mousemove --window "$E2E_WINDOW" 512 384
   xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW"
-  settle
+  wait_drawn
+}
+
+# wait_drawn: waits (up to 20 s, for a busy machine) until the first frames are on the screen:
+# the worksheet's panel and the logo.
+wait_drawn() {
+  local i probe="$E2E_DIR/probe.png"
+  for ((i = 0; i < 100; i++)); do
+    if import -window "$E2E_WINDOW" -depth 8 "png:$probe" 2>/dev/null &&
+      [ "$(pixel "$probe" 30 600)" = "231,231,231" ] &&
+      [ "$(count_colour "$probe" 606 675 296 75 200 200 200 0)" -lt 10000 ]; then
+      settle 0.3
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the window was not drawn"
 }
 
 # How long a key or button is held: the program polls their live state when it handles the
@@ -229,6 +245,7 @@ wait_exit() {
   E2E_STATUS=0
   wait "$E2E_PID" || E2E_STATUS=$?
   E2E_PID=""
+  E2E_WINDOW=""
 }
 
 # Menu buttons and other places of the window.
