@@ -3,6 +3,7 @@
 #include "app/Platform.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include <ctime>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 // Asks hybrid-graphics drivers to run the program on the discrete graphics processor.
