@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsfml-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
-          clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+          clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
