@@ -1,0 +1,537 @@
+// Random-input soak of the whole application: a long seeded stream of mouse presses, moves and
+// releases, typed characters and key states, aimed mostly at the places where something
+// happens, goes through the same routing as the frame loop. After every event the worksheet,
+// the settings and the application must be in a consistent state; every few events everything
+// is drawn. A second test runs many frames and checks that resident memory stays flat.
+
+#include "app/Application.hpp"
+#include "app/InputRouting.hpp"
+#include "support/FakeKeyboard.hpp"
+#include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
+#include "worksheet/Stringify.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <dlfcn.h>
+#include <exception>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define POMMAVEL_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POMMAVEL_SOAK_ASAN 1
+#endif
+#endif
+
+namespace {
+
+using testsupport::FakeKeyboard;
+
+// The keys the worksheet listens to, and one it ignores.
+const sf::Keyboard::Key kKeys[] = {
+    sf::Keyboard::Return, sf::Keyboard::BackSpace, sf::Keyboard::Delete, sf::Keyboard::Left,
+    sf::Keyboard::Right,  sf::Keyboard::Up,        sf::Keyboard::Down,   sf::Keyboard::Tab,
+    sf::Keyboard::Space,  sf::Keyboard::Escape,
+};
+
+bool legalToggle(int value) {
+    return value == 0 || value == 1;
+}
+
+std::string describe(const Settings& s) {
+    std::ostringstream out;
+    out << "difficulty " << s.difficulty << " autosetup " << s.autosetup << " direction "
+        << s.direction << " autozeroes " << s.autozeroes << " highlight " << s.highlight
+        << " crosscarry " << s.crosscarry << " inputhint " << s.inputhint;
+    return out.str();
+}
+
+/// Resident memory of this process in KiB (VmRSS), or -1 where /proc is not there.
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+/// Resident memory once the allocator has handed its free pages back to the system, so that
+/// the figure follows the memory in use rather than the heap's high-water mark.
+long liveResidentKiB() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return residentKiB();
+}
+
+/// Drives one application with random input in a fresh run-time tree.
+class SoakDriver {
+public:
+    explicit SoakDriver(unsigned seed)
+        : app(offscreen.context, settings, [this] { ++helpRequests; }), random(seed) {
+        std::srand(seed);
+    }
+
+    /// Performs one random event as the frame loop would deliver it; returns what it did.
+    std::string step() {
+        std::ostringstream what;
+        const int choice = pick(100);
+        if (choice < 22) {
+            // A frame with the pointer somewhere else; a held button is seen again.
+            moveTo(target());
+            what << "move to " << pointer.x << "," << pointer.y;
+        } else if (choice < 36) {
+            // Usually the pointer first moves there and a frame passes, as with a real hand.
+            if (!buttonDown && pick(4) != 0) {
+                moveTo(target());
+            }
+            buttonDown = true;
+            what << "press at " << pointer.x << "," << pointer.y;
+            sf::Event event{};
+            event.type = sf::Event::MouseButtonPressed;
+            event.mouseButton.button = sf::Mouse::Left;
+            event.mouseButton.x = pointer.x;
+            event.mouseButton.y = pointer.y;
+            deliver(event);
+        } else if (choice < 50) {
+            // Usually where the pointer is; sometimes a release arrives without a press.
+            if (pick(5) == 0) {
+                moveTo(target());
+            }
+            buttonDown = false;
+            what << "release at " << pointer.x << "," << pointer.y;
+            sf::Event event{};
+            event.type = sf::Event::MouseButtonReleased;
+            event.mouseButton.button = pick(10) == 0 ? sf::Mouse::Right : sf::Mouse::Left;
+            event.mouseButton.x = pointer.x;
+            event.mouseButton.y = pointer.y;
+            deliver(event);
+            releasesSinceCheck = true;
+        } else if (choice < 66) {
+            const sf::Uint32 character = randomCharacter();
+            what << "text " << character;
+            sf::Event event{};
+            event.type = sf::Event::TextEntered;
+            event.text.unicode = character;
+            deliver(event);
+        } else if (choice < 84) {
+            // Keys go down and up at random; every key still down acts on each key press.
+            const sf::Keyboard::Key key = kKeys[pick(10)];
+            keyboard.press(key);
+            what << "key " << key;
+            sf::Event event{};
+            event.type = sf::Event::KeyPressed;
+            event.key.code = key;
+            deliver(event);
+            if (pick(3) != 0) {
+                keyboard.release(key);
+            }
+            if (pick(6) == 0) {
+                keyboard.releaseAll();
+            }
+        } else if (choice < 94) {
+            what << answerStep();
+        } else {
+            what << "frame";
+            frame();
+        }
+        return what.str();
+    }
+
+    /// Everything that must hold between two events; an empty text when all does.
+    std::string violation() const {
+        std::ostringstream out;
+        const Calculation& sheet = app.calculation;
+        const int mode = sheet.mode;
+        if (app.state != Application::Running && app.state != Application::Quitting) {
+            out << "state " << app.state << "; ";
+        }
+        if (mode < Calculation::Entry || mode > Calculation::AddingWrong) {
+            out << "mode " << mode << "; ";
+        }
+        if (sheet.entryBox.cursor != 0 && sheet.entryBox.cursor != 1) {
+            out << "cursor " << sheet.entryBox.cursor << "; ";
+        }
+        if (settings.difficulty < BEGINNER || settings.difficulty > EXPERT ||
+            (settings.direction != RTOL && settings.direction != LTOR) ||
+            !legalToggle(settings.autosetup) || !legalToggle(settings.autozeroes) ||
+            !legalToggle(settings.highlight) || !legalToggle(settings.crosscarry) ||
+            !legalToggle(settings.inputhint)) {
+            out << "settings " << describe(settings) << "; ";
+        }
+        const bool working = isWorkingMode(mode);
+        if ((mode == Calculation::Entry || mode == Calculation::Setup) &&
+            (!sheet.partialRows.empty() || !sheet.carries.empty() || !sheet.sumDigits.empty())) {
+            out << "answer cells left over in mode " << mode << "; ";
+        }
+        if (working) {
+            if (sheet.partialRows.empty() || sheet.partialIndex < 0 ||
+                sheet.partialIndex >= static_cast<int>(sheet.partialRows.size())) {
+                out << "partial row " << sheet.partialIndex << " of " << sheet.partialRows.size()
+                    << " while working; ";
+            }
+            if (settings.directionChangeable) {
+                out << "direction still changeable while working; ";
+            }
+        }
+        if ((mode == Calculation::Multiplying || mode == Calculation::MultiplyingWrong) &&
+            !sheet.sumDigits.empty()) {
+            out << "sum digits while multiplying; ";
+        }
+        if (mode != Calculation::Entry && (sheet.firstNumber <= 0 || sheet.secondNumber <= 0)) {
+            out << "question " << sheet.firstNumber << " x " << sheet.secondNumber << "; ";
+        }
+        if (mode == Calculation::Finished) {
+            const long long product =
+                static_cast<long long>(sheet.firstNumber) * sheet.secondNumber;
+            if (sheet.resultLabel.text != std::to_string(product)) {
+                out << "finished " << sheet.firstNumber << " x " << sheet.secondNumber << " = "
+                    << sheet.resultLabel.text << "; ";
+            }
+        }
+        if (sheet.operandEntry.firstValue < 0 || sheet.operandEntry.firstValue > 999999 ||
+            sheet.operandEntry.secondValue < 0 || sheet.operandEntry.secondValue > 999999) {
+            out << "typed question " << sheet.operandEntry.firstValue << " x "
+                << sheet.operandEntry.secondValue << "; ";
+        }
+        if (app.aboutShown && !app.aboutClosing) {
+            out << "about box shown without its closing latch; ";
+        }
+        return out.str();
+    }
+
+    /// After releases (the only events that change settings): the file holds the record.
+    std::string fileViolation() {
+        if (!releasesSinceCheck) {
+            return "";
+        }
+        releasesSinceCheck = false;
+        Settings onDisk;
+        onDisk.difficulty = settings.difficulty == EXPERT ? BEGINNER : EXPERT;
+        onDisk.autosetup = 1 - settings.autosetup;
+        if (!onDisk.load()) {
+            return "the settings file is gone";
+        }
+        const std::string want = describe(settings);
+        const std::string got = describe(onDisk);
+        return want == got ? "" : "file holds " + got + " but the record " + want;
+    }
+
+    /// Clears, draws everything and finishes the picture, as a frame does.
+    void draw() {
+        offscreen.clear();
+        app.draw(offscreen.context);
+        offscreen.texture.display();
+    }
+
+    /// The pointer moves (seen as a move event) and a frame passes.
+    void moveTo(sf::Vector2i point) {
+        pointer = point;
+        sf::Event event{};
+        event.type = sf::Event::MouseMoved;
+        event.mouseMove.x = pointer.x;
+        event.mouseMove.y = pointer.y;
+        deliver(event);
+        frame();
+    }
+
+    /// Types and works the largest question there is, 999999 x 999999, drawing every step,
+    /// and fills the air with bubbles: the heaviest screens come first.
+    void workLargestQuestion() {
+        const auto click = [this](sf::Vector2i at) {
+            moveTo(at);
+            buttonDown = true;
+            frame();
+            buttonDown = false;
+            app.onMouseReleased(at);
+        };
+        click({874, 71});
+        for (int field = 0; field < 2; ++field) {
+            for (int digit = 0; digit < 6; ++digit) {
+                routeText(app.calculation, '9');
+            }
+            routeKeys(app.calculation, FakeKeyboard{sf::Keyboard::Return}.state());
+        }
+        routeKeys(app.calculation, FakeKeyboard{sf::Keyboard::Return}.state());
+        for (int steps = 0; steps < 400 && isWorkingMode(app.calculation.mode); ++steps) {
+            answerStep();
+            routeKeys(app.calculation, FakeKeyboard{sf::Keyboard::Return}.state());
+            frame();
+            draw();
+            finishDrawing();
+        }
+        for (int burst = 0; burst < 30; ++burst) {
+            click({950, 720});
+            draw();
+            finishDrawing();
+        }
+    }
+
+    /// Waits until the drawing is really done, as a window's buffer swap does each frame: the
+    /// software renderer otherwise queues frame after frame for the off-screen target.
+    void finishDrawing() {
+        static const auto glFinishFunction =
+            reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "glFinish"));
+        if (offscreen.texture.setActive(true) && glFinishFunction != nullptr) {
+            glFinishFunction();
+        } else {
+            offscreen.capture();
+        }
+    }
+
+    /// One frame: update with the pointer and a held button seen again.
+    void frame() {
+        app.update(static_cast<float>(pick(50)) / 1000.f, pointer);
+        if (buttonDown) {
+            app.onMouseHeld(pointer);
+        }
+    }
+
+    testsupport::RuntimeTree tree;
+    testsupport::Offscreen offscreen;
+    Settings settings;
+    int helpRequests = 0;
+    Application app;
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    void deliver(const sf::Event& event) {
+        routeEvent(
+            app, event, keyboard.state(), [this] { return buttonDown; },
+            [this] { return pointer; });
+    }
+
+    sf::Vector2i jitter(float x, float y, int spread) {
+        return {static_cast<int>(x) + pick(2 * spread + 1) - spread,
+                static_cast<int>(y) + pick(2 * spread + 1) - spread};
+    }
+
+    sf::Vector2i inside(const sf::FloatRect& area) {
+        return jitter(area.left + area.width * static_cast<float>(pick(101)) / 100.f,
+                      area.top + area.height * static_cast<float>(pick(101)) / 100.f, 1);
+    }
+
+    /// A point where something happens, or now and then anywhere (even off the window).
+    sf::Vector2i target() {
+        const Calculation& sheet = app.calculation;
+        switch (pick(13)) {
+        case 0:
+        case 1: {
+            const int button = pick(6);
+            return jitter(791.f + 83.f * static_cast<float>(button % 3),
+                          71.f + 83.f * static_cast<float>(button / 3), 30);
+        }
+        case 2:
+            return inside({760, 335.f + 50.f * static_cast<float>(pick(6)), 100, 50});
+        case 3:
+            return inside({759, 290, 230, 180});
+        case 4:
+        case 5: {
+            const Grid& grid = sheet.grid;
+            return inside({grid.left, grid.top, static_cast<float>(grid.columns) * grid.columnWidth,
+                           static_cast<float>(grid.rows) * grid.rowHeight});
+        }
+        case 6:
+            if (!sheet.headerBounds.empty()) {
+                return inside(sheet.headerBounds[static_cast<std::size_t>(
+                    pick(static_cast<int>(sheet.headerBounds.size())))]);
+            }
+            return inside({0, 0, 700, 60});
+        case 7:
+            return inside(pick(2) == 0 ? sheet.entryBox.unitsFrame : sheet.entryBox.carryFrame);
+        case 8:
+            return inside({sheet.startButton.x, sheet.startButton.y, 100, 50});
+        case 9:
+            return inside(pick(2) == 0 ? sheet.operandEntry.firstBox
+                                       : sheet.operandEntry.secondBox);
+        case 10:
+            return inside({sheet.operandEntry.goButton.x, sheet.operandEntry.goButton.y, 100, 50});
+        case 11:
+            return inside(pick(2) == 0 ? app.bubbleArea : app.aboutArea);
+        default:
+            return {pick(1200) - 80, pick(920) - 80};
+        }
+    }
+
+    sf::Uint32 randomCharacter() {
+        switch (pick(6)) {
+        case 0:
+            return static_cast<sf::Uint32>(pick(0x110000));
+        case 1:
+            return static_cast<sf::Uint32>(pick(128));
+        default:
+            return static_cast<sf::Uint32>('0' + pick(10));
+        }
+    }
+
+    /// Answers the current step of the worksheet rightly (and sometimes submits it), starts
+    /// a placed question, or types a question, so that the stream reaches every phase.
+    std::string answerStep() {
+        Calculation& sheet = app.calculation;
+        if (isWorkingMode(sheet.mode)) {
+            const bool multiplying = sheet.mode == Calculation::Multiplying ||
+                                     sheet.mode == Calculation::MultiplyingWrong;
+            const int expected = multiplying ? sheet.expectedProduct() : sheet.expectedSum();
+            routeKeys(sheet, FakeKeyboard{sf::Keyboard::Right}.state());
+            routeText(sheet, static_cast<sf::Uint32>('0' + expected % 10));
+            if (expected > 9 || pick(2) == 0) {
+                routeText(sheet, static_cast<sf::Uint32>('0' + expected / 10));
+            } else {
+                routeKeys(sheet, FakeKeyboard{sf::Keyboard::Delete}.state());
+            }
+            if (pick(4) != 0) {
+                routeKeys(sheet, FakeKeyboard{sf::Keyboard::Return}.state());
+            }
+            return "answer " + std::to_string(expected);
+        }
+        if (sheet.mode == Calculation::Entry) {
+            const int digits = 1 + pick(6);
+            for (int i = 0; i < digits; ++i) {
+                routeText(sheet, static_cast<sf::Uint32>('1' + pick(9)));
+            }
+            routeKeys(sheet, FakeKeyboard{sf::Keyboard::Return}.state());
+            return "type a number of " + std::to_string(digits) + " digits";
+        }
+        routeKeys(sheet, FakeKeyboard{sf::Keyboard::Return}.state());
+        return "return";
+    }
+
+    FakeKeyboard keyboard;
+    std::mt19937 random;
+    sf::Vector2i pointer{512, 384};
+    bool buttonDown = false;
+    bool releasesSinceCheck = false;
+};
+
+struct SoakRun {
+    unsigned seed;
+    int events;
+};
+
+// Three streams; in the sanitizer build they take a few seconds each.
+const SoakRun kRuns[] = {{20240601u, 8000}, {7u, 8000}, {123456789u, 8000}};
+
+class SoakTest : public ::testing::TestWithParam<SoakRun> {};
+
+} // namespace
+
+TEST_P(SoakTest, RandomInputKeepsTheApplicationConsistent) {
+    const SoakRun run = GetParam();
+    SoakDriver driver(run.seed);
+    std::deque<std::string> recent;
+    std::vector<int> modesSeen(8, 0);
+    const auto started = std::chrono::steady_clock::now();
+
+    for (int event = 0; event < run.events; ++event) {
+        std::string what;
+        std::string problem;
+        try {
+            what = driver.step();
+            if (event % 8 == 0) {
+                driver.draw();
+            }
+            problem = driver.violation() + driver.fileViolation();
+        } catch (const std::exception& error) {
+            problem = std::string("exception: ") + error.what();
+        }
+        recent.push_back(what);
+        if (recent.size() > 12) {
+            recent.pop_front();
+        }
+        const int mode = driver.app.calculation.mode;
+        if (mode >= 1 && mode <= 7) {
+            ++modesSeen[static_cast<std::size_t>(mode)];
+        }
+        if (!problem.empty()) {
+            std::string trail;
+            for (const std::string& line : recent) {
+                trail += "\n  " + line;
+            }
+            FAIL() << "seed " << run.seed << ", event " << event << ": " << problem
+                   << "\nlast events:" << trail;
+        }
+    }
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::ostringstream modes;
+    for (int mode = 1; mode <= 7; ++mode) {
+        modes << " " << mode << ":" << modesSeen[static_cast<std::size_t>(mode)];
+    }
+    std::cout << "[ soak     ] seed " << run.seed << ": " << run.events << " events in " << seconds
+              << " s; events per mode" << modes.str() << "; help requests " << driver.helpRequests
+              << "\n";
+
+    // The stream has to reach the phases it is meant to exercise, or it proves little.
+    for (int mode : {Calculation::Entry, Calculation::Setup, Calculation::Multiplying,
+                     Calculation::Adding, Calculation::Finished, Calculation::MultiplyingWrong}) {
+        EXPECT_GT(modesSeen[static_cast<std::size_t>(mode)], 0) << "mode " << mode << " never seen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<SoakRun>& run) {
+                             return "Seed" + std::to_string(run.param.seed);
+                         });
+
+// Many frames of random input, each drawn: after a warm-up the resident memory must not keep
+// growing. AddressSanitizer keeps freed memory in quarantine, so there the figure means nothing.
+TEST(SoakMemoryTest, ResidentMemoryStaysFlatOverManyFrames) {
+#ifdef POMMAVEL_SOAK_ASAN
+    GTEST_SKIP() << "resident memory is not meaningful under AddressSanitizer";
+#else
+    if (residentKiB() < 0) {
+        GTEST_SKIP() << "no /proc/self/status here";
+    }
+    constexpr int kWarmUp = 1000;
+    constexpr int kFrames = 3000;
+    // A leak of 1 KiB a frame would add 3 MB; with each frame finished the figure moves by a
+    // few hundred KiB at most.
+    constexpr long kSlackKiB = 2048;
+
+#ifdef __GLIBC__
+    // Big buffers (picture read-backs, the renderer's scenes) always come straight from the
+    // system and go back to it, so they cannot leave the heap grown by fragmentation.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    SoakDriver driver(99u);
+    driver.workLargestQuestion();
+    ASSERT_EQ(driver.app.calculation.mode, Calculation::Finished);
+    ASSERT_EQ(driver.app.calculation.resultLabel.text, "999998000001");
+    long afterWarmUp = 0;
+    for (int frame = 0; frame < kWarmUp + kFrames; ++frame) {
+        driver.step();
+        driver.step();
+        driver.frame();
+        driver.draw();
+        // As the window's buffer swap does in the program.
+        driver.finishDrawing();
+        ASSERT_EQ(driver.violation(), "") << "frame " << frame;
+        if (frame + 1 == kWarmUp) {
+            afterWarmUp = liveResidentKiB();
+        }
+    }
+    const long atEnd = liveResidentKiB();
+    std::cout << "[ soak     ] resident memory after " << kWarmUp
+              << " warm-up frames: " << afterWarmUp << " KiB, after " << kFrames
+              << " more: " << atEnd << " KiB\n";
+    EXPECT_LE(atEnd - afterWarmUp, kSlackKiB);
+#endif
+}
