@@ -2,7 +2,9 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 /// A colour as four integer channels; each is reduced to its low 8 bits when drawn.
@@ -51,6 +53,12 @@ struct Line {
 extern std::vector<sf::Font> fonts;
 
 /// Draws labels, lines, boxes and image files into one render target.
+///
+/// Image files are decoded once and kept as textures; each draw looks at the file's
+/// modification time and size and decodes it again only when they have changed, so an edited
+/// picture shows on the next frame without costing a decode on every frame. Texts are laid out
+/// once per character size and content and then only moved and coloured, which draws exactly
+/// what a freshly made text would.
 class RenderContext {
 public:
     /// The target everything is drawn into: the window in the program, a texture in tests.
@@ -70,6 +78,41 @@ public:
     void drawFilledBox(const Colour& fill, const sf::FloatRect& rect);
     /// Draws the image file unscaled with its top-left corner at (x, y); nothing if it won't load.
     void drawImage(std::string path, float x, float y);
+
+private:
+    /// What is known of one image file: its identity when last looked at and its texture.
+    struct ImageFile {
+        /// Device, inode, size and modification time (ns) of the file last decoded or tried.
+        unsigned long long stamp[4] = {0, 0, 0, 0};
+        /// The file was there when last looked at and has been decoded or tried.
+        bool tried = false;
+        /// The last decode succeeded and `texture` holds the picture.
+        bool usable = false;
+        sf::Texture texture;
+        /// The part of the picture that is not fully transparent; only it needs drawing.
+        sf::IntRect visible;
+    };
+
+    /// Texts laid out for one character size, by their bytes; drawn as they are, or centred.
+    struct TextsOfSize {
+        unsigned characterSize = 0;
+        std::unordered_map<std::string, sf::Text> plain;
+        std::unordered_map<std::string, sf::Text> centred;
+    };
+
+    /// The laid-out text for the label, made on first use; null when there is no font.
+    sf::Text* laidOutText(const Label& label, bool centred);
+    /// Fills a whole-pixel rectangle with an opaque colour by clearing just that rectangle of
+    /// the target; false (nothing done) when the rectangle or the target does not allow it.
+    bool clearRect(sf::Color colour, const sf::FloatRect& rect);
+
+    std::map<std::string, ImageFile> images;
+    std::vector<TextsOfSize> texts;
+    // Reused for every call, so drawing a line, a box or an image allocates nothing.
+    sf::RectangleShape lineShape;
+    sf::RectangleShape boxShape;
+    sf::VertexArray band{sf::Triangles};
+    sf::Sprite sprite;
 };
 
 /// The window rectangle covered by the label's glyphs.
