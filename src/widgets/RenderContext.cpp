@@ -285,7 +285,7 @@ void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& 
                                     float thickness) {
     const sf::Color colour = outline.toSf();
     // An outline drawn inwards or around a box of no size is left to the shape itself.
-    if (thickness < 0 || rect.width < 0 || rect.height < 0) {
+    if (thickness < 0 || rect.width <= 0 || rect.height <= 0) {
         boxShape.setSize(sf::Vector2f(rect.width, rect.height));
         boxShape.setPosition(rect.left, rect.top);
         boxShape.setFillColor(sf::Color::Transparent);

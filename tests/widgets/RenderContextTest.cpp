@@ -1,9 +1,16 @@
-#include "support/Offscreen.hpp"
 #include "widgets/RenderContext.hpp"
+#include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
+#include <utility>
 
 using testsupport::Offscreen;
 
@@ -156,4 +163,306 @@ TEST(RenderContextTest, MissingImageDrawsNothing) {
     off.context.drawImage("no/such/picture.png", 10, 10);
     off.capture();
     EXPECT_EQ(inkBox(off, sf::IntRect(0, 0, 200, 200)).width, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the helpers draw matches what SFML's own shapes, texts and sprites draw, pixel for pixel,
+// however they go about it.
+
+namespace {
+
+// Number of pixels in the area that differ between the two captures.
+int differingPixels(const Offscreen& a, const Offscreen& b, const sf::IntRect& area) {
+    int differing = 0;
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            if (a.pixel(unsigned(x), unsigned(y)) != b.pixel(unsigned(x), unsigned(y))) {
+                ++differing;
+            }
+        }
+    }
+    return differing;
+}
+
+// Whether anything at all differs from the bare clear colour.
+bool anythingDrawn(const Offscreen& off) {
+    return inkBox(off, sf::IntRect(0, 0, 1024, 768)).width > 0;
+}
+
+sf::RectangleShape referenceBox(const sf::FloatRect& rect, sf::Color fill, sf::Color outline,
+                                float thickness) {
+    sf::RectangleShape box(sf::Vector2f(rect.width, rect.height));
+    box.setPosition(rect.left, rect.top);
+    box.setFillColor(fill);
+    box.setOutlineColor(outline);
+    box.setOutlineThickness(thickness);
+    return box;
+}
+
+} // namespace
+
+TEST(RenderContextTest, BoxesMatchSfmlRectangleShapesPixelForPixel) {
+    struct Case {
+        const char* what;
+        sf::FloatRect rect;
+        Colour colour;
+        float thickness; // 0: a filled box
+    };
+    const Case cases[] = {
+        {"whole-pixel opaque fill", {15, 80, 712, 584}, {231, 231, 231, 255}, 0},
+        {"fractional opaque fill", {100.5f, 40.25f, 30.5f, 48.75f}, {255, 209, 71, 255}, 0},
+        {"translucent fill", {100, 100, 200, 100}, {250, 50, 50, 128}, 0},
+        {"whole-pixel outline", {200, 100, 250, 200}, {217, 115, 115, 255}, 2},
+        {"fractional outline", {123.4f, 56.7f, 30, 48}, {30, 30, 100, 255}, 3},
+        {"translucent outline", {300, 300, 60, 40}, {44, 47, 140, 100}, 4},
+        {"outline drawn inwards", {300, 300, 60, 40}, {44, 47, 140, 255}, -3},
+        {"outline of a box of no size", {500, 500, 0, 0}, {150, 50, 150, 255}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Offscreen helper;
+        Offscreen reference;
+        // Something underneath, so that blending and transparent insides would show.
+        const sf::RectangleShape under =
+            referenceBox({0, 0, 1024, 384}, {90, 160, 20, 255}, sf::Color::Transparent, 0);
+        helper.texture.draw(under);
+        reference.texture.draw(under);
+        if (c.thickness == 0) {
+            helper.context.drawFilledBox(c.colour, c.rect);
+            reference.texture.draw(
+                referenceBox(c.rect, c.colour.toSf(), sf::Color::Transparent, 0));
+        } else {
+            helper.context.drawOutlinedBox(c.colour, c.rect, c.thickness);
+            reference.texture.draw(
+                referenceBox(c.rect, sf::Color::Transparent, c.colour.toSf(), c.thickness));
+        }
+        helper.capture();
+        reference.capture();
+        EXPECT_EQ(differingPixels(helper, reference, sf::IntRect(0, 0, 1024, 768)), 0);
+        EXPECT_TRUE(anythingDrawn(helper));
+    }
+}
+
+// Texts are kept laid out between calls; a text drawn again in another colour, place or after
+// other sizes must look exactly like a freshly made one.
+TEST(RenderContextTest, RepeatedLabelsMatchFreshlyMadeTexts) {
+    struct Call {
+        Label label;
+        bool centred;
+    };
+    const Call calls[] = {
+        {Label("1035", Colour(150, 50, 150, 255), 100, 50, 48), false},
+        {Label("Help", Colour(150, 50, 150, 255), 880, 22, 24), true},
+        {Label("1035", Colour(30, 30, 30, 255), 300.5f, 250, 48), false},
+        {Label("1035", Colour(30, 30, 30, 255), 100, 400, 24), false},
+        {Label("Help", Colour(0, 0, 0, 255), 500, 600, 30), true},
+        {Label("\xD7", Colour(44, 47, 140, 255), 600, 100, 48), false},
+    };
+    Offscreen helper;
+    Offscreen reference;
+    for (const Call& call : calls) {
+        if (call.centred) {
+            helper.context.drawLabelCentred(call.label);
+        } else {
+            helper.context.drawLabel(call.label);
+        }
+        sf::Text fresh(latin1ToSfString(call.label.text), fonts[0], 30);
+        if (call.centred) {
+            const sf::FloatRect b = fresh.getLocalBounds();
+            fresh.setOrigin(b.left + b.width * 0.5f, b.top + b.height * 0.5f);
+        }
+        fresh.setFillColor(call.label.colour.toSf());
+        fresh.setPosition(call.label.x, call.label.y);
+        fresh.setCharacterSize(call.label.characterSize);
+        reference.texture.draw(fresh);
+    }
+    helper.capture();
+    reference.capture();
+    EXPECT_EQ(differingPixels(helper, reference, sf::IntRect(0, 0, 1024, 768)), 0);
+    EXPECT_TRUE(anythingDrawn(helper));
+}
+
+TEST(RenderContextTest, LinesMatchAFreshlyMadeStroke) {
+    Offscreen helper;
+    Line first;
+    first.x1 = 100;
+    first.y1 = 100;
+    first.x2 = 300;
+    first.y2 = 180;
+    first.thickness = 3;
+    Line second = first;
+    second.x1 = 400;
+    second.x2 = 200;
+    second.thickness = 5;
+    second.colour = Colour(150, 50, 150, 255);
+    helper.context.drawLine(first);
+    helper.context.drawLine(second);
+    helper.capture();
+
+    Offscreen reference;
+    for (const Line& line : {first, second}) {
+        const float dx = std::fabs(line.x1 - line.x2);
+        const float dy = std::fabs(line.y1 - line.y2);
+        sf::RectangleShape stroke(sf::Vector2f(line.thickness, std::sqrt(dx * dx + dy * dy)));
+        stroke.setPosition(line.x1, line.y1);
+        stroke.setOrigin(line.thickness * 0.5f, 0.0f);
+        stroke.setRotation(static_cast<float>(std::atan(dx / dy)) * -57.3f);
+        stroke.setFillColor(line.colour.toSf());
+        reference.texture.draw(stroke);
+    }
+    reference.capture();
+    EXPECT_EQ(differingPixels(helper, reference, sf::IntRect(0, 0, 1024, 768)), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image files: decoded once, read again when they change, quiet when missing or broken.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A temporary folder for picture files, with SFML's error stream captured while it lives.
+class ImageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pommavel-images-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        previousErr = sf::err().rdbuf(errors.rdbuf());
+    }
+    void TearDown() override {
+        sf::err().rdbuf(previousErr);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+    /// A 40 x 30 picture of one colour with a fully transparent border of 5 pixels.
+    void writePicture(const std::string& path, sf::Color colour) const {
+        sf::Image picture;
+        picture.create(40, 30, sf::Color::Transparent);
+        for (unsigned y = 5; y < 25; ++y) {
+            for (unsigned x = 5; x < 35; ++x) {
+                picture.setPixel(x, y, colour);
+            }
+        }
+        ASSERT_TRUE(picture.saveToFile(path));
+    }
+
+    static void setModified(const std::string& path, fs::file_time_type when) {
+        fs::last_write_time(path, when);
+    }
+
+    std::string folder;
+    std::stringstream errors;
+    std::streambuf* previousErr = nullptr;
+};
+
+sf::Color drawnAt(Offscreen& off, const std::string& path, unsigned x, unsigned y) {
+    off.clear();
+    off.context.drawImage(path, 100, 100);
+    off.capture();
+    return off.pixel(x, y);
+}
+
+} // namespace
+
+TEST_F(ImageFiles, AChangedFileShowsOnTheNextDraw) {
+    const std::string path = file("picture.png");
+    writePicture(path, sf::Color(255, 0, 0, 255));
+    Offscreen off;
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(255, 0, 0, 255));
+
+    const fs::file_time_type before = fs::last_write_time(path);
+    writePicture(path, sf::Color(0, 0, 255, 255));
+    setModified(path, before + std::chrono::seconds(3));
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(0, 0, 255, 255));
+}
+
+// Same modification time and size: the file is taken as unchanged and not read again, so even
+// a file that no longer decodes keeps showing the picture decoded before.
+TEST_F(ImageFiles, AnUnchangedFileIsNotReadAgain) {
+    const std::string path = file("picture.png");
+    writePicture(path, sf::Color(255, 0, 0, 255));
+    Offscreen off;
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(255, 0, 0, 255));
+
+    const fs::file_time_type before = fs::last_write_time(path);
+    const auto size = fs::file_size(path);
+    {
+        std::fstream overwrite(path, std::ios::in | std::ios::out | std::ios::binary);
+        overwrite << std::string(static_cast<std::size_t>(size), 'x');
+    }
+    setModified(path, before);
+    ASSERT_EQ(fs::file_size(path), size);
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(255, 0, 0, 255));
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(ImageFiles, AMissingFileDrawsNothingQuietlyAndShowsOnceItIsThere) {
+    const std::string path = file("later.png");
+    Offscreen off;
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(drawnAt(off, path, 120, 115), kGrey);
+    }
+    EXPECT_EQ(errors.str(), "");
+
+    writePicture(path, sf::Color(0, 160, 0, 255));
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(0, 160, 0, 255));
+
+    // Gone again: nothing is drawn, and the picture returns when the file does.
+    fs::remove(path);
+    EXPECT_EQ(drawnAt(off, path, 120, 115), kGrey);
+    writePicture(path, sf::Color(0, 160, 0, 255));
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(0, 160, 0, 255));
+}
+
+TEST_F(ImageFiles, ABrokenFileIsReportedOnceAndTriedAgainWhenItChanges) {
+    const std::string path = file("broken.png");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "not a picture";
+    }
+    Offscreen off;
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(drawnAt(off, path, 120, 115), kGrey);
+    }
+    const std::string reported = errors.str();
+    EXPECT_NE(reported, "");
+    EXPECT_EQ(reported.find(path), reported.rfind(path)) << reported;
+
+    const fs::file_time_type before = fs::last_write_time(path);
+    writePicture(path, sf::Color(0, 0, 255, 255));
+    setModified(path, before + std::chrono::seconds(3));
+    EXPECT_EQ(drawnAt(off, path, 120, 115), sf::Color(0, 0, 255, 255));
+}
+
+// Only the part of a picture that is not fully transparent is drawn; the result is the same
+// as drawing the whole picture.
+TEST_F(ImageFiles, PicturesMatchAPlainSpriteOfTheWholeFile) {
+    const std::string path = file("framed.png");
+    writePicture(path, sf::Color(255, 0, 0, 128));
+    const std::string program = testsupport::sourcePath("resources/images/Pommavel.png");
+
+    Offscreen helper;
+    Offscreen reference;
+    for (Offscreen* off : {&helper, &reference}) {
+        off->texture.draw(
+            referenceBox({0, 0, 1024, 768}, {90, 160, 20, 255}, sf::Color::Transparent, 0));
+    }
+    helper.context.drawImage(path, 100.5f, 100);
+    helper.context.drawImage(program, 300, 300);
+    sf::Texture whole;
+    for (const auto& drawn : {std::make_pair(path, sf::Vector2f(100.5f, 100)),
+                              std::make_pair(program, sf::Vector2f(300, 300))}) {
+        ASSERT_TRUE(whole.loadFromFile(drawn.first));
+        sf::Sprite sprite(whole);
+        sprite.setPosition(drawn.second);
+        reference.texture.draw(sprite);
+    }
+    helper.capture();
+    reference.capture();
+    EXPECT_EQ(differingPixels(helper, reference, sf::IntRect(0, 0, 1024, 768)), 0);
+    EXPECT_TRUE(anythingDrawn(helper));
 }
