@@ -90,7 +90,8 @@ bool defaultView(const sf::RenderTarget& target) {
 #define APIENTRY
 #endif
 
-// The few OpenGL calls of a rectangle clear, looked up once through SFML's context.
+// The few OpenGL calls of a rectangle clear, looked up once through SFML while a context is
+// current.
 struct GlFunctions {
     void(APIENTRY* enable)(GLenum) = nullptr;
     void(APIENTRY* disable)(GLenum) = nullptr;
@@ -107,8 +108,6 @@ struct GlFunctions {
 const GlFunctions& glFunctions() {
     static const GlFunctions functions = [] {
         GlFunctions found;
-        // Looking functions up needs a current context; a temporary one serves.
-        sf::Context context;
         found.enable =
             reinterpret_cast<decltype(found.enable)>(sf::Context::getFunction("glEnable"));
         found.disable =
@@ -265,8 +264,12 @@ bool RenderContext::clearRect(sf::Color colour, const sf::FloatRect& rect) {
         !defaultView(*window)) {
         return false;
     }
+    // The target's context is current from here on, which the first look-up needs too.
+    if (!window->setActive(true)) {
+        return false;
+    }
     const GlFunctions& gl = glFunctions();
-    if (!gl.complete() || !window->setActive(true)) {
+    if (!gl.complete()) {
         return false;
     }
     // The target keeps its rows bottom-up, as OpenGL counts them.
