@@ -1,5 +1,7 @@
 #include "settings/SettingsPanel.hpp"
 
+#include "widgets/ButtonGroup.hpp"
+
 #include <cstddef>
 
 namespace {
@@ -11,11 +13,6 @@ const char* const difficultyNames[] = {"Beginner", "Novice", "Intermediate", "Ad
 // Every toggle is hit-tested with this fixed box from its position.
 constexpr float toggleWidth = 100;
 constexpr float toggleHeight = 50;
-
-bool insideToggle(const Button& button, sf::Vector2f mouse) {
-    return button.x <= mouse.x && mouse.x <= button.x + toggleWidth && button.y <= mouse.y &&
-           mouse.y <= button.y + toggleHeight;
-}
 
 int flipped(int toggle) {
     return toggle == 1 ? 0 : 1;
@@ -97,39 +94,14 @@ void SettingsPanel::updateHover(sf::Vector2f mouse) {
     if (difficultyList.open) {
         return;
     }
-    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        Button& button = buttons[static_cast<std::size_t>(i)];
-        if (insideToggle(button, mouse)) {
-            if (hoveredIndex == i) {
-                continue;
-            }
-            if (hoveredIndex == -1) {
-                hoveredIndex = i;
-                button.setState(Button::Hover);
-            } else if (button.getState() != Button::Pressed) {
-                buttons[static_cast<std::size_t>(hoveredIndex)].setState(Button::Normal);
-                hoveredIndex = i;
-                button.setState(Button::Hover);
-            }
-        } else {
-            button.setState(Button::Normal);
-            if (hoveredIndex == i) {
-                hoveredIndex = -1;
-            }
-        }
-    }
+    hoverButtons(buttons, hoveredIndex, mouse, toggleWidth, toggleHeight);
 }
 
 void SettingsPanel::pressAt(sf::Vector2f mouse) {
     if (!visible || difficultyList.contains(mouse)) {
         return;
     }
-    for (Button& button : buttons) {
-        button.setState(Button::Normal);
-        if (insideToggle(button, mouse)) {
-            button.setState(Button::Pressed);
-        }
-    }
+    pressButtons(buttons, mouse, toggleWidth, toggleHeight);
 }
 
 bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
@@ -142,21 +114,8 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
         settings->save();
         return false;
     }
-    if (hoveredIndex == -1) {
-        return false;
-    }
-    Button& button = buttons[static_cast<std::size_t>(hoveredIndex)];
-    // The release test works on whole pixels.
-    const int mx = static_cast<int>(mouse.x);
-    const int my = static_cast<int>(mouse.y);
-    const int ix = static_cast<int>(button.x);
-    const int iy = static_cast<int>(button.y);
-    if (!(ix <= mx && mx <= ix + 100 && iy <= my && my <= iy + 50)) {
-        button.setState(Button::Normal);
-        hoveredIndex = -1;
-        return false;
-    }
-    if (button.getState() != Button::Pressed) {
+    if (!releaseOnHovered(buttons, hoveredIndex, mouse, static_cast<int>(toggleWidth),
+                          static_cast<int>(toggleHeight))) {
         return false;
     }
     switch (hoveredIndex) {

@@ -1,5 +1,8 @@
 #include "widgets/MenuBar.hpp"
 
+#include "widgets/ButtonGroup.hpp"
+
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -30,66 +33,19 @@ MenuBar::MenuBar(RenderContext* renderContext, float blockX, float blockY, float
 }
 
 void MenuBar::updateHover(sf::Vector2f mouse) {
-    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
-        Button& button = buttons[static_cast<std::size_t>(i)];
-        const sf::Vector2f at = button.getPosition();
-        const bool inside = at.x <= mouse.x && mouse.x <= at.x + buttonWidth && at.y <= mouse.y &&
-                            mouse.y <= at.y + buttonHeight;
-        if (inside) {
-            if (hoveredIndex == i) {
-                continue;
-            }
-            if (hoveredIndex == -1) {
-                hoveredIndex = i;
-                button.setState(Button::Hover);
-            } else if (button.getState() != Button::Pressed) {
-                // On a shared edge the later button takes over from the earlier one.
-                buttons[static_cast<std::size_t>(hoveredIndex)].setState(Button::Normal);
-                hoveredIndex = i;
-                button.setState(Button::Hover);
-            }
-        } else {
-            button.setState(Button::Normal);
-            if (hoveredIndex == i) {
-                hoveredIndex = -1;
-            }
-        }
-    }
+    hoverButtons(buttons, hoveredIndex, mouse, buttonWidth, buttonHeight);
 }
 
 void MenuBar::pressAt(sf::Vector2f mouse) {
-    for (Button& button : buttons) {
-        button.setState(Button::Normal);
-        const sf::Vector2f at = button.getPosition();
-        if (at.x <= mouse.x && mouse.x <= at.x + buttonWidth && at.y <= mouse.y &&
-            mouse.y <= at.y + buttonHeight) {
-            button.setState(Button::Pressed);
-        }
-    }
+    pressButtons(buttons, mouse, buttonWidth, buttonHeight);
 }
 
 int MenuBar::releaseAt(sf::Vector2f mouse) {
-    if (hoveredIndex == -1) {
+    if (!releaseOnHovered(buttons, hoveredIndex, mouse, static_cast<int>(buttonWidth),
+                          static_cast<int>(buttonHeight))) {
         return -1;
     }
-    Button& button = buttons[static_cast<std::size_t>(hoveredIndex)];
-    const sf::Vector2f at = button.getPosition();
-    // The release test works on whole pixels.
-    const int mx = static_cast<int>(mouse.x);
-    const int my = static_cast<int>(mouse.y);
-    const int ix = static_cast<int>(at.x);
-    const int iy = static_cast<int>(at.y);
-    const int w = static_cast<int>(buttonWidth);
-    const int h = static_cast<int>(buttonHeight);
-    if (!(ix <= mx && mx <= ix + w && iy <= my && my <= iy + h)) {
-        button.setState(Button::Normal);
-        hoveredIndex = -1;
-        return -1;
-    }
-    if (button.getState() != Button::Pressed) {
-        return -1;
-    }
-    button.setState(Button::Normal);
+    buttons[static_cast<std::size_t>(hoveredIndex)].setState(Button::Normal);
     const int clicked = hoveredIndex;
     hoveredIndex = -1;
     return clicked;
