@@ -17,3 +17,6 @@ run_suite() {
 run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
   run_suite "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPOMMAVEL_SANITIZE=ON
+
+# Fuzzing of the settings reader (60 s) and the leak check on the sanitizer build.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/tests/reliability.sh" "$here/build-sanitize" 60
