@@ -5,11 +5,17 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
+# The X server resets itself when its last client leaves, and a program started during the
+# reset finds no display; one idle client held open for the whole script prevents that.
+xdotool sleep 100000 &
+HOLDER=$!
+
 # Real copies instead of the links into the source tree, so that files can be damaged.
 for sub in images fonts sounds; do
   rm "$E2E_RUN/resources/$sub"
   cp -r "$E2E_SRC/resources/$sub" "$E2E_RUN/resources/$sub"
 done
+trap 'kill "$HOLDER" 2>/dev/null || true; e2e_cleanup' EXIT
 PRISTINE="$E2E_DIR/pristine"
 mkdir -p "$PRISTINE"
 cp -r "$E2E_RUN/resources" "$E2E_RUN/Help" "$PRISTINE/"

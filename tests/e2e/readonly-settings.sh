@@ -6,6 +6,11 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
+# The X server resets itself when its last client leaves, and a program started during the
+# reset finds no display; one idle client held open for the whole script prevents that.
+xdotool sleep 100000 &
+HOLDER=$!
+
 HIGHLIGHT=(255 209 71)
 HIGHLIGHT_TOGGLE=(810 510)
 ORIGINAL="$E2E_DIR/settings.original"
@@ -14,6 +19,7 @@ ORIGINAL="$E2E_DIR/settings.original"
 printf 'Highlight:ON\r\nDifficulty:NOVICE\r\nAutosetup:ON kept\r\nAutozeroes:OFF\r\n' > "$ORIGINAL"
 
 restore_permissions() {
+  kill "$HOLDER" 2>/dev/null || true
   chmod u+w "$E2E_RUN/resources" "$E2E_RUN/resources/settings.txt" 2>/dev/null || true
   e2e_cleanup
 }
