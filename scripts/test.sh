@@ -10,7 +10,7 @@ run_suite() {
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" "$@"
   cmake --build "$dir" -j"$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
 }
 
@@ -19,4 +19,4 @@ ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
   run_suite "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPOMMAVEL_SANITIZE=ON
 
 # Fuzzing of the settings reader (60 s) and the leak check on the sanitizer build.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/tests/reliability.sh" "$here/build-sanitize" 60
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$here/tests/reliability.sh" "$here/build-sanitize" 60
