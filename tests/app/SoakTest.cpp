@@ -73,7 +73,7 @@ long residentKiB() {
 
 /// Resident memory once the allocator has handed its free pages back to the system, so that
 /// the figure follows the memory in use rather than the heap's high-water mark.
-long liveResidentKiB() {
+[[maybe_unused]] long liveResidentKiB() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
