@@ -5,9 +5,12 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v faketime >/dev/null || fail "faketime is missing"
 
-# A frozen calendar clock; the monotonic clock that paces the frames keeps running.
+# A calendar clock that stands still (-f; without it faketime only starts the clock there), while
+# the monotonic clock that paces the frames keeps running. faketime is preloaded ahead of a
+# sanitizer build's runtime, which must be told to accept that.
 run_at() {
-  start_program env FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$1"
+  start_program env FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" faketime -f "$1"
   xdotool mousemove --window "$E2E_WINDOW" 300 600 # away from everything that reacts to hover
   settle
   screenshot "$2"
