@@ -136,7 +136,7 @@ void Application::draw(RenderContext& renderContext) {
         settingsPanel.draw();
     }
     if (aboutShown) {
-        renderContext.window->draw(aboutSprite);
+        renderContext.drawSprite(aboutSprite);
     }
     bubbles.draw(renderContext);
 }

@@ -1,4 +1,5 @@
 #include "app/Application.hpp"
+#include "app/FramePresenter.hpp"
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
 #include "app/Platform.hpp"
@@ -41,6 +42,8 @@ int main(int, char**) {
     settings.load();
     Application app(renderContext, settings);
     sf::Clock frameClock;
+    // Frames that would look the same as the one on screen are not drawn again.
+    FramePresenter presenter(window, renderContext, 1.0f / 60.0f, [&window] { window.display(); });
 
     const KeyState keyboard = [](sf::Keyboard::Key key) { return sf::Keyboard::isKeyPressed(key); };
     const ButtonState leftButton = [] { return sf::Mouse::isButtonPressed(sf::Mouse::Left); };
@@ -49,6 +52,7 @@ int main(int, char**) {
     while (window.isOpen()) {
         sf::Event event;
         while (window.pollEvent(event)) {
+            presenter.noteEvent(event);
             if (routeEvent(app, event, keyboard, leftButton, pointer)) {
                 window.close();
             }
@@ -63,9 +67,7 @@ int main(int, char**) {
             app.onMouseHeld(mouse);
         }
 
-        window.clear(sf::Color(200, 200, 200, 255));
-        app.draw(renderContext);
-        window.display();
+        presenter.present([&] { app.draw(renderContext); });
 
         // Collects a finished help viewer launcher so that none lingers as a zombie.
         reapChildren();

@@ -96,7 +96,7 @@ void Bubbles::draw(RenderContext& renderContext) {
         if (bubble.life <= 0) {
             continue;
         }
-        renderContext.window->draw(bubble.underlay);
-        renderContext.window->draw(bubble.sprite);
+        renderContext.drawSprite(bubble.underlay);
+        renderContext.drawSprite(bubble.sprite);
     }
 }

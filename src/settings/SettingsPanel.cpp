@@ -148,7 +148,7 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
 }
 
 void SettingsPanel::draw() {
-    context->window->draw(backgroundSprite);
+    context->drawSprite(backgroundSprite);
     for (Button& button : buttons) {
         button.draw(*context);
         context->drawLabel(button.getLabel());

@@ -66,9 +66,7 @@ Label Button::getLabel() {
 }
 
 void Button::draw(RenderContext& context) {
-    if (context.window != nullptr) {
-        context.window->draw(sprite);
-    }
+    context.drawSprite(sprite);
 }
 
 void Button::updateHover(const sf::Vector2f& mouse) {

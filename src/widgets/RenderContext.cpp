@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 std::vector<sf::Font> fonts;
@@ -160,6 +161,18 @@ bool fileStamp(const std::string& path, unsigned long long stamp[4]) {
     return true;
 }
 
+// What each operation writes first into a frame's description, so that different operations
+// with similar arguments never describe alike.
+enum class Operation : unsigned char {
+    Label,
+    Line,
+    OutlinedBox,
+    FilledBox,
+    Image,
+    Sprite,
+    Vertices
+};
+
 } // namespace
 
 sf::Color Colour::toSf() const {
@@ -180,6 +193,43 @@ sf::String latin1ToSfString(const std::string& bytes) {
 }
 
 RenderContext::RenderContext(sf::RenderTarget* target) : window(target) {}
+
+void RenderContext::beginDescription() {
+    describing = true;
+    description.clear();
+}
+
+bool RenderContext::endDescription() {
+    describing = false;
+    return !anyShown || description != shownDescription;
+}
+
+void RenderContext::markShown() {
+    // Swapping keeps both buffers' memory, so describing allocates nothing once warmed up.
+    shownDescription.swap(description);
+    anyShown = true;
+}
+
+void RenderContext::note(const void* bytes, std::size_t count) {
+    const auto* first = static_cast<const unsigned char*>(bytes);
+    description.insert(description.end(), first, first + count);
+}
+
+void RenderContext::noteText(const std::string& text) {
+    noteValue(text.size());
+    note(text.data(), text.size());
+}
+
+void RenderContext::noteLabel(const Label& label, bool centred) {
+    noteValue(Operation::Label);
+    noteValue(centred);
+    noteText(label.text);
+    noteValue(label.x);
+    noteValue(label.y);
+    noteValue(label.characterSize);
+    noteValue(label.colour.toSf());
+    noteValue(fonts.empty() ? nullptr : &fonts[0]);
+}
 
 sf::Text* RenderContext::laidOutText(const Label& label, bool centred) {
     // A text without a font draws nothing.
@@ -223,6 +273,15 @@ sf::Text* RenderContext::laidOutText(const Label& label, bool centred) {
 
 void RenderContext::drawLabel(const Label& label) {
     sf::Text* text = laidOutText(label, false);
+    if (describing) {
+        noteLabel(label, false);
+        // Laying the glyphs out now puts any new ones into the font's texture before the
+        // frame's drawing starts rather than in the middle of it.
+        if (text != nullptr) {
+            text->getLocalBounds();
+        }
+        return;
+    }
     if (text == nullptr) {
         return;
     }
@@ -233,6 +292,13 @@ void RenderContext::drawLabel(const Label& label) {
 
 void RenderContext::drawLabelCentred(const Label& label) {
     sf::Text* text = laidOutText(label, true);
+    if (describing) {
+        noteLabel(label, true);
+        if (text != nullptr) {
+            text->getLocalBounds();
+        }
+        return;
+    }
     if (text == nullptr) {
         return;
     }
@@ -242,6 +308,14 @@ void RenderContext::drawLabelCentred(const Label& label) {
 }
 
 void RenderContext::drawLine(const Line& line) {
+    if (describing) {
+        noteValue(Operation::Line);
+        for (float value : {line.x1, line.y1, line.x2, line.y2, line.thickness}) {
+            noteValue(value);
+        }
+        noteValue(line.colour.toSf());
+        return;
+    }
     const float dx = std::fabs(line.x1 - line.x2);
     const float dy = std::fabs(line.y1 - line.y2);
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -287,6 +361,14 @@ bool RenderContext::clearRect(sf::Color colour, const sf::FloatRect& rect) {
 void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& rect,
                                     float thickness) {
     const sf::Color colour = outline.toSf();
+    if (describing) {
+        noteValue(Operation::OutlinedBox);
+        noteValue(colour);
+        for (float value : {rect.left, rect.top, rect.width, rect.height, thickness}) {
+            noteValue(value);
+        }
+        return;
+    }
     // An outline drawn inwards or around a box of no size is left to the shape itself.
     if (thickness < 0 || rect.width <= 0 || rect.height <= 0) {
         boxShape.setSize(sf::Vector2f(rect.width, rect.height));
@@ -351,6 +433,14 @@ void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& 
 
 void RenderContext::drawFilledBox(const Colour& fill, const sf::FloatRect& rect) {
     const sf::Color colour = fill.toSf();
+    if (describing) {
+        noteValue(Operation::FilledBox);
+        noteValue(colour);
+        for (float value : {rect.left, rect.top, rect.width, rect.height}) {
+            noteValue(value);
+        }
+        return;
+    }
     if (clearRect(colour, rect)) {
         return;
     }
@@ -363,9 +453,22 @@ void RenderContext::drawFilledBox(const Colour& fill, const sf::FloatRect& rect)
 
 void RenderContext::drawImage(std::string path, float x, float y) {
     unsigned long long stamp[4];
+    const bool present = fileStamp(path, stamp);
+    if (describing) {
+        // The file's identity stands for its picture: a changed file describes differently.
+        noteValue(Operation::Image);
+        noteText(path);
+        noteValue(x);
+        noteValue(y);
+        noteValue(present);
+        if (present) {
+            note(stamp, sizeof stamp);
+        }
+        return;
+    }
     // A missing file draws nothing and is looked for again on the next call; trying to decode
     // it would only repeat SFML's complaint every frame.
-    if (!fileStamp(path, stamp)) {
+    if (!present) {
         const auto known = images.find(path);
         if (known != images.end()) {
             known->second.tried = false;
@@ -390,6 +493,44 @@ void RenderContext::drawImage(std::string path, float x, float y) {
     sprite.setPosition(x + static_cast<float>(image.visible.left),
                        y + static_cast<float>(image.visible.top));
     window->draw(sprite);
+}
+
+void RenderContext::drawSprite(const sf::Sprite& picture) {
+    if (describing) {
+        noteValue(Operation::Sprite);
+        noteValue(picture.getTexture());
+        const sf::IntRect rect = picture.getTextureRect();
+        for (int value : {rect.left, rect.top, rect.width, rect.height}) {
+            noteValue(value);
+        }
+        noteValue(picture.getColor());
+        note(picture.getTransform().getMatrix(), 16 * sizeof(float));
+        return;
+    }
+    if (window != nullptr) {
+        window->draw(picture);
+    }
+}
+
+void RenderContext::drawVertices(const sf::VertexArray& vertices, const sf::Texture* texture) {
+    if (describing) {
+        noteValue(Operation::Vertices);
+        noteValue(texture);
+        noteValue(vertices.getPrimitiveType());
+        const std::size_t count = vertices.getVertexCount();
+        noteValue(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const sf::Vertex& v = vertices[i];
+            for (float value : {v.position.x, v.position.y, v.texCoords.x, v.texCoords.y}) {
+                noteValue(value);
+            }
+            noteValue(v.color);
+        }
+        return;
+    }
+    if (window != nullptr && vertices.getVertexCount() > 0) {
+        window->draw(vertices, texture);
+    }
 }
 
 sf::FloatRect labelBounds(const Label& label) {

@@ -52,7 +52,12 @@ struct Line {
 /// The program's fonts; every text is drawn with fonts[0].
 extern std::vector<sf::Font> fonts;
 
-/// Draws labels, lines, boxes and image files into one render target.
+/// Draws labels, lines, boxes, sprites and image files into one render target.
+///
+/// A frame can also be described instead of drawn: between `beginDescription` and
+/// `endDescription` every operation writes down exactly what it would draw, and the end tells
+/// whether that differs from the frame last shown. A frame that would look the same as the one
+/// on screen then need not be drawn again.
 ///
 /// Image files are decoded once and kept as textures; each draw looks at the file's
 /// modification time and size and decodes it again only when they have changed, so an edited
@@ -78,6 +83,19 @@ public:
     void drawFilledBox(const Colour& fill, const sf::FloatRect& rect);
     /// Draws the image file unscaled with its top-left corner at (x, y); nothing if it won't load.
     void drawImage(std::string path, float x, float y);
+    /// Draws a sprite as it stands: its texture, rectangle, colour and placement.
+    void drawSprite(const sf::Sprite& picture);
+    /// Draws textured triangles (or quads) in one go, in their order.
+    void drawVertices(const sf::VertexArray& vertices, const sf::Texture* texture);
+
+    /// Starts describing a frame: until `endDescription` nothing is drawn, each operation only
+    /// writes down what it would draw (and prepares what it will need to draw it).
+    void beginDescription();
+    /// Stops describing; true when the frame described differs from the one last shown (or
+    /// none has been shown yet).
+    bool endDescription();
+    /// Notes that the frame last described is what the target now shows.
+    void markShown();
 
 private:
     /// What is known of one image file: its identity when last looked at and its texture.
@@ -105,6 +123,17 @@ private:
     /// Fills a whole-pixel rectangle with an opaque colour by clearing just that rectangle of
     /// the target; false (nothing done) when the rectangle or the target does not allow it.
     bool clearRect(sf::Color colour, const sf::FloatRect& rect);
+
+    /// Appends raw bytes to the description of the frame.
+    void note(const void* bytes, std::size_t count);
+    template <typename T> void noteValue(const T& value) { note(&value, sizeof value); }
+    void noteText(const std::string& text);
+    void noteLabel(const Label& label, bool centred);
+
+    bool describing = false;
+    bool anyShown = false;
+    std::vector<unsigned char> description;
+    std::vector<unsigned char> shownDescription;
 
     std::map<std::string, ImageFile> images;
     std::vector<TextsOfSize> texts;

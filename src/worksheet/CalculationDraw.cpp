@@ -62,7 +62,7 @@ void Calculation::draw() {
         if (setupValid()) {
             paint.drawLabel(sheetTimesLabel);
             paint.drawLine(productLine);
-            paint.window->draw(startButton.getSprite());
+            paint.drawSprite(startButton.getSprite());
         }
         return;
     }
@@ -77,7 +77,7 @@ void Calculation::draw() {
             kSelectedField,
             operandEntry.firstSelected ? operandEntry.firstBox : operandEntry.secondBox, 4);
         if (operandEntry.goVisible) {
-            paint.window->draw(operandEntry.goButton.getSprite());
+            paint.drawSprite(operandEntry.goButton.getSprite());
         }
         return;
     }

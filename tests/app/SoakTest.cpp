@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <dlfcn.h>
 #include <exception>
@@ -534,4 +535,48 @@ TEST(SoakMemoryTest, ResidentMemoryStaysFlatOverManyFrames) {
               << " more: " << atEnd << " KiB\n";
     EXPECT_LE(atEnd - afterWarmUp, kSlackKiB);
 #endif
+}
+
+// A frame that describes like the one last shown must look exactly like it, or skipping its
+// drawing would leave a stale picture on screen. Random input reaches every screen; after each
+// event the frame is described, then drawn and compared with the last.
+TEST(SoakFrameTest, AFrameDescribedLikeTheLastLooksLikeIt) {
+    SoakDriver driver(4242u);
+    RenderContext& context = driver.offscreen.context;
+    sf::Image shown;
+    int alike = 0;
+    int different = 0;
+    std::deque<std::string> recent;
+    for (int event = 0; event < 400; ++event) {
+        recent.push_back(driver.step());
+        if (recent.size() > 8) {
+            recent.pop_front();
+        }
+        context.beginDescription();
+        driver.app.draw(context);
+        const bool differs = context.endDescription();
+        driver.draw();
+        const sf::Image now = driver.offscreen.texture.getTexture().copyToImage();
+        if (!differs) {
+            ++alike;
+            const std::size_t bytes = std::size_t(now.getSize().x) * now.getSize().y * 4;
+            if (std::memcmp(now.getPixelsPtr(), shown.getPixelsPtr(), bytes) != 0) {
+                std::string trail;
+                for (const std::string& line : recent) {
+                    trail += "\n  " + line;
+                }
+                FAIL() << "event " << event << ": described alike but drawn differently"
+                       << "\nlast events:" << trail;
+            }
+        } else {
+            ++different;
+        }
+        context.markShown();
+        shown = now;
+    }
+    std::cout << "[ soak     ] " << alike << " frames described alike, " << different
+              << " differently\n";
+    // Both kinds must be common, or the comparison proves little.
+    EXPECT_GT(alike, 50);
+    EXPECT_GT(different, 50);
 }

@@ -7,6 +7,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/pommavel_bench
 
 #include "app/Application.hpp"
+#include "app/FramePresenter.hpp"
 #include "settings/Settings.hpp"
 #include "support/RuntimeTree.hpp"
 #include "widgets/RenderContext.hpp"
@@ -38,11 +39,15 @@ struct Program {
     RenderContext context{window};
     Settings settings;
     std::unique_ptr<Application> app;
+    // As the program presents its frames, but without a frame limit.
+    FramePresenter presenter{*window, context, 0.0f, [] { window->display(); }};
     sf::Vector2i pointer = kRestingPointer;
 
-    Program() {
+    /// With `drawEveryFrame`, each frame is drawn whether or not it changed.
+    explicit Program(bool drawEveryFrame = false) {
         settings.load();
         app = std::make_unique<Application>(context, settings, [] {});
+        presenter.drawEveryFrame = drawEveryFrame;
     }
 
     /// Puts a typed question on the worksheet; with the default aids it is set up at once.
@@ -118,9 +123,7 @@ struct Program {
     /// One frame as main() runs it.
     void frame() {
         app->update(kFrameSeconds, pointer);
-        window->clear(sf::Color(200, 200, 200, 255));
-        app->draw(context);
-        window->display();
+        presenter.present([this] { app->draw(context); });
     }
 };
 
@@ -151,8 +154,9 @@ void busyScreen(Program& p) {
     p.keepBubblesUp();
 }
 
-void runScreen(benchmark::State& state, void (*prepare)(Program&), bool bubbles) {
-    Program p;
+void runScreen(benchmark::State& state, void (*prepare)(Program&), bool bubbles,
+               bool drawEveryFrame) {
+    Program p(drawEveryFrame);
     try {
         prepare(p);
     } catch (const std::exception& e) {
@@ -171,14 +175,25 @@ void runScreen(benchmark::State& state, void (*prepare)(Program&), bool bubbles)
     }
 }
 
+// Each screen as the program shows it (a frame that looks like the last is not drawn again)
+// and, to see what drawing itself costs, with every frame drawn.
 void BM_SetUpScreen(benchmark::State& state) {
-    runScreen(state, setUpScreen, false);
+    runScreen(state, setUpScreen, false, false);
 }
 void BM_AddingScreen(benchmark::State& state) {
-    runScreen(state, addingScreen, false);
+    runScreen(state, addingScreen, false, false);
 }
 void BM_PanelListAndBubbles(benchmark::State& state) {
-    runScreen(state, busyScreen, true);
+    runScreen(state, busyScreen, true, false);
+}
+void BM_SetUpScreenDrawn(benchmark::State& state) {
+    runScreen(state, setUpScreen, false, true);
+}
+void BM_AddingScreenDrawn(benchmark::State& state) {
+    runScreen(state, addingScreen, false, true);
+}
+void BM_PanelListAndBubblesDrawn(benchmark::State& state) {
+    runScreen(state, busyScreen, true, true);
 }
 
 void BM_BareWindow(benchmark::State& state) {
@@ -242,6 +257,9 @@ void registerScreens(long fixedFrames) {
         {"BM_SetUpScreen", BM_SetUpScreen},
         {"BM_AddingScreen", BM_AddingScreen},
         {"BM_PanelListAndBubbles", BM_PanelListAndBubbles},
+        {"BM_SetUpScreenDrawn", BM_SetUpScreenDrawn},
+        {"BM_AddingScreenDrawn", BM_AddingScreenDrawn},
+        {"BM_PanelListAndBubblesDrawn", BM_PanelListAndBubblesDrawn},
     };
     for (const auto& screen : screens) {
         benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(screen.name, screen.run);
@@ -292,6 +310,9 @@ public:
             {"BM_SetUpScreen", "(a) set-up, 1 x 3 digits"},
             {"BM_AddingScreen", "(b) adding, 6 x 6 digits, highlight, crossed carries"},
             {"BM_PanelListAndBubbles", "(c) finished 6 x 6, settings, list open, 50 bubbles"},
+            {"BM_SetUpScreenDrawn", "(a) drawn every frame"},
+            {"BM_AddingScreenDrawn", "(b) drawn every frame"},
+            {"BM_PanelListAndBubblesDrawn", "(c) drawn every frame"},
         };
         for (const auto& screen : screens) {
             const auto found = medians.find(screen[0]);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdlib.h>
 #include <utility>
@@ -465,4 +466,139 @@ TEST_F(ImageFiles, PicturesMatchAPlainSpriteOfTheWholeFile) {
     reference.capture();
     EXPECT_EQ(differingPixels(helper, reference, sf::IntRect(0, 0, 1024, 768)), 0);
     EXPECT_TRUE(anythingDrawn(helper));
+}
+
+namespace {
+
+// A small frame with one of everything the context can draw, made from these values.
+struct Scene {
+    Colour boxColour{231, 231, 231, 255};
+    sf::FloatRect box{15, 80, 200, 100};
+    float outline = 2;
+    Label label{"123", Colour(30, 30, 30, 255), 30, 100, 48};
+    bool centred = false;
+    Line line{10, 200, 200, 200, 3, Colour(30, 30, 30, 255)};
+    const sf::Texture* spriteTexture = nullptr;
+    sf::IntRect spriteRect{0, 0, 8, 8};
+    sf::Vector2f spritePlace{400, 400};
+    sf::Color spriteColour = sf::Color::White;
+    sf::Vector2f corner{508, 508};
+    std::string image = "resources/images/DropDownArrow.png";
+    sf::Vector2f imagePlace{600, 600};
+
+    void draw(RenderContext& c, const sf::Texture& texture) const {
+        c.drawFilledBox(boxColour, box);
+        c.drawOutlinedBox(Colour(217, 115, 115, 255), sf::FloatRect(20, 90, 50, 50), outline);
+        if (centred) {
+            c.drawLabelCentred(label);
+        } else {
+            c.drawLabel(label);
+        }
+        c.drawLine(line);
+        sf::Sprite sprite(spriteTexture != nullptr ? *spriteTexture : texture, spriteRect);
+        sprite.setPosition(spritePlace);
+        sprite.setColor(spriteColour);
+        c.drawSprite(sprite);
+        sf::VertexArray quads(sf::Quads);
+        quads.append(sf::Vertex(sf::Vector2f(500, 500), sf::Vector2f(0, 0)));
+        quads.append(sf::Vertex(sf::Vector2f(508, 500), sf::Vector2f(8, 0)));
+        quads.append(sf::Vertex(corner, sf::Vector2f(8, 8)));
+        quads.append(sf::Vertex(sf::Vector2f(500, 508), sf::Vector2f(0, 8)));
+        c.drawVertices(quads, &texture);
+        c.drawImage(image, imagePlace.x, imagePlace.y);
+    }
+};
+
+// Describes the frame the scene draws; true when it differs from the one last shown.
+bool describedDifferently(RenderContext& c, const std::function<void()>& scene) {
+    c.beginDescription();
+    scene();
+    return c.endDescription();
+}
+
+} // namespace
+
+// Describing a frame draws nothing at all.
+TEST(FrameDescriptionTest, DescribingDrawsNothing) {
+    testsupport::RuntimeTree tree;
+    Offscreen off;
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromFile("resources/images/bubbles.png"));
+    off.context.beginDescription();
+    Scene().draw(off.context, texture);
+    off.context.endDescription();
+    off.capture();
+    EXPECT_EQ(inkBox(off, sf::IntRect(0, 0, 1024, 768)), sf::IntRect(0, 0, 0, 0));
+}
+
+// The same frame describes alike; changing any one thing drawn makes it describe differently,
+// so a changed picture is never mistaken for the one on screen.
+TEST(FrameDescriptionTest, AnyChangeToWhatIsDrawnMakesTheFrameDiffer) {
+    testsupport::RuntimeTree tree;
+    Offscreen off;
+    RenderContext& c = off.context;
+    sf::Texture texture;
+    sf::Texture otherTexture;
+    ASSERT_TRUE(texture.loadFromFile("resources/images/bubbles.png"));
+    ASSERT_TRUE(otherTexture.loadFromFile("resources/images/bubbles.png"));
+
+    const struct {
+        const char* name;
+        std::function<void(Scene&)> change;
+    } changes[] = {
+        {"box colour", [](Scene& s) { s.boxColour.b = 230; }},
+        {"box size", [](Scene& s) { s.box.height = 101; }},
+        {"outline thickness", [](Scene& s) { s.outline = 3; }},
+        {"label text", [](Scene& s) { s.label.text = "124"; }},
+        {"label colour", [](Scene& s) { s.label.colour = Colour(250, 50, 50, 255); }},
+        {"label x", [](Scene& s) { s.label.x = 31; }},
+        {"label y", [](Scene& s) { s.label.y = 101; }},
+        {"label size", [](Scene& s) { s.label.characterSize = 24; }},
+        {"label centred", [](Scene& s) { s.centred = true; }},
+        {"line end", [](Scene& s) { s.line.x2 = 201; }},
+        {"line thickness", [](Scene& s) { s.line.thickness = 2; }},
+        {"line colour", [](Scene& s) { s.line.colour = Colour(44, 47, 140, 255); }},
+        {"sprite rectangle", [](Scene& s) { s.spriteRect.left = 67; }},
+        {"sprite place", [](Scene& s) { s.spritePlace.x = 400.5f; }},
+        {"sprite colour", [](Scene& s) { s.spriteColour.a = 128; }},
+        {"sprite texture", [&](Scene& s) { s.spriteTexture = &otherTexture; }},
+        {"vertex", [](Scene& s) { s.corner.y = 509; }},
+        {"image place", [](Scene& s) { s.imagePlace.y = 601; }},
+        {"other image", [](Scene& s) { s.image = "resources/images/go_button.png"; }},
+    };
+
+    const Scene base;
+    EXPECT_TRUE(describedDifferently(c, [&] { base.draw(c, texture); }))
+        << "nothing has been shown yet";
+    c.markShown();
+    EXPECT_FALSE(describedDifferently(c, [&] { base.draw(c, texture); })) << "the same frame again";
+
+    for (const auto& change : changes) {
+        Scene changed;
+        change.change(changed);
+        EXPECT_TRUE(describedDifferently(c, [&] { changed.draw(c, texture); })) << change.name;
+        EXPECT_FALSE(describedDifferently(c, [&] { base.draw(c, texture); }))
+            << "back to the base after " << change.name;
+    }
+}
+
+// An image file that changes on disk describes differently, so the new picture is drawn.
+TEST_F(ImageFiles, AChangedFileMakesTheFrameDiffer) {
+    const std::string path = file("picture.png");
+    writePicture(path, sf::Color(255, 0, 0, 255));
+    Offscreen off;
+    bool differs = false;
+    differs = describedDifferently(off.context, [&] { off.context.drawImage(path, 10, 10); });
+    off.context.markShown();
+
+    const fs::file_time_type before = fs::last_write_time(path);
+    writePicture(path, sf::Color(0, 0, 255, 255));
+    setModified(path, before + std::chrono::seconds(3));
+    differs = describedDifferently(off.context, [&] { off.context.drawImage(path, 10, 10); });
+    EXPECT_TRUE(differs);
+
+    off.context.markShown();
+    fs::remove(path);
+    differs = describedDifferently(off.context, [&] { off.context.drawImage(path, 10, 10); });
+    EXPECT_TRUE(differs) << "a file that went away";
 }

@@ -1,0 +1,37 @@
+#include "app/FramePresenter.hpp"
+
+#include <utility>
+
+FramePresenter::FramePresenter(sf::RenderTarget& renderTarget, RenderContext& renderContext,
+                               float framePeriodSeconds, Show showFrame, Wait waitFor)
+    : target(renderTarget), context(renderContext), schedule(framePeriodSeconds),
+      show(std::move(showFrame)), wait(std::move(waitFor)) {}
+
+void FramePresenter::noteEvent(const sf::Event& event) {
+    schedule.noteEvent(event);
+}
+
+bool FramePresenter::present(const std::function<void()>& drawScene) {
+    context.beginDescription();
+    drawScene();
+    const bool looksDifferent = context.endDescription();
+
+    const sf::Time now = clock.getElapsedTime();
+    bool drew = false;
+    if (drawEveryFrame || schedule.mustDraw(looksDifferent, now)) {
+        target.clear(sf::Color(200, 200, 200, 255));
+        drawScene();
+        show();
+        context.markShown();
+        schedule.shown(now);
+        drew = true;
+    } else {
+        schedule.skipped();
+        const sf::Time left = schedule.idleWait(frameStart, now);
+        if (left > sf::Time::Zero) {
+            wait(left);
+        }
+    }
+    frameStart = clock.getElapsedTime();
+    return drew;
+}

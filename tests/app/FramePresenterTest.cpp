@@ -1,0 +1,91 @@
+#include "app/FramePresenter.hpp"
+#include "support/Offscreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testsupport::Offscreen;
+
+namespace {
+
+/// A presenter on an off-screen target whose scene is one box of a chosen colour; it counts
+/// what is shown and how long idle frames wait.
+struct Stage {
+    Offscreen off;
+    int shows = 0;
+    std::vector<sf::Time> waits;
+    Colour boxColour{30, 30, 100, 255};
+    FramePresenter presenter{off.texture, off.context, 1.0f / 60,
+                             [this] {
+                                 ++shows;
+                                 off.capture();
+                             },
+                             [this](sf::Time t) { waits.push_back(t); }};
+
+    bool frame() {
+        return presenter.present(
+            [this] { off.context.drawFilledBox(boxColour, sf::FloatRect(100, 100, 50, 50)); });
+    }
+};
+
+sf::Event eventOf(sf::Event::EventType type) {
+    sf::Event event{};
+    event.type = type;
+    return event;
+}
+
+} // namespace
+
+// A frame like the one on screen is neither drawn nor shown; the frame waits instead, at most
+// one frame period. A changed frame is drawn, and shows the change.
+TEST(FramePresenterTest, OnlyFramesThatChangeAreDrawn) {
+    Stage stage;
+    ASSERT_TRUE(stage.frame());
+    EXPECT_EQ(stage.shows, 1);
+    EXPECT_EQ(stage.off.pixel(120, 120), sf::Color(30, 30, 100, 255));
+    EXPECT_EQ(stage.off.pixel(10, 10), sf::Color(200, 200, 200, 255));
+
+    EXPECT_FALSE(stage.frame());
+    EXPECT_FALSE(stage.frame());
+    EXPECT_EQ(stage.shows, 1);
+    ASSERT_EQ(stage.waits.size(), 2u);
+    for (sf::Time wait : stage.waits) {
+        EXPECT_GT(wait, sf::Time::Zero);
+        EXPECT_LE(wait, sf::seconds(1.0f / 60));
+    }
+
+    stage.boxColour = Colour(250, 50, 50, 255);
+    EXPECT_TRUE(stage.frame());
+    EXPECT_EQ(stage.shows, 2);
+    EXPECT_EQ(stage.off.pixel(120, 120), sf::Color(250, 50, 50, 255));
+    EXPECT_EQ(stage.waits.size(), 2u) << "a drawn frame leaves the waiting to the display";
+}
+
+TEST(FramePresenterTest, AnEventOtherThanAPointerMoveRedrawsTheFrame) {
+    Stage stage;
+    stage.frame();
+    stage.presenter.noteEvent(eventOf(sf::Event::MouseMoved));
+    EXPECT_FALSE(stage.frame());
+    stage.presenter.noteEvent(eventOf(sf::Event::GainedFocus));
+    EXPECT_TRUE(stage.frame());
+    EXPECT_FALSE(stage.frame());
+}
+
+TEST(FramePresenterTest, AStillPictureIsRefreshedNowAndThen) {
+    Stage stage;
+    stage.frame();
+    EXPECT_FALSE(stage.frame());
+    sf::sleep(sf::seconds(FrameSchedule::refreshSeconds + 0.02f));
+    EXPECT_TRUE(stage.frame());
+}
+
+TEST(FramePresenterTest, DrawingEveryFrameCanBeAskedFor) {
+    Stage stage;
+    stage.presenter.drawEveryFrame = true;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(stage.frame());
+    }
+    EXPECT_EQ(stage.shows, 3);
+    EXPECT_TRUE(stage.waits.empty());
+}
