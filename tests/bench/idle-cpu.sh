@@ -30,14 +30,17 @@ mkdir -p "$work/resources"
 for sub in images fonts sounds; do ln -s "$source_dir/resources/$sub" "$work/resources/$sub"; done
 ln -s "$source_dir/Help" "$work/Help"
 
+# One window after the other: without a window manager, SFML waits at window creation until
+# its window is reported visible, and a window that another one covers from the moment it
+# appears may never be, which leaves that program spinning before its first frame.
 (cd "$work" && exec "$program") & program_pid=$!
 pids+=("$program_pid")
+timeout 30 xdotool search --sync --name "Tallowick - Pommavel" >/dev/null
+sleep 1
 "$bare" & bare_pid=$!
 pids+=("$bare_pid")
-
-# Both windows up, then a moment to settle before counting.
-timeout 30 xdotool search --sync --name "Tallowick - Pommavel" >/dev/null
 timeout 30 xdotool search --sync --name "Pommavel bare window" >/dev/null
+# A moment to settle before counting.
 sleep 2
 
 # utime + stime in clock ticks (fields 14 and 15; the name in brackets may hold spaces).
