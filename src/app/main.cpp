@@ -3,6 +3,7 @@
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
 #include "app/Platform.hpp"
+#include "app/SoundDeviceWarmUp.hpp"
 #include "settings/Settings.hpp"
 #include "widgets/RenderContext.hpp"
 
@@ -25,6 +26,8 @@ __declspec(dllexport) int AmdPowerXpressRequestHighPerformance = 1;
 #endif
 
 int main(int, char**) {
+    // The sound device opens beside the window and outlives everything below.
+    SoundDeviceWarmUp soundDevice;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // A missing font is reported by SFML; texts then draw nothing.
@@ -40,6 +43,7 @@ int main(int, char**) {
     RenderContext renderContext(&window);
     Settings settings;
     settings.load();
+    soundDevice.finish();
     Application app(renderContext, settings);
     sf::Clock frameClock;
     // Frames that would look the same as the one on screen are not drawn again.
