@@ -163,15 +163,7 @@ bool fileStamp(const std::string& path, unsigned long long stamp[4]) {
 
 // What each operation writes first into a frame's description, so that different operations
 // with similar arguments never describe alike.
-enum class Operation : unsigned char {
-    Label,
-    Line,
-    OutlinedBox,
-    FilledBox,
-    Image,
-    Sprite,
-    Vertices
-};
+enum class Operation : unsigned char { Label, Line, OutlinedBox, FilledBox, Image, Sprite };
 
 } // namespace
 
@@ -509,27 +501,6 @@ void RenderContext::drawSprite(const sf::Sprite& picture) {
     }
     if (window != nullptr) {
         window->draw(picture);
-    }
-}
-
-void RenderContext::drawVertices(const sf::VertexArray& vertices, const sf::Texture* texture) {
-    if (describing) {
-        noteValue(Operation::Vertices);
-        noteValue(texture);
-        noteValue(vertices.getPrimitiveType());
-        const std::size_t count = vertices.getVertexCount();
-        noteValue(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const sf::Vertex& v = vertices[i];
-            for (float value : {v.position.x, v.position.y, v.texCoords.x, v.texCoords.y}) {
-                noteValue(value);
-            }
-            noteValue(v.color);
-        }
-        return;
-    }
-    if (window != nullptr && vertices.getVertexCount() > 0) {
-        window->draw(vertices, texture);
     }
 }
 

@@ -85,8 +85,6 @@ public:
     void drawImage(std::string path, float x, float y);
     /// Draws a sprite as it stands: its texture, rectangle, colour and placement.
     void drawSprite(const sf::Sprite& picture);
-    /// Draws textured triangles (or quads) in one go, in their order.
-    void drawVertices(const sf::VertexArray& vertices, const sf::Texture* texture);
 
     /// Starts describing a frame: until `endDescription` nothing is drawn, each operation only
     /// writes down what it would draw (and prepares what it will need to draw it).

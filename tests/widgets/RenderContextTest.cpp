@@ -482,7 +482,6 @@ struct Scene {
     sf::IntRect spriteRect{0, 0, 8, 8};
     sf::Vector2f spritePlace{400, 400};
     sf::Color spriteColour = sf::Color::White;
-    sf::Vector2f corner{508, 508};
     std::string image = "resources/images/DropDownArrow.png";
     sf::Vector2f imagePlace{600, 600};
 
@@ -499,12 +498,6 @@ struct Scene {
         sprite.setPosition(spritePlace);
         sprite.setColor(spriteColour);
         c.drawSprite(sprite);
-        sf::VertexArray quads(sf::Quads);
-        quads.append(sf::Vertex(sf::Vector2f(500, 500), sf::Vector2f(0, 0)));
-        quads.append(sf::Vertex(sf::Vector2f(508, 500), sf::Vector2f(8, 0)));
-        quads.append(sf::Vertex(corner, sf::Vector2f(8, 8)));
-        quads.append(sf::Vertex(sf::Vector2f(500, 508), sf::Vector2f(0, 8)));
-        c.drawVertices(quads, &texture);
         c.drawImage(image, imagePlace.x, imagePlace.y);
     }
 };
@@ -562,7 +555,6 @@ TEST(FrameDescriptionTest, AnyChangeToWhatIsDrawnMakesTheFrameDiffer) {
         {"sprite place", [](Scene& s) { s.spritePlace.x = 400.5f; }},
         {"sprite colour", [](Scene& s) { s.spriteColour.a = 128; }},
         {"sprite texture", [&](Scene& s) { s.spriteTexture = &otherTexture; }},
-        {"vertex", [](Scene& s) { s.corner.y = 509; }},
         {"image place", [](Scene& s) { s.imagePlace.y = 601; }},
         {"other image", [](Scene& s) { s.image = "resources/images/go_button.png"; }},
     };
