@@ -1,4 +1,5 @@
 #include "app/Application.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include "app/Platform.hpp"
 
@@ -27,7 +28,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       aboutArea(606, 675, 296, 75), aboutShown(false), aboutClosing(false),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     // A missing picture leaves the about box empty.
-    aboutTexture.loadFromFile("resources/images/about.png");
+    PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
     aboutSprite.setTexture(aboutTexture, true);
     aboutSprite.setPosition(260, 257);
 }

@@ -3,7 +3,7 @@
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
 #include "app/Platform.hpp"
-#include "app/SoundDeviceWarmUp.hpp"
+#include "app/StartUpHelper.hpp"
 #include "settings/Settings.hpp"
 #include "widgets/RenderContext.hpp"
 
@@ -26,8 +26,9 @@ __declspec(dllexport) int AmdPowerXpressRequestHighPerformance = 1;
 #endif
 
 int main(int, char**) {
-    // The sound device opens beside the window and outlives everything below.
-    SoundDeviceWarmUp soundDevice;
+    // The sound device opens and the pictures are decoded beside the window's making; the
+    // device outlives everything below.
+    StartUpHelper startUp;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // A missing font is reported by SFML; texts then draw nothing.
@@ -43,7 +44,7 @@ int main(int, char**) {
     RenderContext renderContext(&window);
     Settings settings;
     settings.load();
-    soundDevice.finish();
+    startUp.finish();
     Application app(renderContext, settings);
     sf::Clock frameClock;
     // Frames that would look the same as the one on screen are not drawn again.

@@ -1,4 +1,5 @@
 #include "effects/Bubbles.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,7 @@ constexpr float popDelaySeconds = 0.75f;
 } // namespace
 
 Bubbles::Bubbles() : poolSize(50) {
-    sheetTexture.loadFromFile("resources/images/bubbles.png");
+    PreloadedPictures::loadTexture(sheetTexture, "resources/images/bubbles.png");
 
     // The sounds point at the buffer and the buffer at the sounds: the pool is built in
     // place once and never reallocated.

@@ -1,4 +1,5 @@
 #include "settings/SettingsPanel.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include "widgets/ButtonGroup.hpp"
 
@@ -23,11 +24,12 @@ int flipped(int toggle) {
 SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
     : visible(false), context(renderContext), x(750), y(215), hoveredIndex(-1), settings(record) {
     // A missing image leaves its sprites without texture, so nothing is drawn for it.
-    if (backgroundTexture.loadFromFile("resources/images/settings_panel.png")) {
+    if (PreloadedPictures::loadTexture(backgroundTexture, "resources/images/settings_panel.png")) {
         backgroundSprite.setTexture(backgroundTexture);
     }
     backgroundSprite.setPosition(x, y);
-    const bool buttonsLoaded = buttonTexture.loadFromFile("resources/images/settings_buttons.png");
+    const bool buttonsLoaded =
+        PreloadedPictures::loadTexture(buttonTexture, "resources/images/settings_buttons.png");
     const sf::Texture* sheet = buttonsLoaded ? &buttonTexture : nullptr;
 
     buttons.reserve(6);

@@ -1,4 +1,5 @@
 #include "widgets/MenuBar.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include "widgets/ButtonGroup.hpp"
 
@@ -17,7 +18,7 @@ MenuBar::MenuBar(RenderContext* renderContext, float blockX, float blockY, float
     : context(renderContext), originX(blockX), originY(blockY), hoveredIndex(-1),
       buttonWidth(width), buttonHeight(height) {
     // Without the sheet the buttons get no texture at all, so they draw nothing.
-    const bool loaded = texture.loadFromFile("resources/images/buttons.png");
+    const bool loaded = PreloadedPictures::loadTexture(texture, "resources/images/buttons.png");
     const sf::Texture* sheet = loaded ? &texture : nullptr;
 
     const int w = static_cast<int>(buttonWidth);

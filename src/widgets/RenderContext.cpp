@@ -1,4 +1,5 @@
 #include "widgets/RenderContext.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include <SFML/OpenGL.hpp>
 
@@ -50,7 +51,7 @@ const sf::Text& measuringText(const std::string& bytes, unsigned characterSize) 
 // pixel is fully transparent (empty when all are).
 bool decode(const std::string& path, sf::Texture& texture, sf::IntRect& visible) {
     sf::Image picture;
-    if (!picture.loadFromFile(path) || !texture.loadFromImage(picture)) {
+    if (!PreloadedPictures::loadImage(picture, path) || !texture.loadFromImage(picture)) {
         return false;
     }
     const sf::Vector2u size = picture.getSize();

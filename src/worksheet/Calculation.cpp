@@ -1,4 +1,5 @@
 #include "worksheet/Calculation.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include <cstdlib>
 
@@ -45,7 +46,8 @@ Calculation::Calculation(RenderContext* renderContext, Settings* sharedSettings)
     singleRow = false;
 
     // A missing picture leaves the button without image: the sprite gets no texture at all.
-    const bool loaded = startTexture.loadFromFile("resources/images/start_button.png");
+    const bool loaded =
+        PreloadedPictures::loadTexture(startTexture, "resources/images/start_button.png");
     startButton =
         Button(0, 0, 100, 50, loaded ? &startTexture : nullptr, 0, 0, Label("", kInk, 0, 0, 48));
 

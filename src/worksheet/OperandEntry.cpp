@@ -1,4 +1,5 @@
 #include "worksheet/OperandEntry.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include "worksheet/Calculation.hpp"
 #include "worksheet/Stringify.hpp"
@@ -18,7 +19,7 @@ OperandEntry::OperandEntry()
     timesLabel.text = "\xD7";
     layout("0", "0");
     // A missing picture leaves the go button without image.
-    const bool loaded = goTexture.loadFromFile("resources/images/go_button.png");
+    const bool loaded = PreloadedPictures::loadTexture(goTexture, "resources/images/go_button.png");
     goButton =
         Button(200, 5, 76, 50, loaded ? &goTexture : nullptr, 0, 0, Label("", kInk, 0, 0, 48));
 }
