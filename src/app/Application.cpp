@@ -1,7 +1,7 @@
 #include "app/Application.hpp"
-#include "widgets/PreloadedPictures.hpp"
 
 #include "app/Platform.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include <cstdlib>
 #include <utility>

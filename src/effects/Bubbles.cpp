@@ -1,4 +1,5 @@
 #include "effects/Bubbles.hpp"
+
 #include "widgets/PreloadedPictures.hpp"
 
 #include <cmath>

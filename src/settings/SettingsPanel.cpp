@@ -1,7 +1,7 @@
 #include "settings/SettingsPanel.hpp"
-#include "widgets/PreloadedPictures.hpp"
 
 #include "widgets/ButtonGroup.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include <cstddef>
 

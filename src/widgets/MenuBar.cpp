@@ -1,7 +1,7 @@
 #include "widgets/MenuBar.hpp"
-#include "widgets/PreloadedPictures.hpp"
 
 #include "widgets/ButtonGroup.hpp"
+#include "widgets/PreloadedPictures.hpp"
 
 #include <cstddef>
 #include <string>

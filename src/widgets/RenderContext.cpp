@@ -1,4 +1,5 @@
 #include "widgets/RenderContext.hpp"
+
 #include "widgets/PreloadedPictures.hpp"
 
 #include <SFML/OpenGL.hpp>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 std::vector<sf::Font> fonts;

@@ -1,4 +1,5 @@
 #include "worksheet/Calculation.hpp"
+
 #include "widgets/PreloadedPictures.hpp"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "worksheet/OperandEntry.hpp"
-#include "widgets/PreloadedPictures.hpp"
 
+#include "widgets/PreloadedPictures.hpp"
 #include "worksheet/Calculation.hpp"
 #include "worksheet/Stringify.hpp"
 
