@@ -33,10 +33,17 @@ if [ "$status" -ne 0 ] && ! grep -q 'LeakSanitizer: detected memory leaks' "$log
   exit 1
 fi
 
-# One report block per leak; it is ours when a frame lies in the program's sources.
-ours="$(awk -v src="$source_dir/" '
+# One report block per leak; it is ours when a frame is symbolized to a line of the program's
+# sources or tests. A bare "binary+offset" frame is not enough: the build folder may lie inside
+# the source tree, and the sanitizer names the test program for addresses of a library that was
+# unloaded before the report (the graphics driver's).
+ours="$(awk -v src="$source_dir/src/" -v tst="$source_dir/tests/" '
   /^(Direct|Indirect) leak/ { if (block != "" && mine) print block; block = $0; mine = 0; next }
-  block != "" && /^ *#[0-9]+ / { block = block "\n" $0; if (index($0, src) > 0) mine = 1; next }
+  block != "" && /^ *#[0-9]+ / {
+    block = block "\n" $0
+    if (index($0, src) > 0 || index($0, tst) > 0) mine = 1
+    next
+  }
   block != "" && !/^ *#[0-9]+ / { if (mine) print block; block = ""; mine = 0 }
   END { if (block != "" && mine) print block }' "$log")"
 others="$(grep -cE '^(Direct|Indirect) leak' "$log" || true)"
