@@ -265,28 +265,19 @@ sf::Text* RenderContext::laidOutText(const Label& label, bool centred) {
 }
 
 void RenderContext::drawLabel(const Label& label) {
-    sf::Text* text = laidOutText(label, false);
-    if (describing) {
-        noteLabel(label, false);
-        // Laying the glyphs out now puts any new ones into the font's texture before the
-        // frame's drawing starts rather than in the middle of it.
-        if (text != nullptr) {
-            text->getLocalBounds();
-        }
-        return;
-    }
-    if (text == nullptr) {
-        return;
-    }
-    text->setFillColor(label.colour.toSf());
-    text->setPosition(label.x, label.y);
-    window->draw(*text);
+    drawText(label, false);
 }
 
 void RenderContext::drawLabelCentred(const Label& label) {
-    sf::Text* text = laidOutText(label, true);
+    drawText(label, true);
+}
+
+void RenderContext::drawText(const Label& label, bool centred) {
+    sf::Text* text = laidOutText(label, centred);
     if (describing) {
-        noteLabel(label, true);
+        noteLabel(label, centred);
+        // Laying the glyphs out now puts any new ones into the font's texture before the
+        // frame's drawing starts rather than in the middle of it.
         if (text != nullptr) {
             text->getLocalBounds();
         }

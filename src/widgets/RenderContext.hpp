@@ -118,6 +118,8 @@ private:
 
     /// The laid-out text for the label, made on first use; null when there is no font.
     sf::Text* laidOutText(const Label& label, bool centred);
+    /// Draws (or describes) the label's text as laid out plainly or centred.
+    void drawText(const Label& label, bool centred);
     /// Fills a whole-pixel rectangle with an opaque colour by clearing just that rectangle of
     /// the target; false (nothing done) when the rectangle or the target does not allow it.
     bool clearRect(sf::Color colour, const sf::FloatRect& rect);
