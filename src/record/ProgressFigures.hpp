@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+/// Today at a glance (local date), as the score card shows it.
+struct TodayFigures {
+    /// Questions finished today.
+    int finished = 0;
+    /// Steps (distinct boxes) tried today, and of them those right at the first try.
+    int firstTries = 0;
+    int rightFirstTime = 0;
+    /// One entry per question finished today, oldest first: true when it had no wrong step.
+    std::vector<bool> stars;
+    /// Questions finished one after the other without a wrong step, counting back from the
+    /// latest finished one today.
+    int cleanRun = 0;
+};
+
+/// One local day of the last 14.
+struct DayFigures {
+    /// Local date, "YYYY-MM-DD".
+    std::string date;
+    int finished = 0;
+    int firstTries = 0;
+    int rightFirstTime = 0;
+};
+
+/// One fact of the times tables over the last 30 days.
+struct FactFigures {
+    int tries = 0;
+    int wrong = 0;
+};
+
+/// Everything the progress view shows, read once when it opens.
+struct ProgressFigures {
+    /// The last 14 local days, oldest first, today last; days without work included.
+    std::vector<DayFigures> days;
+    /// facts[upper - 1][lower - 1]: multiplying steps on upper × lower over the last 30 days.
+    std::array<std::array<FactFigures, 9>, 9> facts{};
+    /// Wrong steps by mistake kind name over the last 30 days (kinds never seen are absent).
+    std::vector<std::pair<std::string, int>> mistakes;
+    /// All time: questions finished, seconds practised (sum of the steps' seconds).
+    int totalFinished = 0;
+    double secondsPractised = 0;
+    /// Questions finished per source: "BEGINNER" … "EXPERT", "TYPED" (absent when none).
+    std::vector<std::pair<std::string, int>> finishedBySource;
+};
