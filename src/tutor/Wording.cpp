@@ -33,4 +33,23 @@ std::string fill(const std::string& pattern, std::initializer_list<std::string> 
     return out;
 }
 
+std::string mistakeWords(const std::string& name) {
+    struct Kind {
+        const char* name;
+        const char* words;
+    };
+    static const Kind kinds[] = {
+        {"carry_not_added", "Carry not added"}, {"units_carry_swapped", "Digits swapped"},
+        {"carry_missing", "Carry left out"},    {"carry_wrong", "Wrong carry"},
+        {"table_slip", "Times-table slip"},     {"adding_slip", "Adding slip"},
+        {"shift_zero", "Shift zero"},
+    };
+    for (const Kind& kind : kinds) {
+        if (name == kind.name) {
+            return tr(kind.words);
+        }
+    }
+    return tr("Other slip");
+}
+
 } // namespace wording

@@ -17,4 +17,9 @@ std::string tr(const char* english);
 /// translation may put them in another order.
 std::string fill(const std::string& pattern, std::initializer_list<std::string> values);
 
+/// The learner's words for a kind of mistake, by the name the record keeps for it
+/// ("carry_not_added", "units_carry_swapped", "carry_missing", "carry_wrong", "table_slip",
+/// "adding_slip", "shift_zero", "other"); an unknown name reads as "other".
+std::string mistakeWords(const std::string& name);
+
 } // namespace wording
