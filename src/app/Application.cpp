@@ -38,6 +38,10 @@ void Application::update(float dt, sf::Vector2i mouse) {
         return;
     }
     bubbles.update(dt, mouse);
+    followPointer(mouse);
+}
+
+void Application::followPointer(sf::Vector2i mouse) {
     menuBar.updateHover(toFloat(mouse));
     if (settingsPanel.visible) {
         settingsPanel.updateHover(toFloat(mouse));
@@ -45,7 +49,7 @@ void Application::update(float dt, sf::Vector2i mouse) {
     calculation.update(mouse);
 }
 
-void Application::onMouseHeld(sf::Vector2i mouse) {
+void Application::onMousePressed(sf::Vector2i mouse) {
     if (pressHandled) {
         return;
     }
@@ -56,6 +60,8 @@ void Application::onMouseHeld(sf::Vector2i mouse) {
     }
     pressHandled = true;
 
+    // A quick tap may come before any frame has seen the pointer there.
+    followPointer(mouse);
     menuBar.pressAt(toFloat(mouse));
     settingsPanel.pressAt(toFloat(mouse));
     calculation.mousePressed(mouse);
@@ -105,10 +111,7 @@ void Application::perform(int command) {
         calculation.restart();
         break;
     case CreateQuestion:
-        calculation.mode = Calculation::Entry;
-        calculation.sumDigits.clear();
-        calculation.partialRows.clear();
-        calculation.carries.clear();
+        calculation.beginTypedQuestion();
         break;
     case RestartQuestion:
         calculation.restart();

@@ -48,8 +48,9 @@ public:
 
     /// Once per frame; `dt` in seconds. Nothing moves while the about box is shown.
     void update(float dt, sf::Vector2i mouse);
-    /// Whenever the left button is found down; acts once per press.
-    void onMouseHeld(sf::Vector2i mouse);
+    /// A press of the left button at the event's position; acts once per press (until the
+    /// release).
+    void onMousePressed(sf::Vector2i mouse);
     /// Release of the left button at the event's position.
     void onMouseReleased(sf::Vector2i mouse);
     /// Draws everything back to front: artwork, worksheet, menu, panel, about box, bubbles.
@@ -59,5 +60,7 @@ private:
     HelpOpener helpOpener;
 
     void perform(int command);
+    /// Hover of the menu, the panel and the worksheet follow the pointer.
+    void followPointer(sf::Vector2i mouse);
     void releaseBubbles();
 };

@@ -44,7 +44,7 @@ void toggleOperand(Calculation& c) {
     c.operandEntry.toggleOperand();
 }
 
-// Polled in this order on every key press.
+// What each of the worksheet's keys does in each mode.
 const std::array<KeyRow, 9> keyTable = {{
     {sf::Keyboard::Return, pressReturn, pressReturn, pressReturn},
     {sf::Keyboard::BackSpace, eraseLastTyped, deleteOperandDigit, nullptr},
@@ -76,24 +76,23 @@ void routeText(Calculation& calculation, sf::Uint32 unicode) {
     }
 }
 
-void routeKeys(Calculation& calculation, const KeyState& isDown) {
+void routeKey(Calculation& calculation, sf::Keyboard::Key key) {
     for (const KeyRow& row : keyTable) {
-        if (!isDown(row.key)) {
+        if (row.key != key) {
             continue;
         }
-        // An earlier key (Return) may have changed the mode.
-        int mode = calculation.mode;
+        const int mode = calculation.mode;
         Action action = isWorkingMode(mode)          ? row.working
                         : mode == Calculation::Entry ? row.entry
                                                      : row.other;
         if (action != nullptr) {
             action(calculation);
         }
+        return;
     }
 }
 
-bool routeEvent(Application& app, const sf::Event& event, const KeyState& isDown,
-                const ButtonState& leftButtonDown, const PointerPosition& pointer) {
+bool routeEvent(Application& app, const sf::Event& event) {
     bool close = event.type == sf::Event::Closed || app.state == Application::Quitting;
 
     switch (event.type) {
@@ -101,8 +100,13 @@ bool routeEvent(Application& app, const sf::Event& event, const KeyState& isDown
         routeText(app.calculation, event.text.unicode);
         break;
     case sf::Event::KeyPressed:
-        // The key code is not read: every key that is down right now acts.
-        routeKeys(app.calculation, isDown);
+        routeKey(app.calculation, event.key.code);
+        break;
+    case sf::Event::MouseButtonPressed:
+        // The press acts at its own position even when the button is up again by now.
+        if (event.mouseButton.button == sf::Mouse::Left) {
+            app.onMousePressed({event.mouseButton.x, event.mouseButton.y});
+        }
         break;
     case sf::Event::MouseButtonReleased:
         if (event.mouseButton.button == sf::Mouse::Left) {
@@ -112,12 +116,6 @@ bool routeEvent(Application& app, const sf::Event& event, const KeyState& isDown
         break;
     default:
         break;
-    }
-
-    // The button is read from the system, so a press begun anywhere reaches the application;
-    // the application itself acts only once per press.
-    if (leftButtonDown()) {
-        app.onMouseHeld(pointer());
     }
     return close;
 }

@@ -1,21 +1,11 @@
 #pragma once
 
 #include <SFML/Config.hpp>
-#include <SFML/System/Vector2.hpp>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
-#include <functional>
-
 class Application;
 class Calculation;
-
-/// Whether a key is held down right now (the live keyboard in the program, a fake in tests).
-using KeyState = std::function<bool(sf::Keyboard::Key)>;
-/// Whether the left mouse button is held down right now.
-using ButtonState = std::function<bool()>;
-/// The pointer's position in window pixels right now.
-using PointerPosition = std::function<sf::Vector2i()>;
 
 /// Whether a worksheet mode is one of the working modes (Multiplying, Adding or their Wrong forms).
 bool isWorkingMode(int mode);
@@ -24,11 +14,11 @@ bool isWorkingMode(int mode);
 /// question fields while a question is being typed; everything else is ignored.
 void routeText(Calculation& calculation, sf::Uint32 unicode);
 
-/// A key press: polls the nine worksheet keys in their fixed order and performs the action of
-/// every key that is down for the worksheet's mode, reading the mode afresh for each key.
-void routeKeys(Calculation& calculation, const KeyState& isDown);
+/// A key press: performs the pressed key's action for the worksheet's mode, once per press
+/// event (so auto-repeat repeats it); keys outside the worksheet's nine do nothing.
+void routeKey(Calculation& calculation, sf::Keyboard::Key key);
 
-/// Routes one window event to the application and its worksheet, then hands a held left
-/// button to the application. Returns true when the window is to be closed.
-bool routeEvent(Application& app, const sf::Event& event, const KeyState& isDown,
-                const ButtonState& leftButtonDown, const PointerPosition& pointer);
+/// Routes one window event to the application and its worksheet: each press, release and key
+/// acts from the event itself, with the event's own button, position and key code. Returns
+/// true when the window is to be closed.
+bool routeEvent(Application& app, const sf::Event& event);

@@ -50,15 +50,11 @@ int main(int, char**) {
     // Frames that would look the same as the one on screen are not drawn again.
     FramePresenter presenter(window, renderContext, 1.0f / 60.0f, [&window] { window.display(); });
 
-    const KeyState keyboard = [](sf::Keyboard::Key key) { return sf::Keyboard::isKeyPressed(key); };
-    const ButtonState leftButton = [] { return sf::Mouse::isButtonPressed(sf::Mouse::Left); };
-    const PointerPosition pointer = [&window] { return sf::Mouse::getPosition(window); };
-
     while (window.isOpen()) {
         sf::Event event;
         while (window.pollEvent(event)) {
             presenter.noteEvent(event);
-            if (routeEvent(app, event, keyboard, leftButton, pointer)) {
+            if (routeEvent(app, event)) {
                 window.close();
             }
         }
@@ -68,9 +64,6 @@ int main(int, char**) {
         app.update(dt, mouse);
         // The next frame's time runs from here.
         frameClock.restart();
-        if (leftButton()) {
-            app.onMouseHeld(mouse);
-        }
 
         presenter.present([&] { app.draw(renderContext); });
 

@@ -6,6 +6,7 @@
 #include "worksheet/Digit.hpp"
 #include "worksheet/EntryBox.hpp"
 #include "worksheet/OperandEntry.hpp"
+#include "worksheet/StepReport.hpp"
 
 #include <SFML/Graphics.hpp>
 
@@ -92,6 +93,12 @@ public:
     int step = 1;
     Button startButton;
     sf::Texture startTexture;
+    /// Hears what happens to the work (set by the application); none by default.
+    StepListener* listener = nullptr;
+    /// Where the question on the worksheet came from.
+    QuestionOrigin origin;
+    /// The work on the question has begun and is neither finished nor left.
+    bool workUnderWay = false;
 
     /// Builds the worksheet and its first generated question, in set-up mode.
     Calculation(RenderContext* renderContext, Settings* sharedSettings);
@@ -116,6 +123,11 @@ public:
     void newQuestion();
     /// Back to set-up for the same question.
     void restart();
+    /// Create Question: empties the worksheet for typing a new question (unfinished work is
+    /// left).
+    void beginTypedQuestion();
+    /// The program is closing: unfinished work is reported as left.
+    void abandonWork();
 
     // --- CalculationLayout.cpp ---------------------------------------------------------------
     /// Question line, grid size and the two numbers' cells for firstNumber and secondNumber.
@@ -178,6 +190,8 @@ public:
     void finish();
     /// Moves the answer box to (currentRow, currentColumn).
     void placeEntryBox();
+    /// The current step as checked against `expected`, for the listener.
+    StepChecked describeStep(int expected, bool correct) const;
 
     // --- CalculationDraw.cpp -----------------------------------------------------------------
     /// Draws the worksheet for the current mode.

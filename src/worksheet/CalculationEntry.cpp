@@ -57,5 +57,11 @@ void Calculation::accept() {
     operandEntry.secondValue = 0;
     operandEntry.firstSelected = true;
     operandEntry.refreshTexts();
+    origin = QuestionOrigin{true, 0};
+    // A new question: the direction may be chosen again before its work starts.
+    settings->directionChangeable = true;
     buildWorksheet();
+    if (listener != nullptr) {
+        listener->questionChanged();
+    }
 }

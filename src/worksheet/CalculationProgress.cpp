@@ -73,6 +73,22 @@ void Calculation::startWorking() {
     if (topIndex == sizeOf(topDigits) - 1) {
         entryBox.placeCarryBeside();
     }
+
+    workUnderWay = true;
+    if (listener != nullptr) {
+        WorkStarted started;
+        started.first = firstNumber;
+        started.second = secondNumber;
+        started.product = static_cast<long long>(firstNumber) * secondNumber;
+        started.origin = origin;
+        started.direction = static_cast<int>(settings->direction);
+        started.autozeroes = settings->autozeroes;
+        started.highlight = settings->highlight;
+        started.crosscarry = settings->crosscarry;
+        started.inputhint = settings->inputhint;
+        started.hints = settings->hints;
+        listener->workStarted(started);
+    }
 }
 
 void Calculation::skipZeroDigits() {
@@ -115,8 +131,11 @@ void Calculation::workingReturn() {
     }
     const int typed = entryBox.typedNumber();
     const bool shiftZero = multiplying && topIndex < 0 && typed == 0;
+    const int expected = multiplying ? expectedProduct() : expectedSum();
+    if (listener != nullptr) {
+        listener->stepChecked(describeStep(expected, shiftZero || typed == expected));
+    }
     if (!shiftZero) {
-        const int expected = multiplying ? expectedProduct() : expectedSum();
         if (typed != expected) {
             mode = multiplying ? MultiplyingWrong : AddingWrong;
             entryBox.unitsCell.showWrong();
@@ -289,9 +308,46 @@ void Calculation::finish() {
         product += stringify(cell->value);
     }
     resultLabel.text = product;
+    if (workUnderWay) {
+        workUnderWay = false;
+        if (listener != nullptr) {
+            listener->workFinished(
+                WorkFinished{static_cast<long long>(firstNumber) * secondNumber});
+        }
+    }
 }
 
 void Calculation::placeEntryBox() {
     entryBox.setPosition({static_cast<float>(currentColumn) * grid.columnWidth + grid.left,
                           static_cast<float>(currentRow) * grid.rowHeight + grid.top});
+}
+
+StepChecked Calculation::describeStep(int expected, bool correct) const {
+    StepChecked report;
+    const bool multiplying = mode == Multiplying || mode == MultiplyingWrong;
+    report.phase = !multiplying   ? StepPhase::Add
+                   : topIndex < 0 ? StepPhase::Zero
+                                  : StepPhase::Multiply;
+    report.gridRow = currentRow;
+    report.gridColumn = currentColumn;
+    if (report.phase == StepPhase::Multiply && topIndex < sizeOf(topDigits) && bottomIndex >= 0 &&
+        bottomIndex < sizeOf(bottomDigits)) {
+        report.upperDigit = topDigits[static_cast<std::size_t>(topIndex)].value;
+        report.lowerDigit = bottomDigits[static_cast<std::size_t>(bottomIndex)].value;
+    }
+    if (report.phase == StepPhase::Add) {
+        const int k = sumColumn - unitsColumn;
+        for (const std::vector<Digit>& row : partialRows) {
+            if (k >= 0 && k < sizeOf(row)) {
+                report.columnDigits.push_back(row[static_cast<std::size_t>(k)].value);
+            }
+        }
+    }
+    report.carryIn = report.phase == StepPhase::Zero ? 0 : carryIn();
+    report.expected = expected;
+    report.unitsTyped = entryBox.unitsCell.value;
+    report.carryTyped = entryBox.carryCell.blank ? -1 : entryBox.carryCell.value;
+    report.carryBeside = entryBox.carryBeside;
+    report.correct = correct;
+    return report;
 }

@@ -39,10 +39,12 @@ int composeNumber(const std::vector<int>& digits) {
 } // namespace
 
 void Calculation::newQuestion() {
+    abandonWork();
     int level = static_cast<int>(settings->difficulty);
     if (level < BEGINNER || level > EXPERT) {
         level = BEGINNER;
     }
+    origin = QuestionOrigin{false, level};
     const LevelRow& row = kLevels[level];
 
     const int countA = row.minA + std::rand() % (row.maxA - row.minA + 1);
@@ -94,9 +96,21 @@ void Calculation::newQuestion() {
     }
 
     buildWorksheet();
+    if (listener != nullptr) {
+        listener->questionChanged();
+    }
 }
 
 void Calculation::restart() {
+    if (workUnderWay) {
+        workUnderWay = false;
+        if (listener != nullptr) {
+            listener->workRestarted();
+        }
+    }
+    if (listener != nullptr) {
+        listener->questionChanged();
+    }
     if (settings->autosetup != 0) {
         autoSetup();
     }
@@ -116,4 +130,25 @@ void Calculation::restart() {
     carries.clear();
     sumDigits.clear();
     settings->directionChangeable = true;
+}
+
+void Calculation::beginTypedQuestion() {
+    abandonWork();
+    mode = Entry;
+    sumDigits.clear();
+    partialRows.clear();
+    carries.clear();
+    if (listener != nullptr) {
+        listener->questionChanged();
+    }
+}
+
+void Calculation::abandonWork() {
+    if (!workUnderWay) {
+        return;
+    }
+    workUnderWay = false;
+    if (listener != nullptr) {
+        listener->workAbandoned();
+    }
 }

@@ -28,7 +28,7 @@ protected:
     /// the release.
     void click(sf::Vector2i at) {
         app.update(0.f, at);
-        app.onMouseHeld(at);
+        app.onMousePressed(at);
         app.onMouseReleased(at);
     }
 
@@ -85,7 +85,7 @@ TEST_F(ApplicationTest, StartsRunningWithTheQuestionPlacedAndEverythingClosed) {
 
 TEST_F(ApplicationTest, EachPressActsOnceUntilItsRelease) {
     std::srand(11);
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     const int firstBurst = activeBubbles();
     EXPECT_GE(firstBurst, 1);
     EXPECT_LE(firstBurst, 6);
@@ -93,14 +93,14 @@ TEST_F(ApplicationTest, EachPressActsOnceUntilItsRelease) {
 
     // The button is still down over several events and frames.
     for (int i = 0; i < 5; ++i) {
-        app.onMouseHeld(kBubblesOnly);
+        app.onMousePressed(kBubblesOnly);
     }
     EXPECT_EQ(activeBubbles(), firstBurst);
 
     app.onMouseReleased(kBubblesOnly);
     EXPECT_FALSE(app.pressHandled);
     EXPECT_FALSE(app.burstReleased);
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     EXPECT_GT(activeBubbles(), firstBurst);
 }
 
@@ -116,28 +116,28 @@ TEST_F(ApplicationTest, AboutBoxOpensShowsClosesAndSwallowsItsClicks) {
         EXPECT_EQ(app.pressHandled, e.handled) << step;
     };
 
-    app.onMouseHeld(kLogoOnly);
+    app.onMousePressed(kLogoOnly);
     check("opening press", {true, true, true});
-    app.onMouseHeld(kLogoOnly);
+    app.onMousePressed(kLogoOnly);
     check("opening press still down", {true, true, true});
     app.onMouseReleased(kLogoOnly);
     check("opening release", {true, true, false});
 
-    app.onMouseHeld(kEmpty);
+    app.onMousePressed(kEmpty);
     check("closing press", {false, true, false});
-    app.onMouseHeld(kEmpty);
+    app.onMousePressed(kEmpty);
     check("closing press still down", {false, true, false});
     app.onMouseReleased(kEmpty);
     check("closing release", {false, false, false});
 
-    app.onMouseHeld(kEmpty);
+    app.onMousePressed(kEmpty);
     check("next press is handled normally", {false, false, true});
     app.onMouseReleased(kEmpty);
     check("and its release", {false, false, false});
 }
 
 TEST_F(ApplicationTest, NothingMovesWhileTheAboutBoxIsShown) {
-    app.onMouseHeld(kOverlap);
+    app.onMousePressed(kOverlap);
     app.onMouseReleased(kOverlap);
     ASSERT_TRUE(app.aboutShown);
     ASSERT_GT(activeBubbles(), 0);
@@ -151,7 +151,7 @@ TEST_F(ApplicationTest, NothingMovesWhileTheAboutBoxIsShown) {
     EXPECT_EQ(app.menuBar.hoveredIndex, -1);
 
     // Closing the box lets time run again.
-    app.onMouseHeld(kEmpty);
+    app.onMousePressed(kEmpty);
     app.onMouseReleased(kEmpty);
     app.update(0.5f, kExit);
     EXPECT_NE(app.bubbles.pool[0].x, first.x);
@@ -160,7 +160,7 @@ TEST_F(ApplicationTest, NothingMovesWhileTheAboutBoxIsShown) {
 }
 
 TEST_F(ApplicationTest, PressOnTheOverlapStripKeepsTheBurstLatchedAcrossTheAboutBox) {
-    app.onMouseHeld(kOverlap);
+    app.onMousePressed(kOverlap);
     const int burst = activeBubbles();
     EXPECT_GE(burst, 1);
     EXPECT_LE(burst, 6);
@@ -170,18 +170,18 @@ TEST_F(ApplicationTest, PressOnTheOverlapStripKeepsTheBurstLatchedAcrossTheAbout
     // Its release and the closing click's release end early: the latch stays set.
     app.onMouseReleased(kOverlap);
     EXPECT_TRUE(app.burstReleased);
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     app.onMouseReleased(kBubblesOnly);
     EXPECT_FALSE(app.aboutShown);
     EXPECT_TRUE(app.burstReleased);
     EXPECT_EQ(activeBubbles(), burst);
 
     // So the next press on the bubbles releases none; its release clears the latch.
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     EXPECT_EQ(activeBubbles(), burst);
     app.onMouseReleased(kBubblesOnly);
     EXPECT_FALSE(app.burstReleased);
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     EXPECT_GT(activeBubbles(), burst);
 }
 
@@ -189,14 +189,14 @@ TEST_F(ApplicationTest, PressWithEveryBubbleInTheAirReleasesNoneAndLatchesNothin
     for (Bubble& bubble : app.bubbles.pool) {
         bubble.life = 5;
     }
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     EXPECT_FALSE(app.burstReleased);
     EXPECT_EQ(activeBubbles(), 50);
 
     // One bubble pops: the next press can reuse it.
     app.onMouseReleased(kBubblesOnly);
     app.bubbles.pool[17].life = 0;
-    app.onMouseHeld(kBubblesOnly);
+    app.onMousePressed(kBubblesOnly);
     EXPECT_EQ(activeBubbles(), 50);
     EXPECT_GT(app.bubbles.pool[17].life, 0.f);
 }
@@ -220,7 +220,7 @@ TEST_F(ApplicationTest, BubbleAndAboutAreasIncludeTheirEdges) {
         app.burstReleased = false;
         app.aboutShown = app.aboutClosing = false;
         app.pressHandled = false;
-        app.onMouseHeld(c.at);
+        app.onMousePressed(c.at);
         EXPECT_EQ(activeBubbles() > 0, c.bubbles) << c.at.x << "," << c.at.y;
         EXPECT_EQ(app.aboutShown, c.about) << c.at.x << "," << c.at.y;
     }
@@ -246,7 +246,7 @@ TEST_F(ApplicationTest, TheClickThatClosesTheAboutBoxReachesNothingElse) {
 TEST_F(ApplicationTest, TheReleaseOfTheOpeningPressIsSkipped) {
     // The press opens the box; the pointer is then dragged onto Exit and let go there.
     app.update(0.f, kLogoOnly);
-    app.onMouseHeld(kLogoOnly);
+    app.onMousePressed(kLogoOnly);
     app.onMouseReleased(kExit);
     EXPECT_EQ(app.state, Application::Running);
     EXPECT_TRUE(app.aboutShown);
@@ -316,7 +316,7 @@ TEST_F(ApplicationTest, HelpCallsTheOpenerOncePerClick) {
 
 TEST_F(ApplicationTest, ExitQuitsOnTheReleaseOverTheButton) {
     app.update(0.f, kExit);
-    app.onMouseHeld(kExit);
+    app.onMousePressed(kExit);
     EXPECT_EQ(app.state, Application::Running);
     app.onMouseReleased(kExit);
     EXPECT_EQ(app.state, Application::Quitting);
@@ -324,7 +324,7 @@ TEST_F(ApplicationTest, ExitQuitsOnTheReleaseOverTheButton) {
 
 TEST_F(ApplicationTest, PressOnExitReleasedElsewhereDoesNotQuit) {
     app.update(0.f, kExit);
-    app.onMouseHeld(kExit);
+    app.onMousePressed(kExit);
     app.onMouseReleased(kEmpty);
     EXPECT_EQ(app.state, Application::Running);
 }

@@ -1,6 +1,5 @@
 #include "app/InputRouting.hpp"
 #include "app/Application.hpp"
-#include "support/FakeKeyboard.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
 
@@ -8,7 +7,6 @@
 
 #include <vector>
 
-using testsupport::FakeKeyboard;
 using Key = sf::Keyboard::Key;
 
 namespace {
@@ -25,9 +23,11 @@ protected:
     EntryBox& box() { return app.calculation.entryBox; }
     OperandEntry& fields() { return app.calculation.operandEntry; }
 
-    void hold(std::initializer_list<Key> keys) {
-        FakeKeyboard keyboard(keys);
-        routeKeys(sheet(), keyboard.state());
+    /// Presses the keys one after the other.
+    void press(const std::vector<Key>& keys) {
+        for (Key key : keys) {
+            routeKey(sheet(), key);
+        }
     }
 
     testsupport::RuntimeTree tree;
@@ -80,9 +80,9 @@ TEST_F(RoutingTest, CursorKeysInEveryWorkingModeFollowTheTableOrder) {
         {{Key::Up}, 1, 0},
         {{Key::Tab}, 0, 1},
         {{Key::Space}, 1, 0},
-        // Held keys act in table order: Left selects the carry, then Tab toggles back.
+        // Keys act in the order pressed: Left selects the carry, then Tab toggles back.
         {{Key::Left, Key::Tab}, 0, 0},
-        {{Key::Tab, Key::Left}, 0, 0},
+        {{Key::Tab, Key::Left}, 0, 1},
         {{Key::Right, Key::Space}, 0, 1},
         {{Key::Left, Key::Right}, 0, 0},
         {{Key::Up, Key::Down}, 0, 1},
@@ -99,11 +99,7 @@ TEST_F(RoutingTest, CursorKeysInEveryWorkingModeFollowTheTableOrder) {
             } else {
                 box().selectCarryCell();
             }
-            FakeKeyboard keyboard;
-            for (Key key : c.keys) {
-                keyboard.press(key);
-            }
-            routeKeys(sheet(), keyboard.state());
+            press(c.keys);
             EXPECT_EQ(box().cursor, c.expectedCursor)
                 << "mode " << mode << ", " << c.keys.size() << " keys, first "
                 << (c.keys.empty() ? -1 : int(c.keys.front())) << ", start " << c.startCursor;
@@ -118,7 +114,7 @@ TEST_F(RoutingTest, BackSpaceMovesToTheOtherCellAndClearsIt) {
     routeText(sheet(), '7');
     ASSERT_EQ(box().cursor, 1);
 
-    hold({Key::BackSpace});
+    press({Key::BackSpace});
     EXPECT_EQ(box().cursor, 0);
     EXPECT_TRUE(box().unitsCell.blank);
 
@@ -126,7 +122,7 @@ TEST_F(RoutingTest, BackSpaceMovesToTheOtherCellAndClearsIt) {
     routeText(sheet(), '7');
     routeText(sheet(), '4');
     ASSERT_EQ(box().cursor, 0);
-    hold({Key::BackSpace});
+    press({Key::BackSpace});
     EXPECT_EQ(box().cursor, 1);
     EXPECT_TRUE(box().carryCell.blank);
     EXPECT_FALSE(box().unitsCell.blank);
@@ -140,7 +136,7 @@ TEST_F(RoutingTest, DeleteClearsTheCurrentCellWithoutMoving) {
     routeText(sheet(), '8');
     ASSERT_EQ(box().cursor, 0);
 
-    hold({Key::Delete});
+    press({Key::Delete});
     EXPECT_EQ(box().cursor, 0);
     EXPECT_TRUE(box().unitsCell.blank);
     EXPECT_FALSE(box().carryCell.blank);
@@ -167,7 +163,7 @@ TEST_F(RoutingTest, EntryModeKeysEditAndSwitchTheFields) {
         {{Key::Left, Key::Right, Key::Tab}, 305, false},
         {{Key::Up}, 305, true},
         {{Key::Down}, 305, true},
-        // Delete comes before Left in the table: it edits the first field, then Left switches.
+        // Delete edits the first field, then Left switches.
         {{Key::Delete, Key::Left}, 30, false},
     };
     for (const Case& c : cases) {
@@ -175,11 +171,7 @@ TEST_F(RoutingTest, EntryModeKeysEditAndSwitchTheFields) {
         fields().firstValue = 305;
         fields().secondValue = 41;
         fields().firstSelected = true;
-        FakeKeyboard keyboard;
-        for (Key key : c.keys) {
-            keyboard.press(key);
-        }
-        routeKeys(sheet(), keyboard.state());
+        press(c.keys);
         EXPECT_EQ(fields().firstValue, c.expectedFirst) << "first key " << int(c.keys.front());
         EXPECT_EQ(fields().secondValue, 41) << "first key " << int(c.keys.front());
         EXPECT_EQ(fields().firstSelected, c.expectedFirstSelected)
@@ -191,16 +183,15 @@ TEST_F(RoutingTest, EntryModeKeysEditAndSwitchTheFields) {
 TEST_F(RoutingTest, EntryModeKeysLeaveTheAnswerBoxAlone) {
     sheet().mode = Calculation::Entry;
     box().selectUnitsCell();
-    hold({Key::BackSpace, Key::Delete, Key::Left, Key::Down, Key::Tab});
+    press({Key::BackSpace, Key::Delete, Key::Left, Key::Down, Key::Tab});
     EXPECT_EQ(box().cursor, 0);
 }
 
 // --- set-up and finished: only Return -------------------------------------------------------
 
 TEST_F(RoutingTest, SetupAndFinishedIgnoreEveryKeyButReturn) {
-    const std::initializer_list<Key> allButReturn = {Key::BackSpace, Key::Delete, Key::Left,
-                                                     Key::Right,     Key::Up,     Key::Down,
-                                                     Key::Tab,       Key::Space};
+    const std::vector<Key> allButReturn = {Key::BackSpace, Key::Delete, Key::Left, Key::Right,
+                                           Key::Up,        Key::Down,   Key::Tab,  Key::Space};
     for (int mode : {Calculation::Setup, Calculation::Finished}) {
         sheet().mode = mode;
         box().selectUnitsCell();
@@ -208,7 +199,7 @@ TEST_F(RoutingTest, SetupAndFinishedIgnoreEveryKeyButReturn) {
         box().unitsCell.value = 6;
         fields().firstValue = 12;
         fields().firstSelected = true;
-        hold(allButReturn);
+        press(allButReturn);
         EXPECT_EQ(sheet().mode, mode);
         EXPECT_EQ(box().cursor, 0) << "mode " << mode;
         EXPECT_FALSE(box().unitsCell.blank) << "mode " << mode;
@@ -223,7 +214,7 @@ TEST_F(RoutingTest, ReturnInSetupStartsTheWorkAndLaterKeysSeeTheNewMode) {
     ASSERT_TRUE(sheet().setupValid());
     box().selectUnitsCell();
 
-    hold({Key::Return, Key::Left});
+    press({Key::Return, Key::Left});
     EXPECT_EQ(sheet().mode, Calculation::Multiplying);
     // Left was read in the working mode that Return had just entered.
     EXPECT_EQ(box().cursor, 1);
@@ -231,7 +222,7 @@ TEST_F(RoutingTest, ReturnInSetupStartsTheWorkAndLaterKeysSeeTheNewMode) {
 
 TEST_F(RoutingTest, ReturnInFinishedChangesNothing) {
     sheet().mode = Calculation::Finished;
-    hold({Key::Return});
+    press({Key::Return});
     EXPECT_EQ(sheet().mode, Calculation::Finished);
 }
 
@@ -292,93 +283,108 @@ TEST_F(RoutingTest, DigitCharactersInSetupAndFinishedDoNothing) {
 
 // --- whole events ---------------------------------------------------------------------------
 
-TEST_F(RoutingTest, KeyPressPollsTheHeldKeysNotTheEventsCode) {
+TEST_F(RoutingTest, AKeyPressEventRunsItsOwnKeyOncePerEvent) {
     sheet().mode = Calculation::Multiplying;
     box().selectUnitsCell();
-    const auto up = [] { return false; };
-    const auto nowhere = [] { return sf::Vector2i(0, 0); };
 
-    // A key already let go when its event is handled has no effect.
-    FakeKeyboard nothingHeld;
-    EXPECT_FALSE(routeEvent(app, keyEvent(Key::Left), nothingHeld.state(), up, nowhere));
+    // Nothing is held any more when the event is handled: the event's own key acts.
+    EXPECT_FALSE(routeEvent(app, keyEvent(Key::Left)));
+    EXPECT_EQ(box().cursor, 1);
+    EXPECT_FALSE(routeEvent(app, keyEvent(Key::Right)));
     EXPECT_EQ(box().cursor, 0);
 
-    // Whatever the event's code, the held Left acts.
-    FakeKeyboard leftHeld{Key::Left};
-    EXPECT_FALSE(routeEvent(app, keyEvent(Key::Right), leftHeld.state(), up, nowhere));
+    // Auto-repeat of a held Tab: every repeated event toggles again.
+    for (int repeat = 1; repeat <= 3; ++repeat) {
+        routeEvent(app, keyEvent(Key::Tab));
+        EXPECT_EQ(box().cursor, repeat % 2) << "repeat " << repeat;
+    }
+
+    // With Tab still held, Delete clears the carry cell and does not toggle the cursor again.
+    routeText(sheet(), '4');
+    ASSERT_EQ(box().cursor, 0);
+    box().selectCarryCell();
+    routeEvent(app, keyEvent(Key::Delete));
     EXPECT_EQ(box().cursor, 1);
+    EXPECT_TRUE(box().carryCell.blank);
+    EXPECT_FALSE(box().unitsCell.blank);
+}
+
+TEST_F(RoutingTest, QuickTapsOfReturnWorkATypedQuestionToItsProduct) {
+    // 12 x 3, typed, set up by the default automatic set-up and worked with quick key events.
+    app.calculation.beginTypedQuestion();
+    for (sf::Uint32 ch : {sf::Uint32('1'), sf::Uint32('2')}) {
+        routeEvent(app, textEvent(ch));
+    }
+    routeEvent(app, keyEvent(Key::Return));
+    routeEvent(app, textEvent('3'));
+    routeEvent(app, keyEvent(Key::Return));
+    ASSERT_EQ(sheet().mode, Calculation::Setup);
+    routeEvent(app, keyEvent(Key::Return));
+    ASSERT_EQ(sheet().mode, Calculation::Multiplying);
+    // 2 x 3 = 6, then 1 x 3 = 3 at the row's end: a single row is the product.
+    routeEvent(app, textEvent('6'));
+    routeEvent(app, keyEvent(Key::Return));
+    routeEvent(app, textEvent('3'));
+    routeEvent(app, keyEvent(Key::Return));
+    EXPECT_EQ(sheet().mode, Calculation::Finished);
+    EXPECT_EQ(sheet().resultLabel.text, "36");
 }
 
 TEST_F(RoutingTest, TextEventTypesADigit) {
     sheet().mode = Calculation::Adding;
     box().selectUnitsCell();
-    FakeKeyboard keyboard;
-    EXPECT_FALSE(routeEvent(
-        app, textEvent('4'), keyboard.state(), [] { return false; },
-        [] { return sf::Vector2i(0, 0); }));
+    EXPECT_FALSE(routeEvent(app, textEvent('4')));
     EXPECT_EQ(box().unitsCell.value, 4);
     EXPECT_FALSE(box().unitsCell.blank);
 }
 
 TEST_F(RoutingTest, ClosedEventOrQuittingApplicationClosesTheWindow) {
-    FakeKeyboard keyboard;
-    const auto up = [] { return false; };
-    const auto nowhere = [] { return sf::Vector2i(0, 0); };
-    EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::Closed), keyboard.state(), up, nowhere));
-    EXPECT_FALSE(routeEvent(app, plainEvent(sf::Event::MouseMoved), keyboard.state(), up, nowhere));
+    EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::Closed)));
+    EXPECT_FALSE(routeEvent(app, plainEvent(sf::Event::MouseMoved)));
 
     app.state = Application::Quitting;
-    EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::MouseMoved), keyboard.state(), up, nowhere));
+    EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::MouseMoved)));
 }
 
-TEST_F(RoutingTest, ReleaseOnExitClosesTheWindowRightAway) {
-    FakeKeyboard keyboard;
+TEST_F(RoutingTest, AnInstantClickRunsTheMenuCommandFromItsEventsAlone) {
+    // Press and release arrive in one batch, before any frame has seen the pointer there.
     const sf::Vector2i exitButton(957, 154);
-    bool leftDown = true;
-    const auto left = [&leftDown] { return leftDown; };
-    const auto pointer = [exitButton] { return exitButton; };
+    const sf::Vector2i settingsButton(791, 154);
+    app.update(0.f, {10, 10});
 
-    app.update(0.f, exitButton);
-    EXPECT_FALSE(routeEvent(app,
-                            buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left, exitButton),
-                            keyboard.state(), left, pointer));
+    routeEvent(app, buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left, settingsButton));
+    EXPECT_FALSE(routeEvent(
+        app, buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, settingsButton)));
+    EXPECT_TRUE(app.settingsPanel.visible);
+
+    EXPECT_FALSE(
+        routeEvent(app, buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left, exitButton)));
     EXPECT_TRUE(app.pressHandled);
-    leftDown = false;
-    EXPECT_TRUE(routeEvent(app,
-                           buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, exitButton),
-                           keyboard.state(), left, pointer));
+    EXPECT_TRUE(
+        routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, exitButton)));
     EXPECT_EQ(app.state, Application::Quitting);
 }
 
-TEST_F(RoutingTest, OnlyTheLeftButtonsReleaseReachesTheApplication) {
-    FakeKeyboard keyboard;
+TEST_F(RoutingTest, OnlyTheLeftButtonReachesTheApplication) {
     const sf::Vector2i spot(100, 600);
-    const auto up = [] { return false; };
-    const auto pointer = [spot] { return spot; };
-    app.pressHandled = true;
-
     for (sf::Mouse::Button other : {sf::Mouse::Right, sf::Mouse::Middle}) {
-        routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, other, spot), keyboard.state(),
-                   up, pointer);
+        routeEvent(app, buttonEvent(sf::Event::MouseButtonPressed, other, spot));
+        EXPECT_FALSE(app.pressHandled);
+    }
+    app.pressHandled = true;
+    for (sf::Mouse::Button other : {sf::Mouse::Right, sf::Mouse::Middle}) {
+        routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, other, spot));
         EXPECT_TRUE(app.pressHandled);
     }
-    routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, spot),
-               keyboard.state(), up, pointer);
+    routeEvent(app, buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left, spot));
     EXPECT_FALSE(app.pressHandled);
 }
 
-TEST_F(RoutingTest, AHeldLeftButtonReachesTheApplicationAfterAnyEvent) {
-    FakeKeyboard keyboard;
-    const sf::Vector2i spot(100, 600);
-    const auto pointer = [spot] { return spot; };
+TEST_F(RoutingTest, OtherEventsPressNothing) {
     for (sf::Event::EventType type : {sf::Event::MouseMoved, sf::Event::LostFocus,
                                       sf::Event::KeyReleased, sf::Event::MouseWheelScrolled}) {
         app.pressHandled = false;
-        routeEvent(
-            app, plainEvent(type), keyboard.state(), [] { return false; }, pointer);
+        routeEvent(app, plainEvent(type));
         EXPECT_FALSE(app.pressHandled) << "event type " << type;
-        routeEvent(
-            app, plainEvent(type), keyboard.state(), [] { return true; }, pointer);
-        EXPECT_TRUE(app.pressHandled) << "event type " << type;
     }
 }

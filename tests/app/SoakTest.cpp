@@ -6,7 +6,6 @@
 
 #include "app/Application.hpp"
 #include "app/InputRouting.hpp"
-#include "support/FakeKeyboard.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
 #include "worksheet/Stringify.hpp"
@@ -38,8 +37,6 @@
 #endif
 
 namespace {
-
-using testsupport::FakeKeyboard;
 
 // The keys the worksheet listens to, and one it ignores.
 const sf::Keyboard::Key kKeys[] = {
@@ -132,20 +129,13 @@ public:
             event.text.unicode = character;
             deliver(event);
         } else if (choice < 84) {
-            // Keys go down and up at random; every key still down acts on each key press.
+            // A key press acts as its own key.
             const sf::Keyboard::Key key = kKeys[pick(10)];
-            keyboard.press(key);
             what << "key " << key;
             sf::Event event{};
             event.type = sf::Event::KeyPressed;
             event.key.code = key;
             deliver(event);
-            if (pick(3) != 0) {
-                keyboard.release(key);
-            }
-            if (pick(6) == 0) {
-                keyboard.releaseAll();
-            }
         } else if (choice < 94) {
             what << answerStep();
         } else {
@@ -258,6 +248,7 @@ public:
         const auto click = [this](sf::Vector2i at) {
             moveTo(at);
             buttonDown = true;
+            app.onMousePressed(at);
             frame();
             buttonDown = false;
             app.onMouseReleased(at);
@@ -267,12 +258,12 @@ public:
             for (int digit = 0; digit < 6; ++digit) {
                 routeText(app.calculation, '9');
             }
-            routeKeys(app.calculation, FakeKeyboard{sf::Keyboard::Return}.state());
+            routeKey(app.calculation, sf::Keyboard::Return);
         }
-        routeKeys(app.calculation, FakeKeyboard{sf::Keyboard::Return}.state());
+        routeKey(app.calculation, sf::Keyboard::Return);
         for (int steps = 0; steps < 400 && isWorkingMode(app.calculation.mode); ++steps) {
             answerStep();
-            routeKeys(app.calculation, FakeKeyboard{sf::Keyboard::Return}.state());
+            routeKey(app.calculation, sf::Keyboard::Return);
             frame();
             draw();
             finishDrawing();
@@ -296,13 +287,8 @@ public:
         }
     }
 
-    /// One frame: update with the pointer and a held button seen again.
-    void frame() {
-        app.update(static_cast<float>(pick(50)) / 1000.f, pointer);
-        if (buttonDown) {
-            app.onMouseHeld(pointer);
-        }
-    }
+    /// One frame: update with the pointer.
+    void frame() { app.update(static_cast<float>(pick(50)) / 1000.f, pointer); }
 
     testsupport::RuntimeTree tree;
     testsupport::Offscreen offscreen;
@@ -313,11 +299,7 @@ public:
 private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
 
-    void deliver(const sf::Event& event) {
-        routeEvent(
-            app, event, keyboard.state(), [this] { return buttonDown; },
-            [this] { return pointer; });
-    }
+    void deliver(const sf::Event& event) { routeEvent(app, event); }
 
     sf::Vector2i jitter(float x, float y, int spread) {
         return {static_cast<int>(x) + pick(2 * spread + 1) - spread,
@@ -390,15 +372,15 @@ private:
             const bool multiplying = sheet.mode == Calculation::Multiplying ||
                                      sheet.mode == Calculation::MultiplyingWrong;
             const int expected = multiplying ? sheet.expectedProduct() : sheet.expectedSum();
-            routeKeys(sheet, FakeKeyboard{sf::Keyboard::Right}.state());
+            routeKey(sheet, sf::Keyboard::Right);
             routeText(sheet, static_cast<sf::Uint32>('0' + expected % 10));
             if (expected > 9 || pick(2) == 0) {
                 routeText(sheet, static_cast<sf::Uint32>('0' + expected / 10));
             } else {
-                routeKeys(sheet, FakeKeyboard{sf::Keyboard::Delete}.state());
+                routeKey(sheet, sf::Keyboard::Delete);
             }
             if (pick(4) != 0) {
-                routeKeys(sheet, FakeKeyboard{sf::Keyboard::Return}.state());
+                routeKey(sheet, sf::Keyboard::Return);
             }
             return "answer " + std::to_string(expected);
         }
@@ -407,14 +389,13 @@ private:
             for (int i = 0; i < digits; ++i) {
                 routeText(sheet, static_cast<sf::Uint32>('1' + pick(9)));
             }
-            routeKeys(sheet, FakeKeyboard{sf::Keyboard::Return}.state());
+            routeKey(sheet, sf::Keyboard::Return);
             return "type a number of " + std::to_string(digits) + " digits";
         }
-        routeKeys(sheet, FakeKeyboard{sf::Keyboard::Return}.state());
+        routeKey(sheet, sf::Keyboard::Return);
         return "return";
     }
 
-    FakeKeyboard keyboard;
     std::mt19937 random;
     sf::Vector2i pointer{512, 384};
     bool buttonDown = false;
@@ -547,7 +528,7 @@ TEST(SoakFrameTest, AFrameDescribedLikeTheLastLooksLikeIt) {
     int alike = 0;
     int different = 0;
     std::deque<std::string> recent;
-    for (int event = 0; event < 400; ++event) {
+    for (int event = 0; event < 600; ++event) {
         recent.push_back(driver.step());
         if (recent.size() > 8) {
             recent.pop_front();

@@ -1,0 +1,172 @@
+#include "worksheet/StepReport.hpp"
+#include "worksheet/WorkingPlan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+// The worksheet reports what happens to the work; these tests listen and compare the reports
+// with the written method worked out from the two numbers alone.
+
+namespace progresstest {
+namespace {
+
+/// Writes down every report as it comes.
+struct Transcript : StepListener {
+    std::vector<std::string> events;
+    std::vector<StepChecked> steps;
+    WorkStarted started;
+    long long finishedProduct = -1;
+
+    void workStarted(const WorkStarted& report) override {
+        events.push_back("started");
+        started = report;
+    }
+    void stepChecked(const StepChecked& report) override {
+        events.push_back(report.correct ? "right" : "wrong");
+        steps.push_back(report);
+    }
+    void workFinished(const WorkFinished& report) override {
+        events.push_back("finished");
+        finishedProduct = report.product;
+    }
+    void workRestarted() override { events.push_back("restarted"); }
+    void workAbandoned() override { events.push_back("abandoned"); }
+};
+
+class StepReports : public WorkingSheet {
+protected:
+    void SetUp() override {
+        WorkingSheet::SetUp();
+        calc->listener = &transcript;
+    }
+
+    Transcript transcript;
+};
+
+TEST_F(StepReports, EveryReturnIsReportedAsTheWrittenMethodHasIt) {
+    struct Case {
+        int upper;
+        int lower;
+        Direction direction;
+        int autozeroes;
+        int wrongAt;
+    };
+    const Case cases[] = {
+        {47, 8, RTOL, 1, 0},      // one row: 7 x 8 = 56, 4 x 8 + 5 = 37 beside
+        {305, 46, RTOL, 1, 4},    // a zero digit in the upper number; wrong in the second row
+        {305, 46, LTOR, 0, 1},    // typed shift zeros, wrong at the first one
+        {999, 999, RTOL, 0, 9},   // carries everywhere, wrong in the sum
+        {1234, 5060, LTOR, 1, 2}, // zero digits in the lower number get no row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.upper) + " above " + std::to_string(c.lower));
+        settings.direction = c.direction;
+        settings.autozeroes = c.autozeroes;
+        transcript = Transcript();
+        start(c.upper, c.lower);
+        const Plan plan = planCurrent(c.upper, c.lower);
+        ASSERT_LT(c.wrongAt, static_cast<int>(plan.steps.size()));
+        const PlannedStep& wrongStep = plan.steps[static_cast<std::size_t>(c.wrongAt)];
+        const int wrong = (wrongStep.answer + 1) % 100;
+        workThrough(plan, c.wrongAt, wrong);
+        ASSERT_FALSE(HasFatalFailure());
+
+        ASSERT_EQ(transcript.events.front(), "started");
+        EXPECT_EQ(transcript.events.back(), "finished");
+        EXPECT_EQ(transcript.started.product, static_cast<long long>(c.upper) * c.lower);
+        EXPECT_EQ(transcript.started.direction, static_cast<int>(c.direction));
+        EXPECT_EQ(transcript.started.autozeroes, c.autozeroes);
+        EXPECT_EQ(transcript.finishedProduct, plan.product);
+        // One report per Return: every planned step, and the wrong try before its own step.
+        ASSERT_EQ(transcript.steps.size(), plan.steps.size() + 1);
+
+        std::size_t report = 0;
+        for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+            const PlannedStep& step = plan.steps[i];
+            const bool triedWrongly = static_cast<int>(i) == c.wrongAt;
+            for (int attempt = triedWrongly ? 0 : 1; attempt < 2; ++attempt, ++report) {
+                SCOPED_TRACE("step " + std::to_string(i + 1) + " attempt " +
+                             std::to_string(attempt));
+                const StepChecked& r = transcript.steps[report];
+                EXPECT_EQ(r.correct, attempt == 1);
+                EXPECT_EQ(r.typed(), attempt == 1 ? step.answer : wrong);
+                EXPECT_EQ(r.gridRow, step.row);
+                EXPECT_EQ(r.gridColumn, step.column);
+                EXPECT_EQ(r.carryBeside, step.beside);
+                EXPECT_EQ(r.carryIn, step.carryIn);
+                EXPECT_EQ(r.expected, step.answer);
+                const StepPhase phase = step.adding      ? StepPhase::Add
+                                        : step.shiftZero ? StepPhase::Zero
+                                                         : StepPhase::Multiply;
+                EXPECT_EQ(r.phase, phase);
+                if (phase == StepPhase::Multiply) {
+                    EXPECT_EQ(r.upperDigit * r.lowerDigit + r.carryIn, r.expected);
+                    EXPECT_GE(r.lowerDigit, 1);
+                } else {
+                    EXPECT_EQ(r.upperDigit, -1);
+                    EXPECT_EQ(r.lowerDigit, -1);
+                }
+                if (phase == StepPhase::Add) {
+                    EXPECT_GE(r.columnDigits.size(), 1u);
+                    EXPECT_EQ(std::accumulate(r.columnDigits.begin(), r.columnDigits.end(), 0) +
+                                  r.carryIn,
+                              r.expected);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(StepReports, LeavingTheWorkIsReportedOnceAndOnlyWhileItIsUnderWay) {
+    start(23, 45);
+    calc->restart();
+    calc->restart();
+    EXPECT_EQ(transcript.events, (std::vector<std::string>{"started", "restarted"}));
+
+    transcript.events.clear();
+    start(23, 45);
+    calc->newQuestion();
+    calc->restart();
+    EXPECT_EQ(transcript.events, (std::vector<std::string>{"started", "abandoned"}));
+
+    transcript.events.clear();
+    start(23, 45);
+    calc->beginTypedQuestion();
+    calc->abandonWork();
+    EXPECT_EQ(transcript.events, (std::vector<std::string>{"started", "abandoned"}));
+    EXPECT_EQ(calc->mode, Calculation::Entry);
+
+    // Nothing under way: neither Create Question nor closing reports anything.
+    transcript.events.clear();
+    calc->beginTypedQuestion();
+    calc->abandonWork();
+    EXPECT_TRUE(transcript.events.empty());
+}
+
+TEST_F(StepReports, ATypedQuestionIsReportedAsTypedAndFreesTheDirection) {
+    start(23, 45);
+    ASSERT_FALSE(settings.directionChangeable);
+    calc->beginTypedQuestion();
+    EXPECT_TRUE(calc->partialRows.empty());
+    EXPECT_TRUE(calc->carries.empty());
+    EXPECT_TRUE(calc->sumDigits.empty());
+    for (unsigned d : {1u, 2u}) {
+        calc->operandEntry.typeDigit(d);
+    }
+    calc->returnPressed();
+    calc->operandEntry.typeDigit(3);
+    calc->returnPressed();
+    ASSERT_EQ(calc->mode, Calculation::Setup);
+    // The lock left from the previous question's work is gone with it.
+    EXPECT_TRUE(settings.directionChangeable);
+
+    transcript = Transcript();
+    start(12, 3);
+    EXPECT_TRUE(transcript.started.origin.typed);
+}
+
+} // namespace
+} // namespace progresstest
