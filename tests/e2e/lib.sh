@@ -90,14 +90,14 @@ wait_drawn() {
   fail "the window was not drawn"
 }
 
-# How long a key or button is held: the program polls their live state when it handles the
-# event, which may be a few frames later in a slow (sanitizer) build.
+# How long a key or button is held by the held forms (press_key, click, drag): as a hand holds
+# them, for a few frames.
 E2E_HOLD="${E2E_HOLD:-0.15}"
 
 # Lets a few frames pass.
 settle() { sleep "${1:-0.5}"; }
 
-# press_key KEYSYM: holds the key long enough for the program to poll it while down.
+# press_key KEYSYM: holds the key for a few frames.
 press_key() {
   xdotool keydown "$1"
   sleep "$E2E_HOLD"
@@ -119,6 +119,29 @@ click() {
   sleep "$E2E_HOLD"
   xdotool mouseup 1
   sleep 0.15
+}
+
+# tap_key KEYSYM...: instant key taps, press and release a few milliseconds apart, as
+# on-screen keyboards and remote desktops send them.
+tap_key() {
+  local key
+  for key in "$@"; do
+    xdotool key --delay 5 "$key"
+    sleep 0.05
+  done
+}
+
+# tap_digits DIGITS: one instant tap per digit.
+tap_digits() {
+  local text="$1" i
+  for ((i = 0; i < ${#text}; i++)); do tap_key "${text:i:1}"; done
+}
+
+# quick_click X Y: an instant click, press and release a few milliseconds apart, as
+# tap-to-click on a touchpad sends it; the pointer moves there just before.
+quick_click() {
+  xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1
+  sleep 0.1
 }
 
 # drag X1 Y1 X2 Y2: presses at the first point, moves in steps to the second, releases there.

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Instant input acts: clicks whose press and release come a few milliseconds apart (tap-to-
+# click) on the menu and the settings panel, a question typed and worked with instant key taps,
+# and an instant click on Exit.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+HIGHLIGHT_TOGGLE=(810 510)
+PURPLE=(150 50 150) # the sum and the result
+settings_file="$E2E_RUN/resources/settings.txt"
+
+start_program
+
+note "20 instant clicks in a row each act"
+screenshot before
+quick_click "${SETTINGS[@]}"
+settle 0.3
+screenshot panel
+changed=$(differing "$(shot before)" "$(shot panel)" 750 215 240 420)
+[ "$changed" -gt 20000 ] || fail "click 1 on Settings did not show the panel ($changed pixels)"
+expected=ON
+for click in $(seq 2 9); do
+  if [ "$expected" = ON ]; then expected=OFF; else expected=ON; fi
+  quick_click "${HIGHLIGHT_TOGGLE[@]}"
+  grep -qx "Highlight:$expected" "$settings_file" ||
+    fail "click $click on the Highlight toggle did not make it $expected"
+done
+quick_click "${SETTINGS[@]}"
+settle 0.3
+screenshot hidden
+left=$(differing "$(shot before)" "$(shot hidden)" 750 215 240 420)
+[ "$left" -lt 500 ] || fail "click 10 on Settings did not hide the panel ($left pixels differ)"
+previous=hidden
+for click in $(seq 11 20); do
+  quick_click "${NEW_QUESTION[@]}"
+  settle 0.3
+  screenshot "new-$click"
+  moved=$(differing "$(shot "$previous")" "$(shot "new-$click")" 0 0 740 70)
+  [ "$moved" -gt 50 ] || fail "click $click on New Question made no new question"
+  previous="new-$click"
+done
+
+note "a question typed and worked with instant taps"
+quick_click "${CREATE_QUESTION[@]}"
+tap_digits 23
+tap_key Return
+tap_digits 45
+tap_key Return Return
+for step in 51 31 01 9 5 3 01; do
+  tap_digits "$step"
+  tap_key Return
+done
+settle
+screenshot finished
+red=$(count_colour "$(shot finished)" 15 80 712 583 250 50 50 30)
+[ "$red" -eq 0 ] || fail "a step was marked wrong ($red red pixels)"
+result=$(count_colour "$(shot finished)" 0 0 740 70 "${PURPLE[@]}" 30)
+[ "$result" -gt 300 ] || fail "no product in the question line ($result pixels)"
+
+note "an instant click on Exit"
+quick_click "${EXIT[@]}"
+wait_exit 3
+[ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
+echo "PASS"
