@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds Pommavel and runs every test headless: once in a normal build, once with sanitizers.
+# Builds Pommavel and runs every test headless.
+#   bash scripts/test.sh          the normal build and all its tests (about ten minutes)
+#   bash scripts/test.sh --full   also the sanitizer build with all its tests, the settings
+#                                 fuzzer and the leak check (what CI runs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+full=0
+[ "${1:-}" = "--full" ] && full=1
 bash "$here/scripts/deps.sh"
 jobs="$(nproc)"
 export ALSOFT_DRIVERS=null
@@ -15,6 +20,8 @@ run_suite() {
 }
 
 run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+[ "$full" -eq 1 ] || exit 0
+
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
   run_suite "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DPOMMAVEL_SANITIZE=ON
 
