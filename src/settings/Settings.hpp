@@ -19,6 +19,7 @@ struct Settings {
     int highlight = 1;
     int crosscarry = 1;
     int inputhint = 0;
+    int hints = 1;
 
     /// Where the settings live, relative to the working directory.
     std::string path = "resources/settings.txt";
