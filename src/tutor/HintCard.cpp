@@ -14,7 +14,7 @@ const Colour kMultiplying(30, 30, 100, 255);
 const Colour kAdding(150, 50, 150, 255);
 
 const unsigned kTextSize = 24;
-const float kPadding = 10;
+const float kPadding = 12;
 const float kLineHeight = 28;
 const float kBorderWidth = 2;
 
