@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tutor/Mistake.hpp"
+#include "worksheet/StepReport.hpp"
+
 #include <initializer_list>
 #include <string>
 
@@ -21,5 +24,23 @@ std::string fill(const std::string& pattern, std::initializer_list<std::string> 
 /// ("carry_not_added", "units_carry_swapped", "carry_missing", "carry_wrong", "table_slip",
 /// "adding_slip", "shift_zero", "other"); an unknown name reads as "other".
 std::string mistakeWords(const std::string& name);
+
+/// The short sentence shown after a first wrong try: it points at the mistake with its numbers
+/// and never gives the answer ("Did you add the 3 you carried?"); "" when nothing is wrong.
+std::string nudge(const StepChecked& step, const Diagnosis& diagnosis);
+
+/// The step worked out with every number and what to write: "7 \xD7 8 = 56, and 3 carried
+/// makes 59: write 9, carry 5", "4 + 7 + 1 carried = 12: write 2, carry 1"; a shift zero is
+/// explained as by `shiftZeroWorked(0, -1)`.
+std::string workedStep(const StepChecked& step);
+
+/// Why a shift zero stands where it does. `place` is the place of the row's multiplier digit
+/// (1 tens, 2 hundreds, …; 0 when not known), `zeroColumn` the column of this zero (0 units,
+/// 1 tens, …; -1 when not known).
+std::string shiftZeroWorked(int place, int zeroColumn);
+
+/// The column of an adding step as a sum: its digits joined by " + ", then the carry
+/// ("4 + 7 + 1 carried").
+std::string columnSum(const StepChecked& step);
 
 } // namespace wording

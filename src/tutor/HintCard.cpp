@@ -1,0 +1,269 @@
+#include "tutor/HintCard.hpp"
+
+#include "tutor/Wording.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+const Colour kPanel(231, 231, 231, 255);
+const Colour kBorder(190, 190, 190, 255);
+const Colour kInk(30, 30, 30, 255);
+const Colour kMultiplying(30, 30, 100, 255);
+const Colour kAdding(150, 50, 150, 255);
+
+const unsigned kTextSize = 24;
+const float kPadding = 12;
+const float kLineHeight = 28;
+const float kBorderWidth = 2;
+
+/// The places (0 units, 1 tens, …) of the non-zero digits of `number`, in the order the rows
+/// take them: from the units up right to left, from the leading digit down left to right.
+std::vector<int> rowPlaces(int number, int direction) {
+    std::vector<int> places;
+    for (int place = 0; number > 0; ++place, number /= 10) {
+        if (number % 10 != 0) {
+            places.push_back(place);
+        }
+    }
+    if (direction != 0) {
+        std::reverse(places.begin(), places.end());
+    }
+    return places;
+}
+
+int digitAt(int number, int place) {
+    for (int k = 0; k < place; ++k) {
+        number /= 10;
+    }
+    return number % 10;
+}
+
+bool hasDigit(int number, int digit) {
+    do {
+        if (number % 10 == digit) {
+            return true;
+        }
+        number /= 10;
+    } while (number > 0);
+    return false;
+}
+
+/// Whether the text's glyphs, drawn at size 24 from x = 0, end within `width`.
+bool fits(const std::string& text, float width) {
+    const sf::FloatRect bounds = labelBounds(Label(text, kInk, 0, 0, kTextSize));
+    return bounds.left + bounds.width <= width;
+}
+
+} // namespace
+
+const sf::FloatRect HintCard::area(750, 340, 260, 320);
+
+HintCard::HintCard(const Settings* liveSettings) : settings(liveSettings) {}
+
+void HintCard::workStarted(const WorkStarted& started) {
+    questionChanged();
+    firstNumber = started.first;
+    secondNumber = started.second;
+    direction = started.direction;
+}
+
+void HintCard::stepChecked(const StepChecked& step) {
+    // The first step of the work lies in the first partial row, whatever the aids.
+    if (firstProductRow < 0 && step.phase != StepPhase::Add) {
+        firstProductRow = step.gridRow;
+    }
+    if (step.phase == StepPhase::Multiply && firstProductRow >= 0) {
+        lowerDigitOfRow[step.gridRow - firstProductRow] = step.lowerDigit;
+        if (std::find(upperDigitsSeen.begin(), upperDigitsSeen.end(), step.upperDigit) ==
+            upperDigitsSeen.end()) {
+            upperDigitsSeen.push_back(step.upperDigit);
+        }
+    }
+
+    const Diagnosis diagnosis = diagnose(step);
+    if (step.correct || diagnosis.kind == MistakeKind::None) {
+        if (step.phase == StepPhase::Zero) {
+            ++zerosTyped[step.gridRow];
+        }
+        clear();
+        return;
+    }
+
+    if (step.gridRow == wrongRow && step.gridColumn == wrongColumn) {
+        ++wrongTries;
+    } else {
+        wrongRow = step.gridRow;
+        wrongColumn = step.gridColumn;
+        wrongTries = 1;
+    }
+    kind = diagnosis.kind;
+    phase = step.phase;
+    if (wrongTries == 1) {
+        held = Stage::Nudge;
+        headingText = wording::tr("Hint");
+        sentenceText = wording::nudge(step, diagnosis);
+    } else {
+        held = Stage::Worked;
+        headingText = wording::tr("Step by step");
+        if (step.phase == StepPhase::Zero) {
+            const auto typed = zerosTyped.find(step.gridRow);
+            const int zeroColumn = typed == zerosTyped.end() ? 0 : typed->second;
+            sentenceText = wording::shiftZeroWorked(multiplierPlace(step.gridRow), zeroColumn);
+        } else {
+            sentenceText = wording::workedStep(step);
+        }
+    }
+}
+
+void HintCard::workFinished(const WorkFinished&) {
+    clear();
+}
+
+void HintCard::workRestarted() {
+    questionChanged();
+}
+
+void HintCard::workAbandoned() {
+    questionChanged();
+}
+
+void HintCard::questionChanged() {
+    clear();
+    firstNumber = 0;
+    secondNumber = 0;
+    direction = 0;
+    firstProductRow = -1;
+    zerosTyped.clear();
+    lowerDigitOfRow.clear();
+    upperDigitsSeen.clear();
+}
+
+void HintCard::clear() {
+    held = Stage::Hidden;
+    kind = MistakeKind::None;
+    headingText.clear();
+    sentenceText.clear();
+    wrongRow = -1;
+    wrongColumn = -1;
+    wrongTries = 0;
+}
+
+bool HintCard::shown() const {
+    return held != Stage::Hidden && settings != nullptr && settings->hints != 0;
+}
+
+int HintCard::multiplierPlace(int gridRow) const {
+    const int rowIndex = firstProductRow < 0 ? 0 : gridRow - firstProductRow;
+    const auto typed = zerosTyped.find(gridRow);
+    const int zerosSoFar = typed == zerosTyped.end() ? 0 : typed->second;
+    if (rowIndex < 0) {
+        return 0;
+    }
+
+    // Either number of the question may be the lower one; keep the readings that agree with
+    // every step heard, and answer only when they agree on the place.
+    int place = 0;
+    const int lowers[2] = {firstNumber, secondNumber};
+    for (int k = 0; k < 2; ++k) {
+        const int lower = lowers[k];
+        const int upper = lowers[1 - k];
+        const std::vector<int> places = rowPlaces(lower, direction);
+        if (rowIndex >= static_cast<int>(places.size())) {
+            continue;
+        }
+        bool agrees = places[static_cast<std::size_t>(rowIndex)] > zerosSoFar;
+        for (const auto& row : lowerDigitOfRow) {
+            agrees = agrees && row.first >= 0 && row.first < static_cast<int>(places.size()) &&
+                     digitAt(lower, places[static_cast<std::size_t>(row.first)]) == row.second;
+        }
+        for (const int digit : upperDigitsSeen) {
+            agrees = agrees && hasDigit(upper, digit);
+        }
+        if (!agrees) {
+            continue;
+        }
+        const int candidate = places[static_cast<std::size_t>(rowIndex)];
+        if (place != 0 && place != candidate) {
+            return 0;
+        }
+        place = candidate;
+    }
+    return place;
+}
+
+const std::vector<std::string>& HintCard::lines() {
+    if (wrappedText == sentenceText) {
+        return wrapped;
+    }
+    wrappedText = sentenceText;
+    wrapped.clear();
+    const float width = area.width - 2 * kPadding;
+
+    std::string line;
+    std::size_t start = 0;
+    while (start < sentenceText.size()) {
+        std::size_t end = sentenceText.find(' ', start);
+        if (end == std::string::npos) {
+            end = sentenceText.size();
+        }
+        const std::string word = sentenceText.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) {
+            continue;
+        }
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (fits(joined, width)) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) {
+            wrapped.push_back(line);
+        }
+        line = word;
+        // A word wider than the card is broken where it reaches the edge.
+        while (line.size() > 1 && !fits(line, width)) {
+            std::size_t cut = line.size() - 1;
+            while (cut > 1 && !fits(line.substr(0, cut), width)) {
+                --cut;
+            }
+            wrapped.push_back(line.substr(0, cut));
+            line.erase(0, cut);
+        }
+    }
+    if (!line.empty()) {
+        wrapped.push_back(line);
+    }
+    return wrapped;
+}
+
+void HintCard::draw(RenderContext& context) {
+    if (!shown()) {
+        return;
+    }
+    const std::vector<std::string>& sentenceLines = lines();
+    // The heading takes the first line; lines that would leave the card are not drawn.
+    const auto room = static_cast<std::size_t>((area.height - 2 * kPadding) / kLineHeight) - 1;
+    const std::size_t count = std::min(sentenceLines.size(), room);
+    const float height = 2 * kPadding + static_cast<float>(count + 1) * kLineHeight;
+
+    context.drawFilledBox(kPanel, sf::FloatRect(area.left, area.top, area.width, height));
+    // The outline lies outside its rectangle, so the rectangle is set in by its width.
+    context.drawOutlinedBox(kBorder,
+                            sf::FloatRect(area.left + kBorderWidth, area.top + kBorderWidth,
+                                          area.width - 2 * kBorderWidth, height - 2 * kBorderWidth),
+                            kBorderWidth);
+
+    const float x = area.left + kPadding;
+    float y = area.top + kPadding;
+    context.drawLabel(Label(headingText, kInk, x, y, kTextSize));
+    Colour colour = kInk;
+    if (held == Stage::Worked) {
+        colour = phase == StepPhase::Add ? kAdding : kMultiplying;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        y += kLineHeight;
+        context.drawLabel(Label(sentenceLines[i], colour, x, y, kTextSize));
+    }
+}

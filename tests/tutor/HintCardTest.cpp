@@ -1,0 +1,264 @@
+#include "tutor/HintCard.hpp"
+
+#include "support/Offscreen.hpp"
+#include "tutor/Wording.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+const sf::Color kBackground(200, 200, 200, 255);
+
+StepChecked multiplyAt(int row, int column, int upper, int lower, int carryIn, int units,
+                       int carry) {
+    StepChecked step;
+    step.phase = StepPhase::Multiply;
+    step.gridRow = row;
+    step.gridColumn = column;
+    step.upperDigit = upper;
+    step.lowerDigit = lower;
+    step.carryIn = carryIn;
+    step.expected = upper * lower + carryIn;
+    step.unitsTyped = units;
+    step.carryTyped = carry;
+    step.correct = step.typed() == step.expected;
+    return step;
+}
+
+StepChecked zeroAt(int row, int column, int units) {
+    StepChecked step;
+    step.phase = StepPhase::Zero;
+    step.gridRow = row;
+    step.gridColumn = column;
+    step.unitsTyped = units;
+    step.correct = units == 0;
+    return step;
+}
+
+WorkStarted question(int first, int second, int direction) {
+    WorkStarted started;
+    started.first = first;
+    started.second = second;
+    started.product = static_cast<long long>(first) * second;
+    started.direction = direction;
+    started.autozeroes = 0;
+    return started;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+}
+
+class HintCardTest : public ::testing::Test {
+protected:
+    Settings settings;
+    HintCard card{&settings};
+
+    /// Non-background pixels inside and outside the card's rectangle after drawing it alone.
+    void drawAndCount(unsigned& inside, unsigned& outside) {
+        offscreen.clear();
+        card.draw(offscreen.context);
+        offscreen.capture();
+        const sf::IntRect whole(0, 0, 1024, 768);
+        const sf::IntRect column(750, 340, 260, 320);
+        const unsigned background = offscreen.count(whole, kBackground, 0);
+        const unsigned columnBackground = offscreen.count(column, kBackground, 0);
+        inside = static_cast<unsigned>(column.width * column.height) - columnBackground;
+        outside = 1024u * 768u - background - inside;
+    }
+
+    testsupport::Offscreen offscreen;
+};
+
+} // namespace
+
+TEST_F(HintCardTest, NudgeThenWorkedStepThenGone) {
+    card.workStarted(question(78, 4, 0));
+    // 7 × 4 + 3 = 31 typed as 28: the carry not added.
+    const StepChecked wrong = multiplyAt(5, 9, 7, 4, 3, 8, 2);
+    card.stepChecked(wrong);
+    EXPECT_TRUE(card.shown());
+    EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+    EXPECT_EQ(card.mistake(), MistakeKind::CarryNotAdded);
+    EXPECT_EQ(card.sentence(), "Did you add the 3 you carried?");
+
+    // Wrong again at the same cell, another way: the worked step with every number.
+    card.stepChecked(multiplyAt(5, 9, 7, 4, 3, 1, 4));
+    EXPECT_EQ(card.stage(), HintCard::Stage::Worked);
+    EXPECT_EQ(card.sentence(), "7 \xD7 4 = 28, and 3 carried makes 31: write 1, carry 3");
+    EXPECT_EQ(joined(card.lines()), card.sentence());
+    EXPECT_GT(card.lines().size(), 1u);
+
+    // A third wrong try keeps the worked step.
+    card.stepChecked(wrong);
+    EXPECT_EQ(card.stage(), HintCard::Stage::Worked);
+
+    // Accepted: gone.
+    card.stepChecked(multiplyAt(5, 9, 7, 4, 3, 1, 3));
+    EXPECT_FALSE(card.shown());
+    EXPECT_EQ(card.stage(), HintCard::Stage::Hidden);
+    EXPECT_EQ(card.sentence(), "");
+
+    // The next step counts its own tries: one wrong try is a nudge again.
+    card.stepChecked(multiplyAt(5, 8, 8, 4, 0, 2, 2));
+    EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+}
+
+TEST_F(HintCardTest, AnotherCellStartsWithANudge) {
+    card.workStarted(question(78, 4, 0));
+    card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+    card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+    ASSERT_EQ(card.stage(), HintCard::Stage::Worked);
+    // A wrong step in another cell (a report the card had not expected) starts over.
+    card.stepChecked(multiplyAt(6, 9, 8, 4, 0, 2, -1));
+    EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+    EXPECT_EQ(card.mistake(), MistakeKind::CarryMissing);
+}
+
+TEST_F(HintCardTest, GoneWhenTheWorkEndsOrTheQuestionChanges) {
+    const std::pair<const char*, std::function<void(HintCard&)>> events[] = {
+        {"finished", [](HintCard& c) { c.workFinished(WorkFinished{}); }},
+        {"restarted", [](HintCard& c) { c.workRestarted(); }},
+        {"abandoned", [](HintCard& c) { c.workAbandoned(); }},
+        {"question changed", [](HintCard& c) { c.questionChanged(); }},
+        {"started again", [](HintCard& c) { c.workStarted(question(12, 3, 0)); }},
+    };
+    for (const auto& event : events) {
+        SCOPED_TRACE(event.first);
+        card.workStarted(question(78, 4, 0));
+        card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+        ASSERT_TRUE(card.shown());
+        event.second(card);
+        EXPECT_FALSE(card.shown());
+        // The tries were forgotten too: the next wrong try at the same cell is a nudge.
+        card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+        EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+        card.questionChanged();
+    }
+}
+
+TEST_F(HintCardTest, ShiftZeroExplainedByTheRowsMultiplier) {
+    // 23 × 405 right to left, shift zeros typed: the first row (5) at grid row 4, units
+    // column 10; the second row multiplies by 4, the hundreds digit, on grid row 5.
+    card.workStarted(question(23, 405, 0));
+    card.stepChecked(multiplyAt(4, 10, 3, 5, 0, 5, 1));
+    card.stepChecked(multiplyAt(4, 9, 2, 5, 1, 1, 1));
+    card.stepChecked(zeroAt(5, 10, 7));
+    EXPECT_EQ(card.mistake(), MistakeKind::ShiftZero);
+    EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+    card.stepChecked(zeroAt(5, 10, 7));
+    EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(2, 0));
+    card.stepChecked(zeroAt(5, 10, 0));
+    EXPECT_FALSE(card.shown());
+    card.stepChecked(zeroAt(5, 9, 3));
+    card.stepChecked(zeroAt(5, 9, 3));
+    EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(2, 1));
+}
+
+TEST_F(HintCardTest, ShiftZeroPlaceOnlyWhenTheQuestionTellsIt) {
+    // Left to right, the zeros come first. With 23 and 45 either one as the lower number
+    // puts its tens digit first: one 0.
+    card.workStarted(question(23, 45, 1));
+    card.stepChecked(zeroAt(4, 10, 1));
+    card.stepChecked(zeroAt(4, 10, 1));
+    EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(1, 0));
+
+    // With 23 and 405 nothing heard yet tells which is below: the tens or the hundreds.
+    card.workStarted(question(23, 405, 1));
+    card.stepChecked(zeroAt(4, 10, 1));
+    card.stepChecked(zeroAt(4, 10, 1));
+    EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(0, 0));
+}
+
+TEST_F(HintCardTest, HintsOffDrawsNothing) {
+    settings.hints = 0;
+    card.workStarted(question(78, 4, 0));
+    card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+    EXPECT_FALSE(card.shown());
+    unsigned inside = 0;
+    unsigned outside = 0;
+    drawAndCount(inside, outside);
+    EXPECT_EQ(inside, 0u);
+    EXPECT_EQ(outside, 0u);
+
+    // Switched on, the pending hint shows; switched off again, it goes.
+    settings.hints = 1;
+    drawAndCount(inside, outside);
+    EXPECT_GT(inside, 0u);
+    settings.hints = 0;
+    drawAndCount(inside, outside);
+    EXPECT_EQ(inside, 0u);
+}
+
+TEST_F(HintCardTest, DrawsOnlyInsideItsColumn) {
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        sf::Color ink;
+    };
+    const Case cases[] = {
+        {"nudge", [this] { card.stepChecked(multiplyAt(5, 9, 7, 8, 3, 6, 5)); },
+         sf::Color(30, 30, 30)},
+        {"worked multiplying",
+         [this] {
+             card.stepChecked(multiplyAt(5, 9, 7, 8, 3, 6, 5));
+             card.stepChecked(multiplyAt(5, 9, 7, 8, 3, 6, 5));
+         },
+         sf::Color(30, 30, 100)},
+        {"worked adding",
+         [this] {
+             StepChecked step;
+             step.phase = StepPhase::Add;
+             step.gridRow = 7;
+             step.gridColumn = 8;
+             step.columnDigits = {4, 7, 9, 8};
+             step.carryIn = 2;
+             step.expected = 30;
+             step.unitsTyped = 8;
+             step.carryTyped = 2;
+             card.stepChecked(step);
+             card.stepChecked(step);
+         },
+         sf::Color(150, 50, 150)},
+        {"worked shift zero, the longest sentence",
+         [this] {
+             card.workStarted(question(23, 405, 0));
+             card.stepChecked(multiplyAt(4, 10, 3, 5, 0, 5, 1));
+             card.stepChecked(multiplyAt(4, 9, 2, 5, 1, 1, 1));
+             card.stepChecked(zeroAt(5, 10, 0));
+             card.stepChecked(zeroAt(5, 9, 4));
+             card.stepChecked(zeroAt(5, 9, 4));
+         },
+         sf::Color(30, 30, 100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        card.workStarted(question(78, 48, 0));
+        c.steps();
+        ASSERT_NE(card.sentence().find_first_of("0123456789"), std::string::npos);
+        ASSERT_TRUE(card.shown());
+        unsigned inside = 0;
+        unsigned outside = 0;
+        drawAndCount(inside, outside);
+        EXPECT_GT(inside, 0u);
+        EXPECT_EQ(outside, 0u);
+        // The text is there in its colour, on the panel.
+        EXPECT_GT(offscreen.count(sf::IntRect(750, 340, 260, 320), c.ink, 12), 20u);
+        EXPECT_GT(offscreen.count(sf::IntRect(750, 340, 260, 320), sf::Color(231, 231, 231), 0),
+                  1000u);
+        // Every line drawn fits the card, and all of the sentence is drawn.
+        EXPECT_EQ(joined(card.lines()), card.sentence());
+        EXPECT_LE(card.lines().size(), 9u);
+        for (const std::string& line : card.lines()) {
+            const sf::FloatRect bounds = labelBounds(Label(line, Colour(), 760, 0, 24));
+            EXPECT_LE(bounds.left + bounds.width, 1000.f) << line;
+        }
+    }
+}
