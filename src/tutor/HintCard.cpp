@@ -18,38 +18,6 @@ const float kPadding = 12;
 const float kLineHeight = 28;
 const float kBorderWidth = 2;
 
-/// The places (0 units, 1 tens, …) of the non-zero digits of `number`, in the order the rows
-/// take them: from the units up right to left, from the leading digit down left to right.
-std::vector<int> rowPlaces(int number, int direction) {
-    std::vector<int> places;
-    for (int place = 0; number > 0; ++place, number /= 10) {
-        if (number % 10 != 0) {
-            places.push_back(place);
-        }
-    }
-    if (direction != 0) {
-        std::reverse(places.begin(), places.end());
-    }
-    return places;
-}
-
-int digitAt(int number, int place) {
-    for (int k = 0; k < place; ++k) {
-        number /= 10;
-    }
-    return number % 10;
-}
-
-bool hasDigit(int number, int digit) {
-    do {
-        if (number % 10 == digit) {
-            return true;
-        }
-        number /= 10;
-    } while (number > 0);
-    return false;
-}
-
 /// Whether the text's glyphs, drawn at size 24 from x = 0, end within `width`.
 bool fits(const std::string& text, float width) {
     const sf::FloatRect bounds = labelBounds(Label(text, kInk, 0, 0, kTextSize));
@@ -62,31 +30,13 @@ const sf::FloatRect HintCard::area(750, 340, 260, 320);
 
 HintCard::HintCard(const Settings* liveSettings) : settings(liveSettings) {}
 
-void HintCard::workStarted(const WorkStarted& started) {
+void HintCard::workStarted(const WorkStarted&) {
     questionChanged();
-    firstNumber = started.first;
-    secondNumber = started.second;
-    direction = started.direction;
 }
 
 void HintCard::stepChecked(const StepChecked& step) {
-    // The first step of the work lies in the first partial row, whatever the aids.
-    if (firstProductRow < 0 && step.phase != StepPhase::Add) {
-        firstProductRow = step.gridRow;
-    }
-    if (step.phase == StepPhase::Multiply && firstProductRow >= 0) {
-        lowerDigitOfRow[step.gridRow - firstProductRow] = step.lowerDigit;
-        if (std::find(upperDigitsSeen.begin(), upperDigitsSeen.end(), step.upperDigit) ==
-            upperDigitsSeen.end()) {
-            upperDigitsSeen.push_back(step.upperDigit);
-        }
-    }
-
     const Diagnosis diagnosis = diagnose(step);
     if (step.correct || diagnosis.kind == MistakeKind::None) {
-        if (step.phase == StepPhase::Zero) {
-            ++zerosTyped[step.gridRow];
-        }
         clear();
         return;
     }
@@ -108,9 +58,7 @@ void HintCard::stepChecked(const StepChecked& step) {
         held = Stage::Worked;
         headingText = wording::tr("Step by step");
         if (step.phase == StepPhase::Zero) {
-            const auto typed = zerosTyped.find(step.gridRow);
-            const int zeroColumn = typed == zerosTyped.end() ? 0 : typed->second;
-            sentenceText = wording::shiftZeroWorked(multiplierPlace(step.gridRow), zeroColumn);
+            sentenceText = wording::shiftZeroWorked(step.multiplierPlace, step.place);
         } else {
             sentenceText = wording::workedStep(step);
         }
@@ -131,13 +79,6 @@ void HintCard::workAbandoned() {
 
 void HintCard::questionChanged() {
     clear();
-    firstNumber = 0;
-    secondNumber = 0;
-    direction = 0;
-    firstProductRow = -1;
-    zerosTyped.clear();
-    lowerDigitOfRow.clear();
-    upperDigitsSeen.clear();
 }
 
 void HintCard::clear() {
@@ -152,45 +93,6 @@ void HintCard::clear() {
 
 bool HintCard::shown() const {
     return held != Stage::Hidden && settings != nullptr && settings->hints != 0;
-}
-
-int HintCard::multiplierPlace(int gridRow) const {
-    const int rowIndex = firstProductRow < 0 ? 0 : gridRow - firstProductRow;
-    const auto typed = zerosTyped.find(gridRow);
-    const int zerosSoFar = typed == zerosTyped.end() ? 0 : typed->second;
-    if (rowIndex < 0) {
-        return 0;
-    }
-
-    // Either number of the question may be the lower one; keep the readings that agree with
-    // every step heard, and answer only when they agree on the place.
-    int place = 0;
-    const int lowers[2] = {firstNumber, secondNumber};
-    for (int k = 0; k < 2; ++k) {
-        const int lower = lowers[k];
-        const int upper = lowers[1 - k];
-        const std::vector<int> places = rowPlaces(lower, direction);
-        if (rowIndex >= static_cast<int>(places.size())) {
-            continue;
-        }
-        bool agrees = places[static_cast<std::size_t>(rowIndex)] > zerosSoFar;
-        for (const auto& row : lowerDigitOfRow) {
-            agrees = agrees && row.first >= 0 && row.first < static_cast<int>(places.size()) &&
-                     digitAt(lower, places[static_cast<std::size_t>(row.first)]) == row.second;
-        }
-        for (const int digit : upperDigitsSeen) {
-            agrees = agrees && hasDigit(upper, digit);
-        }
-        if (!agrees) {
-            continue;
-        }
-        const int candidate = places[static_cast<std::size_t>(rowIndex)];
-        if (place != 0 && place != candidate) {
-            return 0;
-        }
-        place = candidate;
-    }
-    return place;
 }
 
 const std::vector<std::string>& HintCard::lines() {

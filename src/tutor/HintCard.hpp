@@ -5,7 +5,6 @@
 #include "widgets/RenderContext.hpp"
 #include "worksheet/StepReport.hpp"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,6 @@ public:
 private:
     /// Forgets the hint and the wrong tries.
     void clear();
-    /// The place of the multiplier digit of the partial row on `gridRow` (1 tens, …), worked
-    /// out from the question and the steps heard so far; 0 when it cannot be told.
-    int multiplierPlace(int gridRow) const;
 
     const Settings* settings;
 
@@ -64,17 +60,6 @@ private:
     int wrongRow = -1;
     int wrongColumn = -1;
     int wrongTries = 0;
-
-    /// What the card has heard of the question, to explain shift zeros.
-    int firstNumber = 0;
-    int secondNumber = 0;
-    int direction = 0;
-    int firstProductRow = -1;
-    /// Shift zeros accepted on each grid row (typed from the units column leftwards).
-    std::map<int, int> zerosTyped;
-    /// The digits multiplied so far, by partial row index (0 the first row worked).
-    std::map<int, int> lowerDigitOfRow;
-    std::vector<int> upperDigitsSeen;
 
     /// The sentence as last broken into lines.
     std::string wrappedText;

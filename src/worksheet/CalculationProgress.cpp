@@ -335,6 +335,12 @@ StepChecked Calculation::describeStep(int expected, bool correct) const {
         report.upperDigit = topDigits[static_cast<std::size_t>(topIndex)].value;
         report.lowerDigit = bottomDigits[static_cast<std::size_t>(bottomIndex)].value;
     }
+    if (report.phase != StepPhase::Add) {
+        report.multiplierPlace = bottomIndex;
+        report.place = unitsColumn - currentColumn;
+    } else {
+        report.place = sumColumn - unitsColumn;
+    }
     if (report.phase == StepPhase::Add) {
         const int k = sumColumn - unitsColumn;
         for (const std::vector<Digit>& row : partialRows) {

@@ -46,6 +46,11 @@ struct StepChecked {
     /// Multiplying: the upper number's digit and the lower number's digit; -1 otherwise.
     int upperDigit = -1;
     int lowerDigit = -1;
+    /// Multiplying and shift zeros: the place of the lower number's digit that the row
+    /// multiplies by (0 units, 1 tens, …); -1 when adding.
+    int multiplierPlace = -1;
+    /// The place of the box's units cell in its partial row or in the sum (0 units, 1 tens, …).
+    int place = 0;
     /// Adding: the digits of the column, top row first (rows too short to reach it left out).
     std::vector<int> columnDigits;
     /// The carry flowing into this step (0 at the first digit of a row or of the sum).

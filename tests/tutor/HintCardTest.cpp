@@ -28,11 +28,15 @@ StepChecked multiplyAt(int row, int column, int upper, int lower, int carryIn, i
     return step;
 }
 
-StepChecked zeroAt(int row, int column, int units) {
+/// A shift zero of the row that multiplies by the digit in `multiplierPlace`, the box
+/// `place` columns left of the units column 10.
+StepChecked zeroAt(int row, int multiplierPlace, int place, int units) {
     StepChecked step;
     step.phase = StepPhase::Zero;
     step.gridRow = row;
-    step.gridColumn = column;
+    step.gridColumn = 10 - place;
+    step.multiplierPlace = multiplierPlace;
+    step.place = place;
     step.unitsTyped = units;
     step.correct = units == 0;
     return step;
@@ -145,36 +149,24 @@ TEST_F(HintCardTest, GoneWhenTheWorkEndsOrTheQuestionChanges) {
 }
 
 TEST_F(HintCardTest, ShiftZeroExplainedByTheRowsMultiplier) {
-    // 23 × 405 right to left, shift zeros typed: the first row (5) at grid row 4, units
-    // column 10; the second row multiplies by 4, the hundreds digit, on grid row 5.
+    // 23 x 405 right to left, shift zeros typed: the second row multiplies by 4, the hundreds
+    // digit, on grid row 5 and needs two zeros.
     card.workStarted(question(23, 405, 0));
-    card.stepChecked(multiplyAt(4, 10, 3, 5, 0, 5, 1));
-    card.stepChecked(multiplyAt(4, 9, 2, 5, 1, 1, 1));
-    card.stepChecked(zeroAt(5, 10, 7));
+    card.stepChecked(zeroAt(5, 2, 0, 7));
     EXPECT_EQ(card.mistake(), MistakeKind::ShiftZero);
     EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
-    card.stepChecked(zeroAt(5, 10, 7));
+    card.stepChecked(zeroAt(5, 2, 0, 7));
     EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(2, 0));
-    card.stepChecked(zeroAt(5, 10, 0));
+    card.stepChecked(zeroAt(5, 2, 0, 0));
     EXPECT_FALSE(card.shown());
-    card.stepChecked(zeroAt(5, 9, 3));
-    card.stepChecked(zeroAt(5, 9, 3));
+    card.stepChecked(zeroAt(5, 2, 1, 3));
+    card.stepChecked(zeroAt(5, 2, 1, 3));
     EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(2, 1));
-}
 
-TEST_F(HintCardTest, ShiftZeroPlaceOnlyWhenTheQuestionTellsIt) {
-    // Left to right, the zeros come first. With 23 and 45 either one as the lower number
-    // puts its tens digit first: one 0.
-    card.workStarted(question(23, 45, 1));
-    card.stepChecked(zeroAt(4, 10, 1));
-    card.stepChecked(zeroAt(4, 10, 1));
+    // A row by the tens digit: one zero in the units column.
+    card.stepChecked(zeroAt(6, 1, 0, 9));
+    card.stepChecked(zeroAt(6, 1, 0, 9));
     EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(1, 0));
-
-    // With 23 and 405 nothing heard yet tells which is below: the tens or the hundreds.
-    card.workStarted(question(23, 405, 1));
-    card.stepChecked(zeroAt(4, 10, 1));
-    card.stepChecked(zeroAt(4, 10, 1));
-    EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(0, 0));
 }
 
 TEST_F(HintCardTest, HintsOffDrawsNothing) {
@@ -230,11 +222,9 @@ TEST_F(HintCardTest, DrawsOnlyInsideItsColumn) {
         {"worked shift zero, the longest sentence",
          [this] {
              card.workStarted(question(23, 405, 0));
-             card.stepChecked(multiplyAt(4, 10, 3, 5, 0, 5, 1));
-             card.stepChecked(multiplyAt(4, 9, 2, 5, 1, 1, 1));
-             card.stepChecked(zeroAt(5, 10, 0));
-             card.stepChecked(zeroAt(5, 9, 4));
-             card.stepChecked(zeroAt(5, 9, 4));
+             card.stepChecked(zeroAt(5, 2, 0, 0));
+             card.stepChecked(zeroAt(5, 2, 1, 4));
+             card.stepChecked(zeroAt(5, 2, 1, 4));
          },
          sf::Color(30, 30, 100)},
     };

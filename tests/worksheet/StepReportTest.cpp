@@ -102,8 +102,21 @@ TEST_F(StepReports, EveryReturnIsReportedAsTheWrittenMethodHasIt) {
                                         : step.shiftZero ? StepPhase::Zero
                                                          : StepPhase::Multiply;
                 EXPECT_EQ(r.phase, phase);
+                EXPECT_EQ(r.place, calc->unitsColumn - step.column);
+                if (phase == StepPhase::Add) {
+                    EXPECT_EQ(r.multiplierPlace, -1);
+                } else {
+                    // The row's shift zeros stand right of its first product digit.
+                    EXPECT_GE(r.multiplierPlace, 0);
+                    EXPECT_EQ(phase == StepPhase::Zero, r.place < r.multiplierPlace);
+                }
                 if (phase == StepPhase::Multiply) {
                     EXPECT_EQ(r.upperDigit * r.lowerDigit + r.carryIn, r.expected);
+                    long long lowerDigits = c.lower;
+                    for (int k = 0; k < r.multiplierPlace; ++k) {
+                        lowerDigits /= 10;
+                    }
+                    EXPECT_EQ(r.lowerDigit, lowerDigits % 10);
                     EXPECT_GE(r.lowerDigit, 1);
                 } else {
                     EXPECT_EQ(r.upperDigit, -1);
