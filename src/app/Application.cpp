@@ -25,8 +25,10 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     : calculation(&renderContext, &settings), state(Running),
       menuBar(&renderContext, 750, 30, 83, 83), settingsPanel(&settings, &renderContext), bubbles(),
       pressHandled(false), burstReleased(false), bubbleArea(900, 680, 100, 80),
-      aboutArea(606, 675, 296, 75), aboutShown(false), aboutClosing(false),
+      aboutArea(606, 675, 296, 75), aboutShown(false), aboutClosing(false), hintCard(&settings),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
+    stepListeners.add(&hintCard);
+    calculation.listener = &stepListeners;
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
     aboutSprite.setTexture(aboutTexture, true);
@@ -131,13 +133,20 @@ void Application::perform(int command) {
     }
 }
 
+void Application::shutDown() {
+    calculation.abandonWork();
+}
+
 void Application::draw(RenderContext& renderContext) {
     renderContext.drawImage("resources/images/progTitle.png", 35, 685);
     renderContext.drawImage("resources/images/Pommavel.png", 600, 670);
     calculation.draw();
     menuBar.draw();
+    // The settings panel, when shown, takes the free column for itself.
     if (settingsPanel.visible) {
         settingsPanel.draw();
+    } else {
+        hintCard.draw(renderContext);
     }
     if (aboutShown) {
         renderContext.drawSprite(aboutSprite);

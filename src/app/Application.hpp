@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/StepFanOut.hpp"
 #include "effects/Bubbles.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsPanel.hpp"
+#include "tutor/HintCard.hpp"
 #include "widgets/MenuBar.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
@@ -38,6 +40,8 @@ public:
     bool aboutShown;
     /// The press that will close the about box is still to be swallowed.
     bool aboutClosing;
+    /// Names a slip and explains a stuck step, in the free column.
+    HintCard hintCard;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
     /// saves the settings file), the bubble pool and the about box.
@@ -53,11 +57,15 @@ public:
     void onMousePressed(sf::Vector2i mouse);
     /// Release of the left button at the event's position.
     void onMouseReleased(sf::Vector2i mouse);
+    /// The program is closing: unfinished work is reported as left.
+    void shutDown();
     /// Draws everything back to front: artwork, worksheet, menu, panel, about box, bubbles.
     void draw(RenderContext& renderContext);
 
 private:
     HelpOpener helpOpener;
+    /// Everyone who hears the worksheet's reports.
+    StepFanOut stepListeners;
 
     void perform(int command);
     /// Hover of the menu, the panel and the worksheet follow the pointer.

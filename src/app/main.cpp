@@ -70,5 +70,6 @@ int main(int, char**) {
         // Collects a finished help viewer launcher so that none lingers as a zombie.
         reapChildren();
     }
+    app.shutDown();
     return 0;
 }
