@@ -145,9 +145,10 @@ std::string utcDateBound(std::time_t now, int days) {
 /// One prepared statement, finalized when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        if (db != nullptr) {
-            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    /// A failure because the file is damaged sets `*damaged`.
+    Statement(sqlite3* db, const char* sql, bool* damaged = nullptr) : damagedFlag(damaged) {
+        if (db != nullptr && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            note(sqlite3_errcode(db));
         }
     }
     ~Statement() { sqlite3_finalize(stmt); }
@@ -160,7 +161,16 @@ public:
         return *this;
     }
     /// The next row; false at the end or on an error.
-    bool row() { return stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW; }
+    bool row() {
+        if (stmt == nullptr) {
+            return false;
+        }
+        const int code = sqlite3_step(stmt);
+        if (code != SQLITE_ROW && code != SQLITE_DONE) {
+            note(code);
+        }
+        return code == SQLITE_ROW;
+    }
     int integer(int column) const { return sqlite3_column_int(stmt, column); }
     double real(int column) const { return sqlite3_column_double(stmt, column); }
     std::string text(int column) const {
@@ -172,7 +182,14 @@ public:
     sqlite3_stmt* handle() const { return stmt; }
 
 private:
+    void note(int code) {
+        if (damagedFlag != nullptr && damagedCode(code)) {
+            *damagedFlag = true;
+        }
+    }
+
     sqlite3_stmt* stmt = nullptr;
+    bool* damagedFlag = nullptr;
 };
 
 /// The result of a statement that yields one whole number; false when it failed, with the
@@ -233,16 +250,6 @@ bool writeTable(sqlite3* db, const char* sql, const fs::path& target) {
 
 } // namespace
 
-ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)) {
-    if (!open()) {
-        close();
-    }
-}
-
-ProgressRecord::~ProgressRecord() {
-    close();
-}
-
 std::string ProgressRecord::timestamp(Clock::time_point at) {
     const long long millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
@@ -260,83 +267,160 @@ std::string ProgressRecord::timestamp(Clock::time_point at) {
 }
 
 namespace {
-enum class Opened { Ok, Damaged, Newer, Failed };
+
+/// Runs the full consistency check of the file on a connection of its own; true when sound
+/// or when the check could not run for another reason (it is tried again next start).
+bool checkSound(const std::string& path) {
+    sqlite3* check = nullptr;
+    bool sound = true;
+    if (sqlite3_open_v2(path.c_str(), &check, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(check, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(check, kBusyMilliseconds);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK) {
+            const int code = sqlite3_step(stmt);
+            if (code == SQLITE_ROW) {
+                const unsigned char* first = sqlite3_column_text(stmt, 0);
+                sound =
+                    first != nullptr && std::string(reinterpret_cast<const char*>(first)) == "ok";
+            } else {
+                sound = !damagedCode(sqlite3_errcode(check));
+            }
+        } else {
+            sound = !damagedCode(sqlite3_errcode(check));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(check);
+    return sound;
 }
 
-bool ProgressRecord::open() {
+} // namespace
+
+ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)) {
     const fs::path target(file);
     std::error_code error;
     const bool existed = fs::exists(target, error);
     if (!writable(folderOf(file)) || (existed && !writable(target))) {
         state = Status::FolderNotWritable;
-        return false;
+        return;
     }
-
-    // A damaged file is moved aside once and a fresh one started in its place.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        close();
-        Opened outcome = Opened::Failed;
-        struct stat before {};
-        const int code =
-            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (code == SQLITE_OK) {
-            stat(file.c_str(), &before);
-            // Until the file is known to be ours and sound, closing must not copy anything
-            // from its write-ahead log into it.
-            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            sqlite3_extended_result_codes(db, 1);
-            sqlite3_busy_timeout(db, kBusyMilliseconds);
-
-            long long version = 0;
-            int failure = SQLITE_OK;
-            if (!queryInteger(db, "PRAGMA user_version", version, failure)) {
-                outcome = damagedCode(failure) ? Opened::Damaged : Opened::Failed;
-            } else if (version > kFormatVersion) {
-                outcome = Opened::Newer;
-            } else {
-                Statement check(db, "PRAGMA quick_check");
-                const int step = check.handle() ? sqlite3_step(check.handle()) : SQLITE_ERROR;
-                if (step == SQLITE_ROW) {
-                    outcome = check.text(0) == "ok" ? Opened::Ok : Opened::Damaged;
-                } else {
-                    outcome = damagedCode(sqlite3_errcode(db)) ? Opened::Damaged : Opened::Failed;
-                }
-            }
-        }
-        if (outcome == Opened::Ok) {
-            if (execute("PRAGMA journal_mode=WAL") && execute("PRAGMA synchronous=NORMAL") &&
-                execute("PRAGMA foreign_keys=ON") && migrate() && prepare()) {
-                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-                state = Status::Open;
-                return true;
-            }
-            state = state == Status::NewerFormat ? state : Status::Failed;
-            return false;
-        }
-        if (outcome == Opened::Newer) {
-            state = Status::NewerFormat;
-            return false;
-        }
-        if (outcome == Opened::Failed || attempt > 0) {
-            state = Status::Failed;
-            return false;
-        }
-        close();
-        // Another program may have moved it aside and started afresh in the meantime.
-        struct stat now {};
-        if (stat(file.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
-            now.st_dev == before.st_dev && !moveAside()) {
-            state = Status::Failed;
-            return false;
-        }
+    Opened outcome = openFile();
+    // A file that is plainly damaged is moved aside at once and a fresh one started.
+    if (outcome == Opened::Damaged) {
+        outcome = moveAside() ? openFile() : Opened::Failed;
     }
-    state = Status::Failed;
-    return false;
+    finishOpening(outcome);
+}
+
+ProgressRecord::~ProgressRecord() {
+    // What the check found decides whether the log may go into the file on closing.
+    waitForCheck();
+    close();
+}
+
+void ProgressRecord::finishOpening(Opened outcome) {
+    if (outcome == Opened::Ok) {
+        state = Status::Open;
+        // The full check reads the whole file, which takes longer than the program should wait
+        // at start; it runs beside the program, and damage it finds is dealt with at the next
+        // write (see settle).
+        checkResult = std::make_shared<std::atomic<int>>(kCheckPending);
+        checker = std::thread([path = file, result = checkResult] {
+            result->store(checkSound(path) ? kCheckSound : kCheckDamaged);
+        });
+        return;
+    }
+    close();
+    state = outcome == Opened::Newer ? Status::NewerFormat : Status::Failed;
+}
+
+ProgressRecord::Opened ProgressRecord::openFile() {
+    close();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        return Opened::Failed;
+    }
+    struct stat opened {};
+    stat(file.c_str(), &opened);
+    fileId = {static_cast<unsigned long long>(opened.st_dev),
+              static_cast<unsigned long long>(opened.st_ino)};
+    // Until the full check has found the file sound, nothing is copied from its write-ahead log
+    // into it, neither while writing nor on closing (see settle).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+
+    // Reading the header and the list of tables finds a file that is no database at all.
+    long long version = 0;
+    long long tables = 0;
+    int code = SQLITE_OK;
+    if (!queryInteger(db, "PRAGMA user_version", version, code) ||
+        !queryInteger(db, "SELECT COUNT(*) FROM sqlite_schema", tables, code)) {
+        return damagedCode(code) ? Opened::Damaged : Opened::Failed;
+    }
+    if (version > kFormatVersion) {
+        return Opened::Newer;
+    }
+    if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=NORMAL") ||
+        !execute("PRAGMA foreign_keys=ON") || !execute("PRAGMA wal_autocheckpoint=0")) {
+        return damagedCode(sqlite3_errcode(db)) ? Opened::Damaged : Opened::Failed;
+    }
+    const Opened migrated = migrate();
+    if (migrated != Opened::Ok) {
+        return migrated;
+    }
+    if (!prepare()) {
+        return Opened::Failed;
+    }
+    return Opened::Ok;
+}
+
+bool ProgressRecord::settle() {
+    if (db != nullptr && !checkpointing && checkResult && checkResult->load() == kCheckSound) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        execute("PRAGMA wal_autocheckpoint=1000");
+        checkpointing = true;
+    }
+    const bool checkedDamaged = checkResult && checkResult->load() == kCheckDamaged;
+    if (db == nullptr || (!damageSeen && !checkedDamaged)) {
+        return db != nullptr;
+    }
+    if (checker.joinable()) {
+        checker.join();
+    }
+    damageSeen = false;
+    checkResult.reset();
+    close();
+    finishOpening(moveAside() ? openFile() : Opened::Failed);
+    return db != nullptr;
+}
+
+void ProgressRecord::waitForCheck() {
+    if (checker.joinable()) {
+        checker.join();
+    }
+    settle();
+}
+
+void ProgressRecord::noteFailure() const {
+    if (db != nullptr && damagedCode(sqlite3_errcode(db))) {
+        damageSeen = true;
+    }
 }
 
 // The damaged file keeps its bytes under a new name beside the old one, its write-ahead log and
 // shared-memory files renamed with it so they still belong together.
 bool ProgressRecord::moveAside() {
+    close();
+    // Another program may have moved it aside and started afresh in the meantime: then the
+    // file now at the path is that fresh one and stays.
+    struct stat now {};
+    if (stat(file.c_str(), &now) == 0 &&
+        (static_cast<unsigned long long>(now.st_dev) != fileId.first ||
+         static_cast<unsigned long long>(now.st_ino) != fileId.second)) {
+        return true;
+    }
     const std::string stamp = format(utcTime(Clock::to_time_t(Clock::now())), "%Y%m%dT%H%M%SZ");
     std::string aside = file + ".damaged-" + stamp;
     std::error_code error;
@@ -360,35 +444,37 @@ bool ProgressRecord::moveAside() {
     return true;
 }
 
-bool ProgressRecord::migrate() {
+ProgressRecord::Opened ProgressRecord::migrate() {
     long long version = 0;
     int code = SQLITE_OK;
     if (!queryInteger(db, "PRAGMA user_version", version, code)) {
-        return false;
+        return damagedCode(code) ? Opened::Damaged : Opened::Failed;
     }
     if (version == kFormatVersion) {
-        return true;
+        return Opened::Ok;
     }
     // Another program may be taking the same file forward at the same moment: read the
     // version again once the write lock is held.
     if (!execute("BEGIN IMMEDIATE")) {
-        return false;
+        return Opened::Failed;
     }
-    bool ok = queryInteger(db, "PRAGMA user_version", version, code);
-    if (ok && version > kFormatVersion) {
-        state = Status::NewerFormat;
-        ok = false;
+    Opened outcome =
+        queryInteger(db, "PRAGMA user_version", version, code) ? Opened::Ok : Opened::Failed;
+    if (outcome == Opened::Ok && version > kFormatVersion) {
+        outcome = Opened::Newer;
     }
-    for (; ok && version < kFormatVersion; ++version) {
-        ok = execute(kMigrations[version]);
+    for (; outcome == Opened::Ok && version < kFormatVersion; ++version) {
+        if (!execute(kMigrations[version])) {
+            outcome = damagedCode(sqlite3_errcode(db)) ? Opened::Damaged : Opened::Failed;
+        }
     }
     // The version is this program's own constant, not a value from outside.
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kFormatVersion);
-    if (ok && execute(setVersion.c_str()) && execute("COMMIT")) {
-        return true;
+    if (outcome == Opened::Ok && execute(setVersion.c_str()) && execute("COMMIT")) {
+        return Opened::Ok;
     }
     rollback();
-    return false;
+    return outcome == Opened::Ok ? Opened::Failed : outcome;
 }
 
 bool ProgressRecord::prepare() {
@@ -423,6 +509,7 @@ void ProgressRecord::close() {
     }
     current = 0;
     pending.reset();
+    checkpointing = false;
 }
 
 bool ProgressRecord::execute(const char* sql) {
@@ -483,9 +570,13 @@ long long ProgressRecord::startQuestion(const WorkStarted& work) {
 }
 
 long long ProgressRecord::startQuestion(const WorkStarted& work, Clock::time_point at) {
+    if (!settle()) {
+        return 0;
+    }
     current = 0;
     pending = PendingQuestion{work, timestamp(at)};
-    if (db == nullptr || !writeQuestion()) {
+    if (!writeQuestion()) {
+        noteFailure();
         return 0;
     }
     pending.reset();
@@ -499,7 +590,7 @@ long long ProgressRecord::addStep(const StepChecked& step, const std::string& mi
 
 long long ProgressRecord::addStep(const StepChecked& step, const std::string& mistake,
                                   double seconds, Clock::time_point at) {
-    if (db == nullptr || (current == 0 && !pending) || !execute("BEGIN IMMEDIATE")) {
+    if (!settle() || (current == 0 && !pending) || !execute("BEGIN IMMEDIATE")) {
         return 0;
     }
     // A question row that could not be written at its start goes in with its first step.
@@ -544,6 +635,7 @@ long long ProgressRecord::addStep(const StepChecked& step, const std::string& mi
         pending.reset();
         return id;
     }
+    noteFailure();
     rollback();
     if (fresh) {
         current = 0;
@@ -559,7 +651,7 @@ bool ProgressRecord::endQuestion(const std::string& outcome, Clock::time_point a
     if (outcome != "finished" && outcome != "restarted" && outcome != "abandoned") {
         return false;
     }
-    if (db == nullptr || (current == 0 && !pending)) {
+    if (!settle() || (current == 0 && !pending)) {
         return false;
     }
     bool ok = execute("BEGIN IMMEDIATE") && (current != 0 || writeQuestion());
@@ -571,6 +663,7 @@ bool ProgressRecord::endQuestion(const std::string& outcome, Clock::time_point a
         ok = run(closeQuestion) && execute("COMMIT");
     }
     if (!ok) {
+        noteFailure();
         rollback();
     }
     // Either way the question is over: later steps belong to the next one.
@@ -619,12 +712,14 @@ TodayFigures ProgressRecord::today(Clock::time_point now) const {
     const std::string lower = utcDateBound(t, -2);
     const std::string upper = utcDateBound(t, 2);
 
-    Statement finished(db, "SELECT COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM"
-                           " steps w WHERE w.question_id = q.id AND w.correct = 0)"
-                           " FROM questions q"
-                           " WHERE q.started_at >= ?1 AND q.started_at < ?2"
-                           " AND q.outcome = 'finished' AND date(q.started_at, 'localtime') = ?3"
-                           " ORDER BY COALESCE(q.finished_at, q.started_at), q.id");
+    Statement finished(db,
+                       "SELECT COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM"
+                       " steps w WHERE w.question_id = q.id AND w.correct = 0)"
+                       " FROM questions q"
+                       " WHERE q.started_at >= ?1 AND q.started_at < ?2"
+                       " AND q.outcome = 'finished' AND date(q.started_at, 'localtime') = ?3"
+                       " ORDER BY COALESCE(q.finished_at, q.started_at), q.id",
+                       &damageSeen);
     finished.bind(1, lower).bind(2, upper).bind(3, day);
     while (finished.row()) {
         out.stars.push_back(finished.integer(0) != 0);
@@ -638,7 +733,7 @@ TodayFigures ProgressRecord::today(Clock::time_point now) const {
                                         " FROM steps s WHERE s.at >= ?1 AND s.at < ?2"
                                         " AND date(s.at, 'localtime') = ?3 AND") +
                             kFirstTryCondition;
-    Statement tries(db, sql.c_str());
+    Statement tries(db, sql.c_str(), &damageSeen);
     tries.bind(1, lower).bind(2, upper).bind(3, day);
     if (tries.row()) {
         out.firstTries = tries.integer(0);
@@ -677,9 +772,11 @@ ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
         return nullptr;
     };
 
-    Statement finished(db, "SELECT date(started_at, 'localtime') AS day, COUNT(*)"
-                           " FROM questions WHERE started_at >= ?1 AND started_at < ?2"
-                           " AND outcome = 'finished' AND day BETWEEN ?3 AND ?4 GROUP BY day");
+    Statement finished(db,
+                       "SELECT date(started_at, 'localtime') AS day, COUNT(*)"
+                       " FROM questions WHERE started_at >= ?1 AND started_at < ?2"
+                       " AND outcome = 'finished' AND day BETWEEN ?3 AND ?4 GROUP BY day",
+                       &damageSeen);
     finished.bind(1, daysLower).bind(2, upper).bind(3, firstDay).bind(4, today);
     while (finished.row()) {
         if (DayFigures* day = dayAt(finished.text(0))) {
@@ -691,7 +788,7 @@ ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
                     " FROM steps s WHERE s.at >= ?1 AND s.at < ?2 AND day BETWEEN ?3 AND ?4"
                     " AND") +
         kFirstTryCondition + " GROUP BY day";
-    Statement tries(db, triesSql.c_str());
+    Statement tries(db, triesSql.c_str(), &damageSeen);
     tries.bind(1, daysLower).bind(2, upper).bind(3, firstDay).bind(4, today);
     while (tries.row()) {
         if (DayFigures* day = dayAt(tries.text(0))) {
@@ -702,38 +799,44 @@ ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
 
     const std::string factsFirstDay = localDate(t, kFactDays - 1);
     const std::string factsLower = utcDateBound(t, -(kFactDays + 1));
-    Statement facts(db, "SELECT upper_digit, lower_digit, COUNT(*), SUM(correct = 0) FROM steps"
-                        " WHERE at >= ?1 AND at < ?2 AND date(at, 'localtime') BETWEEN ?3 AND ?4"
-                        " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
-                        " AND lower_digit BETWEEN 1 AND 9 GROUP BY upper_digit, lower_digit");
+    Statement facts(db,
+                    "SELECT upper_digit, lower_digit, COUNT(*), SUM(correct = 0) FROM steps"
+                    " WHERE at >= ?1 AND at < ?2 AND date(at, 'localtime') BETWEEN ?3 AND ?4"
+                    " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
+                    " AND lower_digit BETWEEN 1 AND 9 GROUP BY upper_digit, lower_digit",
+                    &damageSeen);
     facts.bind(1, factsLower).bind(2, upper).bind(3, factsFirstDay).bind(4, today);
     while (facts.row()) {
         FactFigures& fact = out.facts[facts.integer(0) - 1][facts.integer(1) - 1];
         fact.tries = facts.integer(2);
         fact.wrong = facts.integer(3);
     }
-    Statement mistakes(db, "SELECT mistake, COUNT(*) AS n FROM steps"
-                           " WHERE at >= ?1 AND at < ?2 AND date(at, 'localtime') BETWEEN ?3"
-                           " AND ?4 AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
-                           " GROUP BY mistake ORDER BY n DESC, mistake");
+    Statement mistakes(db,
+                       "SELECT mistake, COUNT(*) AS n FROM steps"
+                       " WHERE at >= ?1 AND at < ?2 AND date(at, 'localtime') BETWEEN ?3"
+                       " AND ?4 AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
+                       " GROUP BY mistake ORDER BY n DESC, mistake",
+                       &damageSeen);
     mistakes.bind(1, factsLower).bind(2, upper).bind(3, factsFirstDay).bind(4, today);
     while (mistakes.row()) {
         out.mistakes.emplace_back(mistakes.text(0), mistakes.integer(1));
     }
 
-    Statement total(db, "SELECT COUNT(*) FROM questions WHERE outcome = 'finished'");
+    Statement total(db, "SELECT COUNT(*) FROM questions WHERE outcome = 'finished'", &damageSeen);
     if (total.row()) {
         out.totalFinished = total.integer(0);
     }
-    Statement seconds(db, "SELECT COALESCE(SUM(seconds), 0) FROM steps");
+    Statement seconds(db, "SELECT COALESCE(SUM(seconds), 0) FROM steps", &damageSeen);
     if (seconds.row()) {
         out.secondsPractised = seconds.real(0);
     }
-    Statement sources(db, "SELECT source, COUNT(*) FROM questions"
-                          " WHERE outcome = 'finished' AND source IS NOT NULL GROUP BY source"
-                          " ORDER BY CASE source WHEN 'BEGINNER' THEN 0 WHEN 'NOVICE' THEN 1"
-                          " WHEN 'INTERMEDIATE' THEN 2 WHEN 'ADVANCED' THEN 3"
-                          " WHEN 'EXPERT' THEN 4 WHEN 'TYPED' THEN 5 ELSE 6 END, source");
+    Statement sources(db,
+                      "SELECT source, COUNT(*) FROM questions"
+                      " WHERE outcome = 'finished' AND source IS NOT NULL GROUP BY source"
+                      " ORDER BY CASE source WHEN 'BEGINNER' THEN 0 WHEN 'NOVICE' THEN 1"
+                      " WHEN 'INTERMEDIATE' THEN 2 WHEN 'ADVANCED' THEN 3"
+                      " WHEN 'EXPERT' THEN 4 WHEN 'TYPED' THEN 5 ELSE 6 END, source",
+                      &damageSeen);
     while (sources.row()) {
         out.finishedBySource.emplace_back(sources.text(0), sources.integer(1));
     }

@@ -3,9 +3,13 @@
 #include "record/ProgressFigures.hpp"
 #include "worksheet/StepReport.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,7 +47,9 @@ public:
     bool available() const { return db != nullptr; }
     /// Why it is or is not kept.
     Status status() const { return state; }
-    /// Where a damaged file found at start was moved to (empty when none was).
+    /// Where a damaged file was moved to (empty when none was). A file that is no database is
+    /// found at once; damage deeper inside is found by a full check that runs beside the
+    /// program after opening, and the file is moved aside at the first write after that.
     std::string movedAside() const { return asidePath; }
     /// The file's path as given.
     const std::string& path() const { return file; }
@@ -76,6 +82,9 @@ public:
     bool exportCsv(const std::string& folder, std::string& questionsPath,
                    std::string& stepsPath) const;
 
+    /// Waits for the full check of the file started on opening, and deals with what it found.
+    void waitForCheck();
+
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.
     void limitSizeForTesting(long long extraPages);
@@ -90,11 +99,19 @@ private:
         std::string startedAt;
     };
 
-    bool open();
-    bool migrate();
+    enum class Opened { Ok, Damaged, Newer, Failed };
+    static constexpr int kCheckPending = 0;
+    static constexpr int kCheckSound = 1;
+    static constexpr int kCheckDamaged = 2;
+
+    Opened openFile();
+    void finishOpening(Opened outcome);
+    Opened migrate();
     bool prepare();
     void close();
     bool moveAside();
+    bool settle();
+    void noteFailure() const;
     bool execute(const char* sql);
     bool writeQuestion();
     void rollback();
@@ -109,4 +126,13 @@ private:
     sqlite3_stmt* closeQuestion = nullptr;
     long long current = 0;
     std::optional<PendingQuestion> pending;
+    /// Device and inode of the file as opened.
+    std::pair<unsigned long long, unsigned long long> fileId{0, 0};
+    /// The full check running beside the program, and what it found.
+    std::thread checker;
+    std::shared_ptr<std::atomic<int>> checkResult;
+    /// The write-ahead log may be copied into the file (it was found sound).
+    bool checkpointing = false;
+    /// A statement failed because the file is damaged.
+    mutable bool damageSeen = false;
 };

@@ -137,6 +137,8 @@ TEST(ProgressRecordBadCase, DamagedFileIsMovedAsideWithItsBytes) {
         const std::string damaged = bytesOf(tree.file(kFile));
 
         ProgressRecord record;
+        // Damage deep inside is found by the full check that runs after opening.
+        record.waitForCheck();
         const std::string aside = record.movedAside();
         ASSERT_EQ(aside.rfind(std::string(kFile) + ".damaged-", 0), 0u) << aside;
         EXPECT_EQ(bytesOf(aside), damaged);
@@ -159,6 +161,7 @@ TEST(ProgressRecordBadCase, DamagedFileTakesItsLogAlong) {
     const std::string damaged = bytesOf(tree.file(kFile));
 
     ProgressRecord record;
+    record.waitForCheck();
     const std::string aside = record.movedAside();
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(bytesOf(aside), damaged);

@@ -37,6 +37,8 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
         RawFile raw(tree.file(kFile));
         EXPECT_EQ(raw.value("PRAGMA journal_mode"), "wal");
     }
+    // Closed after the full check found it sound: the log is folded into the one file.
+    EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
     RawFile raw(tree.file(kFile));
     EXPECT_EQ(raw.value("PRAGMA user_version"), "1");
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('questions')")),
