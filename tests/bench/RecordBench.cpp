@@ -1,0 +1,148 @@
+// Cost of the progress record on this machine: one recorded step (the goal is at most 2 ms), and
+// opening a record of 100,000 steps and reading today's figures, as the program does at start-up
+// (the goal is at most 50 ms). Each run builds its records in a temporary folder. No display is
+// needed:
+//   build/tests/bench/pommavel_record_bench
+
+#include "record/ProgressRecord.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = ProgressRecord::Clock;
+
+StepChecked someStep(int i) {
+    StepChecked step;
+    step.phase = StepPhase::Multiply;
+    step.gridRow = 4;
+    step.gridColumn = i % 9;
+    step.upperDigit = 1 + i % 9;
+    step.lowerDigit = 7;
+    step.expected = step.upperDigit * 7;
+    step.unitsTyped = step.expected % 10;
+    step.carryTyped = step.expected / 10;
+    step.correct = i % 5 != 0;
+    return step;
+}
+
+void BM_RecordOneStep(benchmark::State& state) {
+    const testsupport::RuntimeTree tree;
+    ProgressRecord record;
+    WorkStarted work;
+    work.first = 123456;
+    work.second = 789;
+    record.startQuestion(work);
+    int i = 0;
+    for (auto _ : state) {
+        // A new question now and then, as the learner finishes one.
+        if (++i % 40 == 0) {
+            record.endQuestion("finished");
+            record.startQuestion(work);
+        }
+        benchmark::DoNotOptimize(record.addStep(someStep(i), i % 5 == 0 ? "table" : "", 1.25));
+    }
+}
+BENCHMARK(BM_RecordOneStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// A record of 10,000 questions of 10 steps each over the last 100 days, written in one go by
+/// plain SQL into the program's own layout.
+struct LongRecord {
+    testsupport::RuntimeTree tree;
+
+    LongRecord() {
+        { const ProgressRecord create; }
+        sqlite3* db = nullptr;
+        sqlite3_open(tree.file("resources/progress.db").c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* question = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO questions (started_at, finished_at, first, second, source,"
+                           " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
+                           " product, mistakes, outcome) VALUES (?1, ?1, 4321, 987, 'NOVICE',"
+                           " 'RTOL', 1, 1, 1, 0, 1, 4264827, ?2, 'finished')",
+                           -1, &question, nullptr);
+        sqlite3_stmt* step = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
+                           " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
+                           " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
+                           " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
+                           -1, &step, nullptr);
+        const Clock::time_point now = Clock::now();
+        for (int q = 0; q < 10000; ++q) {
+            // Oldest first: 100 questions a day, spaced through the day.
+            const Clock::time_point started =
+                now - std::chrono::minutes((10000 - q) * 14) - std::chrono::minutes(1);
+            const std::string at = ProgressRecord::timestamp(started);
+            sqlite3_bind_text(question, 1, at.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(question, 2, q % 3 == 0 ? 1 : 0);
+            sqlite3_step(question);
+            sqlite3_reset(question);
+            const long long id = sqlite3_last_insert_rowid(db);
+            for (int s = 0; s < 10; ++s) {
+                const StepChecked checked = someStep(s + q);
+                const std::string stepAt =
+                    ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
+                sqlite3_bind_int64(step, 1, id);
+                sqlite3_bind_text(step, 2, stepAt.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(step, 3, s);
+                sqlite3_bind_int(step, 4, checked.upperDigit);
+                sqlite3_bind_int(step, 5, checked.expected);
+                sqlite3_bind_int(step, 6, checked.unitsTyped);
+                sqlite3_bind_int(step, 7, checked.carryTyped);
+                sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
+                if (checked.correct) {
+                    sqlite3_bind_null(step, 9);
+                } else {
+                    sqlite3_bind_text(step, 9, "table", -1, SQLITE_STATIC);
+                }
+                sqlite3_step(step);
+                sqlite3_reset(step);
+            }
+        }
+        sqlite3_finalize(question);
+        sqlite3_finalize(step);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+LongRecord& longRecord() {
+    static const std::unique_ptr<LongRecord> record = std::make_unique<LongRecord>();
+    return *record;
+}
+
+void BM_OpenLongRecordAndReadToday(benchmark::State& state) {
+    longRecord();
+    int finished = 0;
+    for (auto _ : state) {
+        auto record = std::make_unique<ProgressRecord>();
+        finished = record->today().finished;
+        benchmark::DoNotOptimize(finished);
+        // Closing waits for the full check that runs beside the program; that is not start-up.
+        state.PauseTiming();
+        record.reset();
+        state.ResumeTiming();
+    }
+    state.counters["finished_today"] = finished;
+}
+BENCHMARK(BM_OpenLongRecordAndReadToday)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LongRecordFigures(benchmark::State& state) {
+    longRecord();
+    const ProgressRecord record;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record.figures().totalFinished);
+    }
+}
+BENCHMARK(BM_LongRecordFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,382 @@
+#include "record/ProgressRecord.hpp"
+#include "record/RecordFile.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace recordtest;
+using testsupport::RuntimeTree;
+
+namespace {
+
+const char* const kFile = "resources/progress.db";
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Writes a record of a few hundred questions with steps, spread over several pages, and
+/// closes it so that everything is in the one file.
+void writeSomeHistory(const std::string& path) {
+    ProgressRecord record(path);
+    for (int q = 0; q < 300; ++q) {
+        record.startQuestion(work(100 + q, 7));
+        for (int s = 0; s < 3; ++s) {
+            record.addStep(multiply(4, 5 - s, s + 1, 7, s != 1), s == 1 ? "table" : "", 1.0);
+        }
+        record.endQuestion("finished");
+    }
+}
+
+void overwrite(const std::string& path, std::size_t offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// A fresh record that works: empty, and takes a question.
+void expectFreshAndWorking(ProgressRecord& record, const std::string& path) {
+    ASSERT_TRUE(record.available());
+    EXPECT_EQ(record.status(), ProgressRecord::Status::Open);
+    EXPECT_EQ(record.figures().totalFinished, 0);
+    EXPECT_GT(record.startQuestion(work(2, 2)), 0);
+    RawFile raw(path);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions"), "1");
+}
+
+} // namespace
+
+TEST(ProgressRecordBadCase, MissingFolderKeepsNoRecordAndCreatesNothing) {
+    RuntimeTree tree;
+    ProgressRecord record("missing/progress.db");
+    EXPECT_FALSE(record.available());
+    EXPECT_EQ(record.status(), ProgressRecord::Status::FolderNotWritable);
+    EXPECT_EQ(record.startQuestion(work(3, 4)), 0);
+    EXPECT_EQ(record.addStep(multiply(4, 5, 3, 4, true), "", 1.0), 0);
+    EXPECT_FALSE(record.endQuestion("finished"));
+    EXPECT_EQ(record.today().finished, 0);
+    EXPECT_EQ(record.figures().days.size(), 14u);
+    EXPECT_FALSE(fs::exists(tree.file("missing")));
+}
+
+TEST(ProgressRecordBadCase, ReadOnlyFolderKeepsNoRecordAndLeavesTheFile) {
+    RuntimeTree tree;
+    writeSomeHistory(tree.file(kFile));
+    const std::string before = bytesOf(tree.file(kFile));
+    // The superuser writes through permission bits, so the record goes by the bits as well.
+    fs::permissions(tree.file("resources"),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    {
+        ProgressRecord record;
+        EXPECT_FALSE(record.available());
+        EXPECT_EQ(record.status(), ProgressRecord::Status::FolderNotWritable);
+        EXPECT_EQ(record.startQuestion(work(3, 4)), 0);
+    }
+    fs::permissions(tree.file("resources"), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(bytesOf(tree.file(kFile)), before);
+    EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
+}
+
+TEST(ProgressRecordBadCase, ReadOnlyFileKeepsNoRecord) {
+    RuntimeTree tree;
+    writeSomeHistory(tree.file(kFile));
+    const std::string before = bytesOf(tree.file(kFile));
+    fs::permissions(tree.file(kFile),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ProgressRecord record;
+    EXPECT_EQ(record.status(), ProgressRecord::Status::FolderNotWritable);
+    EXPECT_EQ(bytesOf(tree.file(kFile)), before);
+}
+
+TEST(ProgressRecordBadCase, DamagedFileIsMovedAsideWithItsBytes) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc)
+                 << std::string(3000, 'x') << "\nsome notes, not a record\n";
+         }},
+        {"too short for a header",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << "SQLite format 3";
+         }},
+        {"truncated",
+         [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+        {"corrupted page",
+         [](const std::string& path) { overwrite(path, 4096 * 3, std::string(64, '\xff')); }},
+        {"corrupted header",
+         [](const std::string& path) { overwrite(path, 16, std::string(4, '\x7f')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeTree tree;
+        writeSomeHistory(tree.file(kFile));
+        c.damage(tree.file(kFile));
+        const std::string damaged = bytesOf(tree.file(kFile));
+
+        ProgressRecord record;
+        // Damage deep inside is found by the full check that runs after opening.
+        record.waitForCheck();
+        const std::string aside = record.movedAside();
+        ASSERT_EQ(aside.rfind(std::string(kFile) + ".damaged-", 0), 0u) << aside;
+        EXPECT_EQ(bytesOf(aside), damaged);
+        expectFreshAndWorking(record, tree.file(kFile));
+    }
+}
+
+TEST(ProgressRecordBadCase, DamagedFileTakesItsLogAlong) {
+    RuntimeTree tree;
+    writeSomeHistory(tree.file(kFile));
+    {
+        // The last question still in the write-ahead log when the program stopped.
+        RawFile raw(tree.file(kFile));
+        sqlite3_db_config(raw.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_TRUE(raw.exec("INSERT INTO questions (first, second) VALUES (1, 2)"));
+    }
+    ASSERT_TRUE(fs::exists(tree.file("resources/progress.db-wal")));
+    const std::string log = bytesOf(tree.file("resources/progress.db-wal"));
+    overwrite(tree.file(kFile), 4096 * 3, std::string(64, '\xff'));
+    const std::string damaged = bytesOf(tree.file(kFile));
+
+    ProgressRecord record;
+    record.waitForCheck();
+    const std::string aside = record.movedAside();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(bytesOf(aside), damaged);
+    EXPECT_EQ(bytesOf(aside + "-wal"), log);
+    EXPECT_TRUE(fs::exists(aside + "-shm"));
+    expectFreshAndWorking(record, tree.file(kFile));
+}
+
+TEST(ProgressRecordBadCase, SecondDamagedFileGetsItsOwnName) {
+    RuntimeTree tree;
+    std::set<std::string> asides;
+    for (int round = 0; round < 2; ++round) {
+        std::ofstream(tree.file(kFile), std::ios::binary | std::ios::trunc)
+            << "garbage " << round << std::string(2000, '#');
+        const ProgressRecord record;
+        asides.insert(record.movedAside());
+        EXPECT_EQ(bytesOf(record.movedAside()),
+                  "garbage " + std::to_string(round) + std::string(2000, '#'));
+    }
+    EXPECT_EQ(asides.size(), 2u);
+}
+
+TEST(ProgressRecordBadCase, NewerFormatIsLeftUntouched) {
+    RuntimeTree tree;
+    {
+        RawFile raw(tree.file(kFile));
+        ASSERT_TRUE(raw.exec("CREATE TABLE questions (id INTEGER PRIMARY KEY, shape BLOB);"
+                             "INSERT INTO questions (shape) VALUES (x'0102');"
+                             "PRAGMA user_version = 7"));
+    }
+    const std::string before = bytesOf(tree.file(kFile));
+    {
+        ProgressRecord record;
+        EXPECT_FALSE(record.available());
+        EXPECT_EQ(record.status(), ProgressRecord::Status::NewerFormat);
+        EXPECT_EQ(record.movedAside(), "");
+        EXPECT_EQ(record.startQuestion(work(3, 4)), 0);
+        EXPECT_EQ(record.today().finished, 0);
+        std::string a;
+        std::string b;
+        EXPECT_FALSE(record.exportCsv(tree.path(), a, b));
+    }
+    EXPECT_EQ(bytesOf(tree.file(kFile)), before);
+    EXPECT_EQ(filesIn(tree.file("resources")),
+              (std::vector<std::string>{"fonts", "images", "progress.db", "sounds"}));
+}
+
+// The file is capped at its present size (see limitSizeForTesting), as a full disk would.
+TEST(ProgressRecordBadCase, FullDiskDropsTheWriteAndTriesTheNextOne) {
+    RuntimeTree tree;
+    ProgressRecord record;
+    ASSERT_GT(record.startQuestion(work(123456, 789)), 0);
+    record.limitSizeForTesting(0);
+
+    std::set<long long> written;
+    int dropped = 0;
+    for (int i = 0; i < 3000 && dropped < 20; ++i) {
+        const bool right = i % 3 != 0;
+        const long long id = record.addStep(multiply(4, i % 9, 1 + i % 9, 7, right),
+                                            right ? "" : "table, again", 1.0);
+        if (id > 0) {
+            written.insert(id);
+        } else {
+            ++dropped;
+        }
+    }
+    EXPECT_EQ(dropped, 20);
+    {
+        // Exactly the steps reported written are there, and the question counts exactly
+        // their wrong ones.
+        RawFile raw(tree.file(kFile));
+        EXPECT_EQ(raw.value("SELECT COUNT(*) FROM steps"), std::to_string(written.size()));
+        EXPECT_EQ(raw.value("SELECT mistakes = (SELECT COUNT(*) FROM steps WHERE correct = 0)"
+                            " FROM questions"),
+                  "1");
+        EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
+    }
+
+    // A question that cannot be written goes in with its first step once there is room.
+    int attempts = 0;
+    while (record.startQuestion(work(55555, 1)) != 0 && attempts < 5000) {
+        ++attempts;
+    }
+    EXPECT_EQ(record.startQuestion(work(98765, 4321), localAt(0, 9, 0)), 0);
+    ASSERT_LT(attempts, 5000);
+    EXPECT_EQ(record.currentQuestion(), 0);
+    record.limitSizeForTesting(-1);
+    EXPECT_GT(record.addStep(multiply(4, 5, 4, 1, false), "table", 1.0), 0);
+    EXPECT_GT(record.currentQuestion(), 0);
+    EXPECT_TRUE(record.endQuestion("finished"));
+    RawFile raw(tree.file(kFile));
+    EXPECT_EQ(raw.rows("SELECT started_at, first, second, mistakes, outcome,"
+                       " (SELECT COUNT(*) FROM steps WHERE question_id = questions.id)"
+                       " FROM questions WHERE first = 98765"),
+              std::vector<std::string>{ProgressRecord::timestamp(localAt(0, 9, 0)) +
+                                       "|98765|4321|1|finished|1"});
+}
+
+namespace {
+
+/// Writes `questions` questions of `steps` steps each; the number of writes that failed.
+int writeMany(const std::string& path, int questions, int steps, int first) {
+    ProgressRecord record(path);
+    if (!record.available()) {
+        return 1;
+    }
+    int failed = 0;
+    for (int q = 0; q < questions; ++q) {
+        failed += record.startQuestion(work(first + q, 7)) == 0;
+        for (int s = 0; s < steps; ++s) {
+            failed += record.addStep(multiply(4, 9 - s, s % 9 + 1, 7, s % 4 != 0), "x", 1.0) == 0;
+        }
+        failed += !record.endQuestion("finished");
+    }
+    return failed;
+}
+
+} // namespace
+
+TEST(ProgressRecordBadCase, TwoProgramsRecordingAtOnceKeepEveryRow) {
+    RuntimeTree tree;
+    constexpr int kQuestions = 150;
+    constexpr int kSteps = 8;
+    const std::string path = tree.file(kFile);
+    std::vector<pid_t> children;
+    for (int program = 0; program < 2; ++program) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int failed = writeMany(path, kQuestions, kSteps, 10000 * (program + 1));
+            _exit(failed > 100 ? 100 : failed);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes failed in one program";
+    }
+    RawFile raw(path);
+    EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(raw.rows("SELECT first / 10000, COUNT(*), SUM(outcome = 'finished') FROM questions"
+                       " GROUP BY first / 10000"),
+              (std::vector<std::string>{"1|150|150", "2|150|150"}));
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM steps"), std::to_string(2 * kQuestions * kSteps));
+    // Every question holds its own steps and counts its own wrong ones.
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions q WHERE"
+                        " (SELECT COUNT(*) FROM steps s WHERE s.question_id = q.id) <> 8"
+                        " OR q.mistakes <> (SELECT COUNT(*) FROM steps s"
+                        " WHERE s.question_id = q.id AND s.correct = 0)"),
+              "0");
+}
+
+TEST(ProgressRecordBadCase, KilledWhileWritingLosesNothingReported) {
+    // Killed after a different number of reported rows each round, to land in different places.
+    for (const int killAfter : {1, 57, 400}) {
+        SCOPED_TRACE(killAfter);
+        RuntimeTree tree;
+        const std::string path = tree.file(kFile);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            ProgressRecord record(path);
+            for (int q = 0;; ++q) {
+                // Each id goes down the pipe only after its row is committed.
+                long long report[2] = {1, record.startQuestion(work(q + 1, 9))};
+                if (write(pipeEnds[1], report, sizeof report) != sizeof report) {
+                    _exit(1);
+                }
+                for (int s = 0; s < 4; ++s) {
+                    report[0] = 2;
+                    report[1] = record.addStep(multiply(4, 5 - s, s + 1, 9, s != 2), "m", 0.5);
+                    if (write(pipeEnds[1], report, sizeof report) != sizeof report) {
+                        _exit(1);
+                    }
+                }
+                record.endQuestion("finished");
+            }
+        }
+        close(pipeEnds[1]);
+        std::vector<long long> questions;
+        std::vector<long long> steps;
+        long long report[2];
+        bool killed = false;
+        while (read(pipeEnds[0], report, sizeof report) == sizeof report) {
+            (report[0] == 1 ? questions : steps).push_back(report[1]);
+            if (!killed && static_cast<int>(questions.size() + steps.size()) >= killAfter) {
+                kill(child, SIGKILL);
+                killed = true;
+            }
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        RawFile raw(path);
+        EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
+        for (const long long id : questions) {
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions WHERE id = " + std::to_string(id)),
+                      "1");
+        }
+        for (const long long id : steps) {
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(raw.value("SELECT COUNT(*) FROM steps WHERE id = " + std::to_string(id)),
+                      "1");
+        }
+        // The next run opens it as it is.
+        const ProgressRecord next(path);
+        EXPECT_EQ(next.status(), ProgressRecord::Status::Open);
+        EXPECT_EQ(next.movedAside(), "");
+    }
+}
