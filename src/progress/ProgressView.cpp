@@ -240,11 +240,20 @@ void ProgressView::layOut() {
         }
     }
 
-    // The most frequent kinds first; as many rows as the space above the totals holds.
+    // One row per wording (names the program does not know all read "Other slip"), the most
+    // frequent first; as many rows as the space above the totals holds.
     std::vector<std::pair<std::string, int>> seen;
     for (const auto& kind : figures.mistakes) {
-        if (kind.second > 0) {
-            seen.push_back(kind);
+        if (kind.second <= 0) {
+            continue;
+        }
+        const std::string words = wording::mistakeWords(kind.first);
+        auto same = std::find_if(seen.begin(), seen.end(),
+                                 [&](const auto& row) { return row.first == words; });
+        if (same == seen.end()) {
+            seen.emplace_back(words, kind.second);
+        } else {
+            same->second += kind.second;
         }
     }
     std::stable_sort(seen.begin(), seen.end(),
@@ -255,7 +264,7 @@ void ProgressView::layOut() {
     const std::size_t rows = static_cast<std::size_t>(kinds.area.height / kinds.rowHeight);
     float widest = 0;
     for (std::size_t i = 0; i < seen.size() && i < rows; ++i) {
-        kinds.names.push_back(wording::mistakeWords(seen[i].first));
+        kinds.names.push_back(seen[i].first);
         kinds.values.push_back(seen[i].second);
         widest = std::max(widest, charts::textWidth(kinds.names.back(), kinds.characterSize));
     }

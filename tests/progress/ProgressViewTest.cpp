@@ -208,6 +208,15 @@ TEST_F(ProgressViewTest, KindsOfMistakeAreBarsInOrderOfCount) {
     }
 }
 
+TEST_F(ProgressViewTest, KindsReadingAlikeShareOneBar) {
+    ProgressFigures figures = practisedFigures();
+    figures.mistakes = {{"other", 3}, {"table_slip", 5}, {"something_new", 4}, {"adding_slip", 0}};
+    view.open(figures);
+    EXPECT_EQ(view.mistakeRows().names,
+              (std::vector<std::string>{"Other slip", "Times-table slip"}));
+    EXPECT_EQ(view.mistakeRows().values, (std::vector<int>{7, 5}));
+}
+
 TEST_F(ProgressViewTest, NothingPractisedSaysSoAndDrawsNoChart) {
     const ProgressFigures nothing = emptyFigures();
     EXPECT_TRUE(ProgressView::nothingPractised(nothing));
