@@ -1,0 +1,449 @@
+#include "progress/ProgressView.hpp"
+
+#include "tutor/Wording.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+const sf::FloatRect ProgressView::exportArea(740, 8, 124, 40);
+const sf::FloatRect ProgressView::closeArea(880, 8, 124, 40);
+
+namespace {
+
+const Colour kInk(30, 30, 30, 255);
+const Colour kBlue(44, 47, 140, 255);
+const Colour kPurple(150, 50, 150, 255);
+const Colour kGrey(180, 180, 180, 255);
+const Colour kPanel(231, 231, 231, 255);
+const Colour kGold(255, 209, 71, 255);
+const Colour kWhite(255, 255, 255, 255);
+const Colour kRule(200, 200, 200, 255);
+
+// The times-table scale: untried, then by the share of wrong tries (Okabe-Ito colours, told
+// apart without red and green).
+const Colour kUntried(206, 206, 206, 255);
+const Colour kAlwaysRight(0, 114, 178, 255);
+const Colour kRarelyWrong(86, 180, 233, 255);
+const Colour kSometimesWrong(240, 228, 66, 255);
+const Colour kOftenWrong(230, 159, 0, 255);
+const Colour kMostlyWrong(213, 94, 0, 255);
+
+constexpr unsigned kText = 20;
+constexpr unsigned kHeading = 24;
+constexpr unsigned kTitle = 28;
+
+// The days: dots of the share right first time above, bars of questions finished below.
+const sf::FloatRect kDotPlot(90, 100, 914, 50);
+const sf::FloatRect kBarPlot(90, 178, 914, 116);
+
+// The lower half: grid on the left with its legend, mistakes and totals on the right.
+constexpr float kLowerTop = 356;
+constexpr float kRightColumn = 580;
+constexpr float kRightEdge = 1004;
+constexpr float kTotalsTop = 612;
+const sf::Vector2f kGridOrigin(54, 414);
+constexpr float kCell = 34;
+constexpr float kLegendLeft = 372;
+
+std::string number(int value) {
+    return std::to_string(value);
+}
+
+std::string levelWords(const std::string& source) {
+    struct Level {
+        const char* name;
+        const char* words;
+    };
+    static const Level levels[] = {
+        {"BEGINNER", "Beginner"}, {"NOVICE", "Novice"}, {"INTERMEDIATE", "Intermediate"},
+        {"ADVANCED", "Advanced"}, {"EXPERT", "Expert"}, {"TYPED", "Typed in"},
+    };
+    for (const Level& level : levels) {
+        if (source == level.name) {
+            return wording::tr(level.words);
+        }
+    }
+    return source;
+}
+
+// Puts the pieces one after the other into lines no wider than `width` (a piece wider than a
+// line stands alone on its line).
+std::vector<std::string> wrap(const std::vector<std::string>& pieces, float width, unsigned size) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::string& p : pieces) {
+        if (!line.empty() && charts::textWidth(line + p, size) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += p;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The text cut after spaces and after '/', so a long folder name still breaks.
+std::vector<std::string> breakable(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : text) {
+        piece += c;
+        if (c == ' ' || c == '/') {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+Colour textOn(const Colour& fill) {
+    return fill == kAlwaysRight ? kWhite : kInk;
+}
+
+} // namespace
+
+ProgressView::ProgressView() = default;
+
+void ProgressView::open(const ProgressFigures& opened) {
+    figures = opened;
+    empty = nothingPractised(figures);
+    message.clear();
+    pressed = None;
+    hovered = None;
+    shown = true;
+    layOut();
+}
+
+void ProgressView::close() {
+    shown = false;
+    pressed = None;
+    hovered = None;
+}
+
+bool ProgressView::nothingPractised(const ProgressFigures& f) {
+    if (f.totalFinished > 0 || f.secondsPractised > 0 || !f.mistakes.empty()) {
+        return false;
+    }
+    for (const DayFigures& day : f.days) {
+        if (day.finished > 0 || day.firstTries > 0) {
+            return false;
+        }
+    }
+    for (const auto& row : f.facts) {
+        for (const FactFigures& fact : row) {
+            if (fact.tries > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Colour ProgressView::factColour(const FactFigures& fact) {
+    if (fact.tries <= 0) {
+        return kUntried;
+    }
+    const int wrong = std::max(0, std::min(fact.wrong, fact.tries));
+    if (wrong == 0) {
+        return kAlwaysRight;
+    }
+    // Compared in whole numbers: wrong / tries against 1/10, 1/4, 1/2.
+    if (wrong * 10 <= fact.tries) {
+        return kRarelyWrong;
+    }
+    if (wrong * 4 <= fact.tries) {
+        return kSometimesWrong;
+    }
+    if (wrong * 2 <= fact.tries) {
+        return kOftenWrong;
+    }
+    return kMostlyWrong;
+}
+
+std::string ProgressView::durationWords(double seconds) {
+    if (!(seconds > 0)) {
+        return wording::fill(wording::tr("{0} min"), {"0"});
+    }
+    const long minutes = std::lround(seconds / 60.0);
+    if (minutes < 1) {
+        return wording::tr("under 1 min");
+    }
+    if (minutes < 60) {
+        return wording::fill(wording::tr("{0} min"), {std::to_string(minutes)});
+    }
+    if (minutes % 60 == 0) {
+        return wording::fill(wording::tr("{0} h"), {std::to_string(minutes / 60)});
+    }
+    return wording::fill(wording::tr("{0} h {1} min"),
+                         {std::to_string(minutes / 60), std::to_string(minutes % 60)});
+}
+
+std::pair<std::string, std::string> ProgressView::dayNames(const std::string& date) {
+    int year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (date.size() != 10 ||
+        std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || month < 1 ||
+        month > 12 || day < 1 || day > 31) {
+        return {};
+    }
+    // Day of the week by Sakamoto's rule: 0 Sunday … 6 Saturday.
+    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = month < 3 ? year - 1 : year;
+    const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7;
+    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    return {wording::tr(names[weekday]), std::to_string(day)};
+}
+
+void ProgressView::layOut() {
+    days = charts::BarChart();
+    shares = charts::DotChart();
+    grid = charts::GridChart();
+    kinds = charts::RowChart();
+    if (empty) {
+        return;
+    }
+
+    days.plot = kBarPlot;
+    shares.plot = kDotPlot;
+    shares.fill = kGold;
+    for (const DayFigures& day : figures.days) {
+        days.values.push_back(day.finished);
+        const auto names = dayNames(day.date);
+        days.names.push_back(names.first);
+        days.secondNames.push_back(names.second);
+        shares.percents.push_back(
+            day.firstTries > 0
+                ? (std::max(0, day.rightFirstTime) * 100 + day.firstTries / 2) / day.firstTries
+                : -1);
+    }
+
+    grid.origin = kGridOrigin;
+    grid.cell = kCell;
+    for (int upper = 1; upper <= 9; ++upper) {
+        grid.rowNames.push_back(number(upper));
+        grid.columnNames.push_back(number(upper));
+        for (int lower = 1; lower <= 9; ++lower) {
+            const FactFigures& fact = figures.facts[static_cast<std::size_t>(upper - 1)]
+                                                   [static_cast<std::size_t>(lower - 1)];
+            const Colour fill = factColour(fact);
+            grid.fills.push_back(fill);
+            grid.texts.push_back(fact.tries > 0 ? number(fact.tries) : std::string());
+            grid.textColours.push_back(textOn(fill));
+        }
+    }
+
+    // One row per wording (names the program does not know all read "Other slip"), the most
+    // frequent first; as many rows as the space above the totals holds.
+    std::vector<std::pair<std::string, int>> seen;
+    for (const auto& kind : figures.mistakes) {
+        if (kind.second <= 0) {
+            continue;
+        }
+        const std::string words = wording::mistakeWords(kind.first);
+        auto same = std::find_if(seen.begin(), seen.end(),
+                                 [&](const auto& row) { return row.first == words; });
+        if (same == seen.end()) {
+            seen.emplace_back(words, kind.second);
+        } else {
+            same->second += kind.second;
+        }
+    }
+    std::stable_sort(seen.begin(), seen.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    kinds.area = sf::FloatRect(kRightColumn, kLowerTop + 36, kRightEdge - kRightColumn,
+                               kTotalsTop - kLowerTop - 44);
+    kinds.bar = kPurple;
+    const std::size_t rows = static_cast<std::size_t>(kinds.area.height / kinds.rowHeight);
+    float widest = 0;
+    for (std::size_t i = 0; i < seen.size() && i < rows; ++i) {
+        kinds.names.push_back(seen[i].first);
+        kinds.values.push_back(seen[i].second);
+        widest = std::max(widest, charts::textWidth(kinds.names.back(), kinds.characterSize));
+    }
+    kinds.barLeft = std::round(kRightColumn + std::min(widest, 220.0f) + 14);
+}
+
+void ProgressView::updateHover(sf::Vector2f mouse) {
+    hovered = !shown                       ? None
+              : closeArea.contains(mouse)  ? CloseClicked
+              : exportArea.contains(mouse) ? ExportClicked
+                                           : None;
+}
+
+void ProgressView::pressAt(sf::Vector2f mouse) {
+    if (!shown) {
+        return;
+    }
+    pressed = closeArea.contains(mouse)    ? CloseClicked
+              : exportArea.contains(mouse) ? ExportClicked
+                                           : None;
+}
+
+int ProgressView::releaseAt(sf::Vector2f mouse) {
+    const int was = pressed;
+    pressed = None;
+    if (!shown) {
+        return None;
+    }
+    if (was == CloseClicked && closeArea.contains(mouse)) {
+        return CloseClicked;
+    }
+    if (was == ExportClicked && exportArea.contains(mouse)) {
+        return ExportClicked;
+    }
+    return None;
+}
+
+void ProgressView::showExportResult(const std::string& text) {
+    message = text;
+}
+
+void ProgressView::draw(RenderContext& context) {
+    if (!shown) {
+        return;
+    }
+    context.drawFilledBox(kPanel, sf::FloatRect(0, 0, 1024, 768));
+    drawHeader(context);
+    if (empty) {
+        charts::drawCentred(context, wording::tr("Nothing practised yet."), kBlue, kHeading,
+                            sf::Vector2f(512, 360));
+        charts::drawCentred(context, wording::tr("Finish a question and it shows here."), kInk,
+                            kText, sf::Vector2f(512, 400));
+        return;
+    }
+    drawDays(context);
+    drawTables(context);
+    drawMistakes(context);
+    drawTotals(context);
+}
+
+void ProgressView::drawButton(RenderContext& context, const sf::FloatRect& area,
+                              const std::string& caption, int which) {
+    const Colour fill = pressed == which   ? kGold
+                        : hovered == which ? kWhite
+                                           : Colour(245, 245, 245, 255);
+    context.drawFilledBox(fill, area);
+    context.drawOutlinedBox(
+        kBlue, sf::FloatRect(area.left + 2, area.top + 2, area.width - 4, area.height - 4), -2);
+    charts::drawCentred(context, caption, kBlue, kText,
+                        sf::Vector2f(area.left + area.width * 0.5f, area.top + area.height * 0.5f));
+}
+
+void ProgressView::drawHeader(RenderContext& context) {
+    context.drawLabel(Label(wording::tr("Your progress"), kBlue, 20, 8, kTitle));
+    drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
+    drawButton(context, closeArea, wording::tr("Close"), CloseClicked);
+    if (!message.empty()) {
+        const float left = 240;
+        const std::vector<std::string> lines =
+            wrap(breakable(message), exportArea.left - 12 - left, kText);
+        const float top = lines.size() > 1 ? 4 : 16;
+        for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
+            context.drawLabel(Label(lines[i], kInk, left, top + 22 * static_cast<float>(i), kText));
+        }
+    }
+    context.drawFilledBox(kGrey, sf::FloatRect(20, 54, 984, 2));
+}
+
+void ProgressView::drawDays(RenderContext& context) {
+    context.drawLabel(Label(wording::tr("Last 14 days"), kBlue, 20, 60, kHeading));
+
+    // Legend, right-aligned on the heading's line: a bar swatch and a dot.
+    const std::string barWords = wording::tr("Questions finished");
+    const std::string dotWords = wording::tr("Right first time");
+    const float middle = 76;
+    const float dotLeft = kRightEdge - charts::textWidth(dotWords, kText) - 24;
+    context.drawFilledBox(
+        days.bar,
+        sf::FloatRect(dotLeft - 24 - charts::textWidth(barWords, kText) - 26, middle - 8, 16, 16));
+    charts::drawRightAligned(context, barWords, kInk, kText, dotLeft - 24, middle);
+    charts::fillDisc(context, sf::Vector2f(dotLeft + 8, middle), 9, shares.ring);
+    charts::fillDisc(context, sf::Vector2f(dotLeft + 8, middle), 7, shares.fill);
+    charts::drawRightAligned(context, dotWords, kInk, kText, kRightEdge, middle);
+
+    // The share's scale: lines at 0, 50 and 100 %.
+    for (int percent : {0, 50, 100}) {
+        const float y = std::round(kDotPlot.top +
+                                   kDotPlot.height * (1.0f - static_cast<float>(percent) / 100.0f));
+        context.drawFilledBox(kRule, sf::FloatRect(kDotPlot.left, y, kDotPlot.width, 1));
+    }
+    charts::drawRightAligned(context, "100%", kInk, kText, kDotPlot.left - 8, kDotPlot.top);
+    charts::drawRightAligned(context, "0%", kInk, kText, kDotPlot.left - 8,
+                             kDotPlot.top + kDotPlot.height);
+
+    context.drawFilledBox(
+        kInk, sf::FloatRect(kBarPlot.left, kBarPlot.top + kBarPlot.height, kBarPlot.width, 2));
+    days.draw(context);
+    shares.draw(context);
+}
+
+void ProgressView::drawTables(RenderContext& context) {
+    context.drawLabel(
+        Label(wording::tr("Times tables, last 30 days"), kBlue, 20, kLowerTop, kHeading));
+    grid.draw(context);
+    charts::drawCentred(context, "\xD7", grid.nameColour, kText,
+                        sf::Vector2f(kGridOrigin.x - kCell * 0.5f, kGridOrigin.y - kCell * 0.5f));
+    context.drawLabel(Label(wording::tr("The number is how many tries."), kInk, 20,
+                            kGridOrigin.y + kCell * 9 + 6, kText));
+
+    struct Entry {
+        Colour colour;
+        const char* words;
+    };
+    const Entry entries[] = {
+        {kUntried, "Not tried"},        {kAlwaysRight, "Always right"},
+        {kRarelyWrong, "Rarely wrong"}, {kSometimesWrong, "Sometimes wrong"},
+        {kOftenWrong, "Often wrong"},   {kMostlyWrong, "Mostly wrong"},
+    };
+    float y = kGridOrigin.y + 1;
+    for (const Entry& entry : entries) {
+        context.drawFilledBox(entry.colour, sf::FloatRect(kLegendLeft, y, 22, 22));
+        charts::drawLeftAligned(context, wording::tr(entry.words), kInk, kText, kLegendLeft + 30,
+                                y + 11);
+        y += 32;
+    }
+}
+
+void ProgressView::drawMistakes(RenderContext& context) {
+    context.drawLabel(Label(wording::tr("Kinds of mistake, last 30 days"), kBlue, kRightColumn,
+                            kLowerTop, kHeading));
+    if (kinds.values.empty()) {
+        context.drawLabel(Label(wording::tr("No mistakes. Well done!"), kInk, kRightColumn,
+                                kinds.area.top + 4, kText));
+        return;
+    }
+    kinds.draw(context);
+}
+
+void ProgressView::drawTotals(RenderContext& context) {
+    context.drawLabel(Label(wording::tr("All time"), kBlue, kRightColumn, kTotalsTop, kHeading));
+    float y = kTotalsTop + 34;
+    context.drawLabel(Label(
+        wording::fill(wording::tr("Questions finished: {0}"), {number(figures.totalFinished)}),
+        kInk, kRightColumn, y, kText));
+    y += 26;
+    context.drawLabel(Label(wording::fill(wording::tr("Time practised: {0}"),
+                                          {durationWords(figures.secondsPractised)}),
+                            kInk, kRightColumn, y, kText));
+    y += 26;
+    std::vector<std::string> levels;
+    for (const auto& source : figures.finishedBySource) {
+        if (source.second > 0) {
+            levels.push_back(wording::fill(wording::tr("{0}: {1}   "),
+                                           {levelWords(source.first), number(source.second)}));
+        }
+    }
+    const std::vector<std::string> lines = wrap(levels, kRightEdge - kRightColumn, kText);
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
+        context.drawLabel(Label(lines[i], kInk, kRightColumn, y, kText));
+        y += 26;
+    }
+}

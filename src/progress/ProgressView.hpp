@@ -1,0 +1,87 @@
+#pragma once
+
+#include "progress/Charts.hpp"
+#include "record/ProgressFigures.hpp"
+#include "widgets/RenderContext.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <string>
+
+/// The full-window view of what was practised: the last 14 days, the times-table grid, the
+/// kinds of mistake and the totals, with an Export and a Close button.
+///
+/// While open it covers the whole window and takes every press; the application asks
+/// `releaseAt` what was clicked and closes the view or runs the export itself.
+class ProgressView {
+public:
+    /// What a release clicked.
+    enum Click { None = 0, CloseClicked = 1, ExportClicked = 2 };
+
+    /// A closed view.
+    ProgressView();
+
+    /// Opens on the figures (read once; nothing is read while open). Forgets an earlier
+    /// export message.
+    void open(const ProgressFigures& figures);
+    /// Closes the view.
+    void close();
+    /// Whether the view is open.
+    bool isOpen() const { return shown; }
+    /// Draws the view over the whole window (nothing when closed).
+    void draw(RenderContext& context);
+
+    /// Marks the button under the pointer as hovered.
+    void updateHover(sf::Vector2f mouse);
+    /// A press of the left button; it presses the button under it, if any.
+    void pressAt(sf::Vector2f mouse);
+    /// The release: the button pressed and released on, or None.
+    int releaseAt(sf::Vector2f mouse);
+    /// Says where the exported files went, or that writing them failed.
+    void showExportResult(const std::string& message);
+
+    /// The buttons' rectangles.
+    static const sf::FloatRect closeArea;
+    static const sf::FloatRect exportArea;
+
+    /// Whether the figures hold nothing practised at all.
+    static bool nothingPractised(const ProgressFigures& figures);
+    /// The square's colour for a fact: neutral grey when untried, blue when always right,
+    /// then yellow through orange to vermillion as the share of wrong tries grows.
+    static Colour factColour(const FactFigures& fact);
+    /// A time practised in words: "12 min", "1 h 25 min", "under 1 min", "0 min".
+    static std::string durationWords(double seconds);
+    /// Short weekday and day of the month of a "YYYY-MM-DD" date ("Mon", "15"); both empty
+    /// for a date that does not read.
+    static std::pair<std::string, std::string> dayNames(const std::string& date);
+
+    /// The charts as laid out for the figures opened (empty while nothing was practised).
+    const charts::BarChart& dayBars() const { return days; }
+    const charts::DotChart& dayDots() const { return shares; }
+    const charts::GridChart& factGrid() const { return grid; }
+    const charts::RowChart& mistakeRows() const { return kinds; }
+    /// The export message shown, if any.
+    const std::string& exportMessage() const { return message; }
+
+private:
+    void layOut();
+    void drawButton(RenderContext& context, const sf::FloatRect& area, const std::string& caption,
+                    int which);
+    void drawHeader(RenderContext& context);
+    void drawDays(RenderContext& context);
+    void drawTables(RenderContext& context);
+    void drawMistakes(RenderContext& context);
+    void drawTotals(RenderContext& context);
+
+    bool shown = false;
+    bool empty = true;
+    ProgressFigures figures;
+    std::string message;
+    int pressed = None;
+    int hovered = None;
+
+    charts::BarChart days;
+    charts::DotChart shares;
+    charts::GridChart grid;
+    charts::RowChart kinds;
+};

@@ -1,0 +1,268 @@
+#include "progress/ScoreCard.hpp"
+
+#include "progress/Charts.hpp"
+#include "tutor/Wording.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+const sf::IntRect ScoreCard::area(750, 205, 260, 125);
+
+namespace {
+
+const Colour kInk(30, 30, 30, 255);
+const Colour kBlue(44, 47, 140, 255);
+const Colour kPanel(231, 231, 231, 255);
+
+constexpr unsigned kTextSize = 20;
+constexpr unsigned kTitleSize = 22;
+// The card's inside, left of which and right of which nothing but its edge is drawn.
+constexpr float kInnerLeft = 762;
+constexpr float kInnerRight = 1000;
+constexpr float kEdge = 2;
+
+// Stars: full size, distance from one to the next, and the row's middle.
+constexpr float kStarSize = 24;
+constexpr float kStarPitch = 27;
+constexpr float kStarRowMiddle = 279;
+// Gap between the last star and "+N".
+constexpr float kPlusGap = 4;
+
+// The star pictures: squares of this many texture pixels, painted at twice the full size.
+constexpr unsigned kStarTexels = 48;
+
+std::string number(int value) {
+    return std::to_string(value);
+}
+
+// The pattern filled when it fits the card, the shorter one otherwise.
+std::string fitting(const char* longer, const char* shorter,
+                    std::initializer_list<std::string> values, unsigned size) {
+    const std::string text = wording::fill(wording::tr(longer), values);
+    if (charts::textWidth(text, size) <= kInnerRight - kInnerLeft) {
+        return text;
+    }
+    return wording::fill(wording::tr(shorter), values);
+}
+
+struct Point {
+    float x;
+    float y;
+};
+
+// A five-pointed star, point up, round the middle of a square of `side` texture pixels.
+std::array<Point, 10> starCorners(float side) {
+    const float outer = side * 0.47f;
+    const float inner = outer * 0.5f;
+    // Points up reach `outer` above the middle and cos 36° of it below; centre the height.
+    const float middleY = side * 0.5f + outer * (1.0f - 0.809017f) * 0.5f;
+    std::array<Point, 10> corners{};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const float angle = -1.5707963f + 0.6283185f * static_cast<float>(i);
+        const float radius = i % 2 == 0 ? outer : inner;
+        corners[i] = {side * 0.5f + radius * std::cos(angle), middleY + radius * std::sin(angle)};
+    }
+    return corners;
+}
+
+bool inside(const std::array<Point, 10>& corners, float x, float y) {
+    bool in = false;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const Point& a = corners[i];
+        const Point& b = corners[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+            in = !in;
+        }
+    }
+    return in;
+}
+
+float distanceToEdge(const std::array<Point, 10>& corners, float x, float y) {
+    float best = 1e9f;
+    for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        const Point& a = corners[j];
+        const Point& b = corners[i];
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float along =
+            std::min(1.0f, std::max(0.0f, ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy)));
+        const float ex = a.x + along * dx - x;
+        const float ey = a.y + along * dy - y;
+        best = std::min(best, std::sqrt(ex * ex + ey * ey));
+    }
+    return best;
+}
+
+// Paints one star into the image at column `left`: edge and inside colours, 4 x 4 samples a
+// pixel so the edges come out smooth.
+void paintStar(sf::Image& image, unsigned left, sf::Color edge, sf::Color fill, float edgeWidth) {
+    const std::array<Point, 10> corners = starCorners(static_cast<float>(kStarTexels));
+    for (unsigned y = 0; y < kStarTexels; ++y) {
+        for (unsigned x = 0; x < kStarTexels; ++x) {
+            float r = 0, g = 0, b = 0;
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy) {
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4;
+                    const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4;
+                    if (!inside(corners, px, py)) {
+                        continue;
+                    }
+                    const sf::Color c = distanceToEdge(corners, px, py) < edgeWidth ? edge : fill;
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                    ++hits;
+                }
+            }
+            if (hits > 0) {
+                const float n = static_cast<float>(hits);
+                image.setPixel(left + x, y,
+                               sf::Color(static_cast<sf::Uint8>(r / n),
+                                         static_cast<sf::Uint8>(g / n),
+                                         static_cast<sf::Uint8>(b / n),
+                                         static_cast<sf::Uint8>(255 * hits / 16)));
+            }
+        }
+    }
+}
+
+} // namespace
+
+ScoreCard::ScoreCard() = default;
+
+void ScoreCard::show(const TodayFigures& figures) {
+    const bool oneMore = anyShown && !notSaved && figures.stars.size() == today.stars.size() + 1 &&
+                         figures.finished == today.finished + 1;
+    today = figures;
+    notSaved = false;
+    anyShown = true;
+    growAge = oneMore ? 0.0f : growSeconds;
+}
+
+void ScoreCard::showUnavailable() {
+    notSaved = true;
+    growAge = growSeconds;
+}
+
+void ScoreCard::update(float dt) {
+    if (growAge < growSeconds) {
+        growAge = std::min(growSeconds, growAge + std::max(0.0f, dt));
+    }
+}
+
+bool ScoreCard::contains(sf::Vector2i point) const {
+    return area.left <= point.x && point.x <= area.left + area.width && area.top <= point.y &&
+           point.y <= area.top + area.height;
+}
+
+float ScoreCard::newStarScale() const {
+    const float t = std::min(1.0f, growAge / growSeconds);
+    // Quick at first, settling gently into its full size.
+    return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+}
+
+ScoreCard::StarRow ScoreCard::starRow(int count) {
+    StarRow row;
+    const float width = kInnerRight - kInnerLeft;
+    const auto starsWidth = [](int stars) {
+        return stars > 0 ? kStarPitch * static_cast<float>(stars - 1) + kStarSize : 0.0f;
+    };
+    if (count <= 0) {
+        return row;
+    }
+    if (starsWidth(count) <= width) {
+        row.shown = count;
+        return row;
+    }
+    for (int shown = count - 1; shown >= 0; --shown) {
+        const std::string plus = "+" + number(count - shown);
+        if (starsWidth(shown) + kPlusGap + charts::textWidth(plus, kTextSize) <= width) {
+            row.shown = shown;
+            row.more = count - shown;
+            return row;
+        }
+    }
+    row.more = count;
+    return row;
+}
+
+sf::FloatRect ScoreCard::starCell(int index) {
+    return sf::FloatRect(kInnerLeft + kStarPitch * static_cast<float>(index),
+                         kStarRowMiddle - kStarSize * 0.5f, kStarSize, kStarSize);
+}
+
+void ScoreCard::makeStars() {
+    sf::Image image;
+    image.create(kStarTexels * 2, kStarTexels, sf::Color(0, 0, 0, 0));
+    paintStar(image, 0, sf::Color(196, 132, 16), sf::Color(255, 209, 71), 3.5f);
+    paintStar(image, kStarTexels, sf::Color(150, 150, 150), sf::Color(243, 243, 243), 3.5f);
+    starsMade = starTexture.loadFromImage(image);
+    starTexture.generateMipmap();
+    starTexture.setSmooth(true);
+    starSprite.setTexture(starTexture);
+    starSprite.setOrigin(kStarTexels * 0.5f, kStarTexels * 0.5f);
+}
+
+void ScoreCard::drawStar(RenderContext& context, int index, bool gold, float scale) {
+    if (scale <= 0.0f) {
+        return;
+    }
+    const int texels = static_cast<int>(kStarTexels);
+    starSprite.setTextureRect(sf::IntRect(gold ? 0 : texels, 0, texels, texels));
+    const sf::FloatRect cell = starCell(index);
+    starSprite.setPosition(cell.left + cell.width * 0.5f, cell.top + cell.height * 0.5f);
+    const float full = kStarSize / static_cast<float>(kStarTexels);
+    starSprite.setScale(full * scale, full * scale);
+    context.drawSprite(starSprite);
+}
+
+void ScoreCard::draw(RenderContext& context) {
+    const sf::FloatRect box(
+        static_cast<float>(area.left) + kEdge, static_cast<float>(area.top) + kEdge,
+        static_cast<float>(area.width) - 2 * kEdge, static_cast<float>(area.height) - 2 * kEdge);
+    context.drawFilledBox(kPanel, box);
+    context.drawOutlinedBox(kBlue, box, kEdge);
+    if (notSaved) {
+        charts::drawCentred(
+            context,
+            fitting("Progress is not being saved.", "Progress is not saved.", {}, kTextSize), kInk,
+            kTextSize, sf::Vector2f(box.left + box.width * 0.5f, box.top + box.height * 0.5f));
+        return;
+    }
+    drawLines(context);
+}
+
+void ScoreCard::drawLines(RenderContext& context) {
+    context.drawLabel(Label(wording::fill(wording::tr("Today: {0} done"), {number(today.finished)}),
+                            kBlue, kInnerLeft, 209, kTitleSize));
+    context.drawLabel(
+        Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
+                      {number(today.rightFirstTime), number(today.firstTries)}, kTextSize),
+              kInk, kInnerLeft, 238, kTextSize));
+
+    if (!starsMade) {
+        makeStars();
+    }
+    const int count = static_cast<int>(today.stars.size());
+    const StarRow row = starRow(count);
+    const int first = count - row.shown;
+    for (int i = 0; i < row.shown; ++i) {
+        const bool newest = i == row.shown - 1;
+        drawStar(context, i, today.stars[static_cast<std::size_t>(first + i)],
+                 newest ? newStarScale() : 1.0f);
+    }
+    if (row.more > 0) {
+        const sf::FloatRect last = starCell(row.shown > 0 ? row.shown - 1 : -1);
+        const std::string plus = "+" + number(row.more);
+        const float left = row.shown > 0 ? last.left + last.width + kPlusGap : kInnerLeft;
+        charts::drawCentred(
+            context, plus, kInk, kTextSize,
+            sf::Vector2f(left + charts::textWidth(plus, kTextSize) * 0.5f, kStarRowMiddle));
+    }
+
+    context.drawLabel(Label(wording::fill(wording::tr("Clean run: {0}"), {number(today.cleanRun)}),
+                            kInk, kInnerLeft, 298, kTextSize));
+}

@@ -1,0 +1,329 @@
+#include "progress/ProgressView.hpp"
+#include "support/Offscreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const sf::Color kPanel(231, 231, 231);
+const sf::Color kBarBlue(44, 47, 140);
+const sf::Color kPurple(150, 50, 150);
+
+/// Two weeks of practice with most mistakes on 7 x 8, as a learner might leave them.
+ProgressFigures practisedFigures() {
+    ProgressFigures f;
+    const int finished[14] = {0, 2, 3, 0, 5, 1, 4, 0, 0, 6, 3, 2, 8, 3};
+    const int tries[14] = {0, 14, 20, 0, 41, 6, 30, 0, 0, 52, 22, 16, 70, 25};
+    const int right[14] = {0, 11, 17, 0, 33, 6, 27, 0, 0, 45, 20, 15, 66, 24};
+    for (int i = 0; i < 14; ++i) {
+        DayFigures day;
+        day.date = "2024-12-" + std::string(i + 2 < 10 ? "0" : "") + std::to_string(i + 2);
+        day.finished = finished[i];
+        day.firstTries = tries[i];
+        day.rightFirstTime = right[i];
+        f.days.push_back(day);
+    }
+    for (int upper = 1; upper <= 9; ++upper) {
+        for (int lower = 1; lower <= 9; ++lower) {
+            if ((upper * lower) % 3 != 0) {
+                f.facts[upper - 1][lower - 1] = {upper + lower, (upper * lower) % 7 == 0 ? 1 : 0};
+            }
+        }
+    }
+    f.facts[6][7] = {12, 7};
+    f.facts[7][6] = {9, 0};
+    f.facts[8][8] = {0, 0};
+    f.mistakes = {{"carry_missing", 4},
+                  {"table_slip", 11},
+                  {"adding_slip", 2},
+                  {"shift_zero", 6},
+                  {"carry_not_added", 1}};
+    f.totalFinished = 57;
+    f.secondsPractised = 5123;
+    f.finishedBySource = {{"BEGINNER", 20}, {"NOVICE", 14}, {"INTERMEDIATE", 12},
+                          {"ADVANCED", 4},  {"EXPERT", 2},  {"TYPED", 5}};
+    return f;
+}
+
+/// Nothing practised: fourteen empty days and nothing else.
+ProgressFigures emptyFigures() {
+    ProgressFigures f;
+    for (int i = 0; i < 14; ++i) {
+        DayFigures day;
+        day.date = "2024-12-" + std::to_string(10 + i);
+        f.days.push_back(day);
+    }
+    return f;
+}
+
+class ProgressViewTest : public ::testing::Test {
+protected:
+    testsupport::Offscreen screen;
+    ProgressView view;
+
+    /// Draws the view over a magenta target (so any spot left uncovered shows) and captures
+    /// it; with POMMAVEL_SHOTS set the picture is also saved there, named after the test.
+    void drawn() {
+        screen.texture.clear(sf::Color::Magenta);
+        view.draw(screen.context);
+        screen.capture();
+        if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            screen.texture.getTexture().copyToImage().saveToFile(
+                std::string(folder) + "/progress-" + test->name() + ".png");
+        }
+    }
+
+    int click(sf::Vector2f press, sf::Vector2f release) {
+        view.pressAt(press);
+        return view.releaseAt(release);
+    }
+};
+
+TEST_F(ProgressViewTest, CoversTheWholeWindowWhileOpenAndNothingWhenClosed) {
+    view.open(practisedFigures());
+    ASSERT_TRUE(view.isOpen());
+    drawn();
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color::Magenta, 0), 0u);
+
+    view.close();
+    EXPECT_FALSE(view.isOpen());
+    drawn();
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color::Magenta, 0), 1024u * 768u);
+}
+
+TEST_F(ProgressViewTest, DayBarsFollowTheCountsWithNoBarOnAnEmptyDay) {
+    const ProgressFigures figures = practisedFigures();
+    view.open(figures);
+    drawn();
+    const charts::BarChart& bars = view.dayBars();
+    ASSERT_EQ(bars.values.size(), 14u);
+    const float tallest = bars.barRect(12).height; // 8 finished, the most
+    const float bottom = bars.plot.top + bars.plot.height;
+    for (std::size_t i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        const sf::FloatRect rect = bars.barRect(i);
+        const int count = figures.days[i].finished;
+        EXPECT_NEAR(rect.height, tallest * static_cast<float>(count) / 8.0f, 1.0f);
+        const unsigned middle = static_cast<unsigned>(bars.slotCentre(i));
+        if (count == 0) {
+            const sf::IntRect column(static_cast<int>(middle) - 10, static_cast<int>(bars.plot.top),
+                                     20, static_cast<int>(bars.plot.height) - 1);
+            EXPECT_EQ(screen.count(column, kBarBlue, 10), 0u);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(rect.top + rect.height, bottom);
+        // The bar's colour reaches its top and stops there (the edge beside the written count).
+        const unsigned left = static_cast<unsigned>(rect.left) + 1;
+        const unsigned top = static_cast<unsigned>(rect.top);
+        EXPECT_TRUE(testsupport::near(screen.pixel(left, top), kBarBlue, 10));
+        EXPECT_TRUE(
+            testsupport::near(screen.pixel(left, static_cast<unsigned>(bottom) - 1), kBarBlue, 10));
+        EXPECT_FALSE(testsupport::near(screen.pixel(left, top - 2), kBarBlue, 60));
+    }
+}
+
+TEST_F(ProgressViewTest, DotsShowTheShareRightFirstTimeOnlyOnDaysWithTries) {
+    const ProgressFigures figures = practisedFigures();
+    view.open(figures);
+    drawn();
+    const charts::DotChart& dots = view.dayDots();
+    ASSERT_EQ(dots.percents.size(), 14u);
+    for (std::size_t i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        const DayFigures& day = figures.days[i];
+        const sf::Vector2f centre = dots.dotCentre(i);
+        const bool gold = testsupport::near(
+            screen.pixel(static_cast<unsigned>(centre.x), static_cast<unsigned>(centre.y)),
+            sf::Color(255, 209, 71), 10);
+        EXPECT_EQ(dots.hasDot(i), day.firstTries > 0);
+        EXPECT_EQ(gold, day.firstTries > 0);
+        if (day.firstTries > 0) {
+            const float share =
+                static_cast<float>(day.rightFirstTime) / static_cast<float>(day.firstTries);
+            EXPECT_NEAR(centre.y, dots.plot.top + dots.plot.height * (1 - share), 1.0f);
+        }
+    }
+}
+
+TEST_F(ProgressViewTest, SevenTimesEightIsColouredApartFromAnUntriedFact) {
+    view.open(practisedFigures());
+    drawn();
+    const charts::GridChart& grid = view.factGrid();
+    const auto cellColour = [&](int upper, int lower) {
+        const sf::FloatRect r = grid.cellRect(upper - 1, lower - 1);
+        return screen.pixel(static_cast<unsigned>(r.left) + 2, static_cast<unsigned>(r.top) + 2);
+    };
+    const sf::Color untried = cellColour(9, 9);
+    const sf::Color sevenEight = cellColour(7, 8);
+    const sf::Color alwaysRight = cellColour(1, 1);
+    EXPECT_FALSE(testsupport::near(sevenEight, untried, 30));
+    EXPECT_FALSE(testsupport::near(sevenEight, alwaysRight, 30));
+    EXPECT_FALSE(testsupport::near(untried, alwaysRight, 30));
+    EXPECT_FALSE(testsupport::near(untried, kPanel, 10)) << "untried squares vanish";
+    EXPECT_EQ(grid.texts[6 * 9 + 7], "12");
+    EXPECT_EQ(grid.texts[8 * 9 + 8], "");
+    // Row is the upper digit: 8 x 7 is another square, tried without a mistake.
+    EXPECT_TRUE(testsupport::near(cellColour(8, 7), alwaysRight, 5));
+}
+
+TEST(ProgressViewColours, MoreWrongTriesMoveAlongTheScaleAndUntriedStandsApart) {
+    const FactFigures facts[] = {{0, 0}, {10, 0}, {20, 1}, {10, 2}, {10, 4}, {10, 8}};
+    for (std::size_t i = 0; i < std::size(facts); ++i) {
+        for (std::size_t j = i + 1; j < std::size(facts); ++j) {
+            SCOPED_TRACE(std::to_string(i) + " against " + std::to_string(j));
+            EXPECT_NE(ProgressView::factColour(facts[i]), ProgressView::factColour(facts[j]));
+        }
+    }
+    // The share decides, not the count.
+    EXPECT_EQ(ProgressView::factColour({40, 16}), ProgressView::factColour({10, 4}));
+    EXPECT_EQ(ProgressView::factColour({3, 3}), ProgressView::factColour({10, 8}));
+}
+
+TEST_F(ProgressViewTest, KindsOfMistakeAreBarsInOrderOfCount) {
+    view.open(practisedFigures());
+    drawn();
+    const charts::RowChart& rows = view.mistakeRows();
+    const std::vector<std::string> names = {"Times-table slip", "Shift zero", "Carry left out",
+                                            "Adding slip", "Carry not added"};
+    const std::vector<int> counts = {11, 6, 4, 2, 1};
+    EXPECT_EQ(rows.names, names);
+    EXPECT_EQ(rows.values, counts);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const sf::FloatRect bar = rows.barRect(i);
+        if (i > 0) {
+            EXPECT_LT(bar.width, rows.barRect(i - 1).width);
+            EXPECT_NEAR(bar.width / rows.barRect(0).width, static_cast<float>(counts[i]) / 11.0f,
+                        0.02f);
+        }
+        const unsigned middle = static_cast<unsigned>(bar.top + bar.height / 2);
+        EXPECT_TRUE(testsupport::near(
+            screen.pixel(static_cast<unsigned>(bar.left + bar.width) - 1, middle), kPurple, 10));
+        EXPECT_FALSE(testsupport::near(
+            screen.pixel(static_cast<unsigned>(bar.left + bar.width) + 1, middle), kPurple, 60));
+    }
+}
+
+TEST_F(ProgressViewTest, KindsReadingAlikeShareOneBar) {
+    ProgressFigures figures = practisedFigures();
+    figures.mistakes = {{"other", 3}, {"table_slip", 5}, {"something_new", 4}, {"adding_slip", 0}};
+    view.open(figures);
+    EXPECT_EQ(view.mistakeRows().names,
+              (std::vector<std::string>{"Other slip", "Times-table slip"}));
+    EXPECT_EQ(view.mistakeRows().values, (std::vector<int>{7, 5}));
+}
+
+TEST_F(ProgressViewTest, NothingPractisedSaysSoAndDrawsNoChart) {
+    const ProgressFigures nothing = emptyFigures();
+    EXPECT_TRUE(ProgressView::nothingPractised(nothing));
+    view.open(nothing);
+    ASSERT_TRUE(view.isOpen());
+    drawn();
+    EXPECT_TRUE(view.dayBars().values.empty());
+    EXPECT_TRUE(view.mistakeRows().values.empty());
+    // The words in the middle, and nothing of the charts' colours below the header.
+    EXPECT_GT(screen.count(sf::IntRect(212, 330, 600, 90), sf::Color(30, 30, 30), 60), 100u);
+    EXPECT_EQ(screen.count(sf::IntRect(0, 60, 1024, 260), kBarBlue, 10), 0u);
+    EXPECT_EQ(screen.count(sf::IntRect(0, 360, 1024, 408), sf::Color(0, 114, 178), 10), 0u);
+    EXPECT_EQ(screen.count(sf::IntRect(0, 360, 1024, 408), kPurple, 10), 0u);
+    // The buttons are there all the same.
+    EXPECT_EQ(click({940, 28}, {940, 28}), ProgressView::CloseClicked);
+}
+
+TEST(ProgressViewFigures, AnyTraceOfPracticeCountsAsSomething) {
+    ProgressFigures tried = emptyFigures();
+    tried.days[3].firstTries = 2;
+    ProgressFigures fact = emptyFigures();
+    fact.facts[2][4].tries = 1;
+    ProgressFigures mistakes = emptyFigures();
+    mistakes.mistakes = {{"other", 1}};
+    ProgressFigures totals = emptyFigures();
+    totals.totalFinished = 1;
+    for (const ProgressFigures* f : {&tried, &fact, &mistakes, &totals}) {
+        EXPECT_FALSE(ProgressView::nothingPractised(*f));
+    }
+}
+
+TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
+    view.open(practisedFigures());
+    const sf::Vector2f onClose(ProgressView::closeArea.left + 10, ProgressView::closeArea.top + 10);
+    const sf::Vector2f onExport(ProgressView::exportArea.left + 10,
+                                ProgressView::exportArea.top + 10);
+    const sf::Vector2f elsewhere(500, 500);
+    struct Case {
+        sf::Vector2f press;
+        sf::Vector2f release;
+        int expected;
+    };
+    const Case cases[] = {
+        {onClose, onClose, ProgressView::CloseClicked},
+        {onExport, onExport, ProgressView::ExportClicked},
+        {onClose, elsewhere, ProgressView::None},
+        {elsewhere, onClose, ProgressView::None},
+        {onExport, onClose, ProgressView::None},
+        {elsewhere, elsewhere, ProgressView::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.press.x) + " -> " + std::to_string(c.release.x));
+        EXPECT_EQ(click(c.press, c.release), c.expected);
+    }
+    // A release without its press clicks nothing.
+    EXPECT_EQ(view.releaseAt(onClose), ProgressView::None);
+    view.close();
+    EXPECT_EQ(click(onClose, onClose), ProgressView::None);
+}
+
+TEST_F(ProgressViewTest, ExportMessageShowsUntilTheViewOpensAgain) {
+    view.open(practisedFigures());
+    const sf::IntRect messageArea(236, 0, 500, 54);
+    drawn();
+    EXPECT_EQ(screen.count(messageArea, sf::Color(30, 30, 30), 60), 0u);
+
+    view.showExportResult("Saved to /home/learner/Documents/Pommavel progress (days.csv, "
+                          "facts.csv, mistakes.csv)");
+    drawn();
+    EXPECT_GT(screen.count(messageArea, sf::Color(30, 30, 30), 60), 100u);
+    // Wrapped inside its place, clear of the Export button.
+    EXPECT_EQ(screen.count(sf::IntRect(730, 0, 10, 54), sf::Color(30, 30, 30), 60), 0u);
+
+    view.open(practisedFigures());
+    EXPECT_EQ(view.exportMessage(), "");
+}
+
+TEST(ProgressViewWords, TimePractisedReadsInHoursAndMinutes) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0 min"},
+        {20, "under 1 min"},
+        {90, "2 min"},
+        {720, "12 min"},
+        {3600, "1 h"},
+        {5123, "1 h 25 min"},
+        {36000 + 59 * 60, "10 h 59 min"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgressView::durationWords(c.first), c.second) << c.first;
+    }
+}
+
+TEST(ProgressViewWords, DaysAreNamedByWeekdayAndDayOfMonth) {
+    using Names = std::pair<std::string, std::string>;
+    const std::pair<const char*, Names> cases[] = {
+        {"2024-12-15", {"Sun", "15"}},
+        {"2025-01-06", {"Mon", "6"}},
+        {"2024-02-29", {"Thu", "29"}},
+        {"2000-03-01", {"Wed", "1"}},
+        {"2024-13-01", {}},
+        {"yesterday", {}},
+        {"2024-12-1", {}},
+        {"2024-12-15x", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgressView::dayNames(c.first), c.second) << c.first;
+    }
+}
+
+} // namespace

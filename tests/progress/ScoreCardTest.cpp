@@ -1,0 +1,231 @@
+#include "progress/ScoreCard.hpp"
+#include "progress/Charts.hpp"
+#include "support/Offscreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const sf::Color kBackground(200, 200, 200);
+const sf::Color kGold(255, 209, 71);
+const sf::Color kInk(30, 30, 30);
+
+TodayFigures today(std::vector<bool> stars, int tries = 40, int right = 37, int cleanRun = 2) {
+    TodayFigures t;
+    t.finished = static_cast<int>(stars.size());
+    t.stars = std::move(stars);
+    t.firstTries = tries;
+    t.rightFirstTime = right;
+    t.cleanRun = cleanRun;
+    return t;
+}
+
+sf::IntRect whole(const sf::FloatRect& r) {
+    return sf::IntRect(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.width),
+                       static_cast<int>(r.height));
+}
+
+class ScoreCardTest : public ::testing::Test {
+protected:
+    testsupport::Offscreen screen;
+    ScoreCard card;
+
+    /// Draws the card on the program's background and captures it; with POMMAVEL_SHOTS set
+    /// the picture is also saved there, named after the test.
+    void drawn(const std::string& suffix = "") {
+        screen.clear();
+        card.draw(screen.context);
+        screen.capture();
+        if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            screen.texture.getTexture().copyToImage().saveToFile(std::string(folder) + "/card-" +
+                                                                 test->name() + suffix + ".png");
+        }
+    }
+
+    unsigned goldIn(int star) { return screen.count(whole(ScoreCard::starCell(star)), kGold, 40); }
+
+    /// Pixels outside the card's area that are not the background.
+    unsigned spilled() {
+        const unsigned outside =
+            1024u * 768u - static_cast<unsigned>(ScoreCard::area.width + 1) *
+                               static_cast<unsigned>(ScoreCard::area.height + 1);
+        const sf::IntRect everything(0, 0, 1024, 768);
+        const sf::IntRect inside(ScoreCard::area.left, ScoreCard::area.top,
+                                 ScoreCard::area.width + 1, ScoreCard::area.height + 1);
+        return outside -
+               (screen.count(everything, kBackground, 0) - screen.count(inside, kBackground, 0));
+    }
+};
+
+TEST_F(ScoreCardTest, DrawsOnlyInsideItsPlaceWhateverItShows) {
+    struct Case {
+        const char* name;
+        TodayFigures figures;
+        bool unavailable;
+        float grown;
+    };
+    const Case cases[] = {
+        {"zeros", TodayFigures(), false, 1},
+        {"a few", today({true, false, true}), false, 1},
+        {"a full day", today(std::vector<bool>(137, true), 9999, 9876, 137), false, 1},
+        {"growing", today({true, true}), false, 0.2f},
+        {"not saved", TodayFigures(), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreCard fresh;
+        if (c.unavailable) {
+            fresh.showUnavailable();
+        } else {
+            TodayFigures before = c.figures;
+            if (c.grown < 1 && !before.stars.empty()) {
+                before.stars.pop_back();
+                --before.finished;
+                fresh.show(before);
+            }
+            fresh.show(c.figures);
+            fresh.update(c.grown * ScoreCard::growSeconds);
+        }
+        screen.clear();
+        fresh.draw(screen.context);
+        screen.capture();
+        EXPECT_EQ(spilled(), 0u);
+        EXPECT_GT(screen.count(sf::IntRect(760, 210, 240, 115), kInk, 60), 50u);
+    }
+}
+
+TEST(ScoreCardStars, AsManyAsFitThenTheRestAsPlusN) {
+    for (int count : {0, 1, 5, 8}) {
+        SCOPED_TRACE(count);
+        const ScoreCard::StarRow row = ScoreCard::starRow(count);
+        EXPECT_EQ(row.shown, count);
+        EXPECT_EQ(row.more, 0);
+    }
+    const float right = static_cast<float>(ScoreCard::area.left + ScoreCard::area.width) - 10;
+    for (int count : {9, 10, 11, 25, 99, 100, 1500}) {
+        SCOPED_TRACE(count);
+        const ScoreCard::StarRow row = ScoreCard::starRow(count);
+        EXPECT_EQ(row.shown + row.more, count);
+        EXPECT_GE(row.shown, 6);
+        EXPECT_GT(row.more, 0);
+        const auto plusEnd = [&](int shown) {
+            const sf::FloatRect last = ScoreCard::starCell(shown - 1);
+            return last.left + last.width + 4 +
+                   charts::textWidth("+" + std::to_string(count - shown), 20);
+        };
+        EXPECT_LE(plusEnd(row.shown), right);
+        EXPECT_GT(plusEnd(row.shown + 1), right) << "one more star would have fitted";
+    }
+}
+
+TEST_F(ScoreCardTest, GoldStarForACleanQuestionOutlinedOneOtherwise) {
+    card.show(today({true, false, true}));
+    drawn();
+    EXPECT_GT(goldIn(0), 60u);
+    EXPECT_EQ(goldIn(1), 0u);
+    EXPECT_GT(screen.count(whole(ScoreCard::starCell(1)), sf::Color(150, 150, 150), 20), 20u);
+    EXPECT_GT(goldIn(2), 60u);
+    EXPECT_EQ(goldIn(3), 0u);
+}
+
+TEST_F(ScoreCardTest, TheLatestStarsShowAndTheEarlierOnesAreCounted) {
+    // Twenty questions: the first twelve clean, the last eight not.
+    std::vector<bool> stars(20, false);
+    std::fill(stars.begin(), stars.begin() + 12, true);
+    card.show(today(stars));
+    drawn();
+    const ScoreCard::StarRow row = ScoreCard::starRow(20);
+    ASSERT_GT(row.more, 0);
+    for (int i = 0; i < row.shown; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(goldIn(i) > 0, 20 - row.shown + i < 12);
+    }
+    // "+N" in ink right after the last star.
+    const sf::FloatRect last = ScoreCard::starCell(row.shown - 1);
+    const sf::IntRect plus(static_cast<int>(last.left + last.width) + 2, static_cast<int>(last.top),
+                           1000 - static_cast<int>(last.left + last.width) - 2,
+                           static_cast<int>(last.height));
+    EXPECT_GT(screen.count(plus, kInk, 60), 20u);
+}
+
+TEST_F(ScoreCardTest, TheNewStarGrowsToFullSizeInHalfASecond) {
+    card.show(today({true, true}));
+    card.update(0.016f);
+    drawn();
+    const unsigned full = goldIn(0);
+    ASSERT_GT(full, 50u);
+    EXPECT_EQ(goldIn(1), full) << "the first figures shown grow nothing";
+
+    card.show(today({true, true, true}));
+    EXPECT_FLOAT_EQ(card.newStarScale(), 0.0f);
+    drawn();
+    EXPECT_EQ(goldIn(2), 0u);
+
+    unsigned previous = 0;
+    for (int frame = 1; frame <= 5; ++frame) {
+        card.update(0.05f);
+        drawn("-" + std::to_string(frame));
+        SCOPED_TRACE(frame);
+        EXPECT_GT(goldIn(2), previous);
+        EXPECT_LT(goldIn(2), full);
+        previous = goldIn(2);
+    }
+    card.update(0.25f);
+    drawn();
+    EXPECT_FLOAT_EQ(card.newStarScale(), 1.0f);
+    EXPECT_EQ(goldIn(2), full);
+    EXPECT_EQ(goldIn(0), full) << "older stars never change size";
+}
+
+TEST_F(ScoreCardTest, OnlyExactlyOneMoreQuestionGrowsAStar) {
+    card.show(today({true}));
+    struct Case {
+        const char* name;
+        TodayFigures next;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"the same again", today({true}), false},
+        {"one more", today({true, false}), true},
+        {"two more", today({true, false, true, true}), false},
+        {"a new day", today({}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.show(c.next);
+        EXPECT_EQ(card.newStarScale() < 1.0f, c.grows);
+        card.update(1.0f);
+    }
+}
+
+TEST_F(ScoreCardTest, WithoutARecordItSaysSoInOneLine) {
+    card.show(today({true, true}));
+    card.showUnavailable();
+    EXPECT_TRUE(card.unavailable());
+    drawn();
+    // One line across the middle; no stars and nothing in the rows above and below it.
+    EXPECT_EQ(screen.count(sf::IntRect(755, 210, 250, 115), kGold, 40), 0u);
+    EXPECT_GT(screen.count(sf::IntRect(755, 255, 250, 24), kInk, 60), 100u);
+    EXPECT_EQ(screen.count(sf::IntRect(755, 210, 250, 40), kInk, 60), 0u);
+    EXPECT_EQ(screen.count(sf::IntRect(755, 290, 250, 35), kInk, 60), 0u);
+
+    card.show(today({true, true}));
+    EXPECT_FALSE(card.unavailable());
+}
+
+TEST(ScoreCardClicks, ContainsItsWholeAreaOnly) {
+    ScoreCard card;
+    const std::pair<sf::Vector2i, bool> cases[] = {
+        {{750, 205}, true},   {{1010, 330}, true}, {{880, 270}, true},  {{749, 270}, false},
+        {{1011, 270}, false}, {{880, 204}, false}, {{880, 331}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(card.contains(c.first), c.second) << c.first.x << "," << c.first.y;
+    }
+}
+
+} // namespace
