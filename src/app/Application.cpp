@@ -3,7 +3,11 @@
 #include "app/Platform.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
+#include "tutor/Wording.hpp"
+
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -26,9 +30,12 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       menuBar(&renderContext, 750, 30, 83, 83), settingsPanel(&settings, &renderContext), bubbles(),
       pressHandled(false), burstReleased(false), bubbleArea(900, 680, 100, 80),
       aboutArea(606, 675, 296, 75), aboutShown(false), aboutClosing(false), hintCard(&settings),
+      recordKeeper(record, [this] { refreshScoreCard(); }),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
+    stepListeners.add(&recordKeeper);
     calculation.listener = &stepListeners;
+    refreshScoreCard();
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
     aboutSprite.setTexture(aboutTexture, true);
@@ -36,9 +43,14 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
 }
 
 void Application::update(float dt, sf::Vector2i mouse) {
+    if (progressView.isOpen()) {
+        progressView.updateHover(toFloat(mouse));
+        return;
+    }
     if (aboutShown) {
         return;
     }
+    scoreCard.update(dt);
     bubbles.update(dt, mouse);
     followPointer(mouse);
 }
@@ -55,12 +67,23 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     if (pressHandled) {
         return;
     }
+    if (progressView.isOpen()) {
+        pressHandled = true;
+        progressView.pressAt(toFloat(mouse));
+        return;
+    }
     // This press closes the about box and does nothing else; its release is swallowed too.
     if (aboutShown || aboutClosing) {
         aboutShown = false;
         return;
     }
     pressHandled = true;
+
+    // The score card opens the progress view and does nothing else; the panel covers it.
+    if (!settingsPanel.visible && scoreCard.contains(mouse)) {
+        progressView.open(record.figures());
+        return;
+    }
 
     // A quick tap may come before any frame has seen the pointer there.
     followPointer(mouse);
@@ -90,6 +113,15 @@ void Application::releaseBubbles() {
 
 void Application::onMouseReleased(sf::Vector2i mouse) {
     pressHandled = false;
+    if (progressView.isOpen()) {
+        const int clicked = progressView.releaseAt(toFloat(mouse));
+        if (clicked == ProgressView::CloseClicked) {
+            progressView.close();
+        } else if (clicked == ProgressView::ExportClicked) {
+            exportRecord();
+        }
+        return;
+    }
     // The release of the press that opened the about box.
     if (aboutShown) {
         return;
@@ -133,6 +165,39 @@ void Application::perform(int command) {
     }
 }
 
+void Application::onViewKey(sf::Keyboard::Key key) {
+    if (key == sf::Keyboard::Escape) {
+        progressView.close();
+    }
+}
+
+void Application::refreshScoreCard() {
+    if (record.available()) {
+        scoreCard.show(record.today());
+    } else {
+        scoreCard.showUnavailable();
+    }
+}
+
+void Application::exportRecord() {
+    if (!record.available()) {
+        progressView.showExportResult(
+            wording::tr("Progress is not being saved, so there is nothing to export."));
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    std::string questionsPath;
+    std::string stepsPath;
+    if (error || !record.exportCsv(folder.string(), questionsPath, stepsPath)) {
+        progressView.showExportResult(wording::tr("The files could not be written."));
+        return;
+    }
+    progressView.showExportResult(
+        wording::fill(wording::tr("Saved progress-questions.csv and progress-steps.csv in {0}"),
+                      {folder.string()}));
+}
+
 void Application::shutDown() {
     calculation.abandonWork();
 }
@@ -146,10 +211,12 @@ void Application::draw(RenderContext& renderContext) {
     if (settingsPanel.visible) {
         settingsPanel.draw();
     } else {
+        scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
     }
     if (aboutShown) {
         renderContext.drawSprite(aboutSprite);
     }
     bubbles.draw(renderContext);
+    progressView.draw(renderContext);
 }

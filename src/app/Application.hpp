@@ -2,6 +2,10 @@
 
 #include "app/StepFanOut.hpp"
 #include "effects/Bubbles.hpp"
+#include "progress/ProgressView.hpp"
+#include "progress/ScoreCard.hpp"
+#include "record/ProgressRecord.hpp"
+#include "record/RecordKeeper.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsPanel.hpp"
 #include "tutor/HintCard.hpp"
@@ -42,6 +46,14 @@ public:
     bool aboutClosing;
     /// Names a slip and explains a stuck step, in the free column.
     HintCard hintCard;
+    /// The learning record of every question and step (resources/progress.db).
+    ProgressRecord record;
+    /// Writes the worksheet's reports into the record.
+    RecordKeeper recordKeeper;
+    /// Today at a glance, at the top of the free column; a click opens the progress view.
+    ScoreCard scoreCard;
+    /// What was practised, over the whole window; while open it takes all input.
+    ProgressView progressView;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
     /// saves the settings file), the bubble pool and the about box.
@@ -57,6 +69,8 @@ public:
     void onMousePressed(sf::Vector2i mouse);
     /// Release of the left button at the event's position.
     void onMouseReleased(sf::Vector2i mouse);
+    /// A key press while the progress view is open: Escape closes it, other keys do nothing.
+    void onViewKey(sf::Keyboard::Key key);
     /// The program is closing: unfinished work is reported as left.
     void shutDown();
     /// Draws everything back to front: artwork, worksheet, menu, panel, about box, bubbles.
@@ -70,5 +84,9 @@ private:
     void perform(int command);
     /// Hover of the menu, the panel and the worksheet follow the pointer.
     void followPointer(sf::Vector2i mouse);
+    /// Shows today's figures from the record on the score card (or that nothing is saved).
+    void refreshScoreCard();
+    /// Writes the record's two CSV files into the working folder and says where they went.
+    void exportRecord();
     void releaseBubbles();
 };

@@ -95,12 +95,21 @@ void routeKey(Calculation& calculation, sf::Keyboard::Key key) {
 bool routeEvent(Application& app, const sf::Event& event) {
     bool close = event.type == sf::Event::Closed || app.state == Application::Quitting;
 
+    // The open progress view takes the mouse and Escape; the worksheet hears no key meanwhile.
+    const bool viewOpen = app.progressView.isOpen();
     switch (event.type) {
     case sf::Event::TextEntered:
+        if (viewOpen) {
+            break;
+        }
         routeText(app.calculation, event.text.unicode);
         break;
     case sf::Event::KeyPressed:
-        routeKey(app.calculation, event.key.code);
+        if (viewOpen) {
+            app.onViewKey(event.key.code);
+        } else {
+            routeKey(app.calculation, event.key.code);
+        }
         break;
     case sf::Event::MouseButtonPressed:
         // The press acts at its own position even when the button is up again by now.
