@@ -1,11 +1,21 @@
-// Cost of the progress record on this machine: one recorded step (the goal is at most 2 ms), and
-// opening a record of 100,000 steps and reading today's figures, as the program does at start-up
-// (the goal is at most 50 ms). Each run builds its records in a temporary folder. No display is
-// needed:
-//   build/tests/bench/pommavel_record_bench
+// Cost of the progress record on this machine: one recorded step (the goal is at most 2 ms); a
+// Return on the worksheet with and without the tutor listening (the record keeper, the score
+// card read again, the hint card; the goal is at most 2 ms more); opening a record of 100,000
+// steps and reading today's figures, as the program does at start-up (the goal is at most
+// 50 ms); and opening the progress view on that record (the goal is at most 200 ms). Each run
+// builds its records in a temporary folder. The worksheet needs an X display:
+//   xvfb-run -a build/tests/bench/pommavel_record_bench
 
+#include "app/StepFanOut.hpp"
+#include "progress/ProgressView.hpp"
+#include "progress/ScoreCard.hpp"
 #include "record/ProgressRecord.hpp"
+#include "record/RecordKeeper.hpp"
+#include "settings/Settings.hpp"
 #include "support/RuntimeTree.hpp"
+#include "tutor/HintCard.hpp"
+#include "widgets/RenderContext.hpp"
+#include "worksheet/Calculation.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -49,6 +59,51 @@ void BM_RecordOneStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordOneStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// A Return on a worksheet working 4321 x 987 whose answer box holds a wrong answer: the step is
+/// checked and stays, so every iteration checks the same step.
+void returnOnAWrongStep(benchmark::State& state, bool tutorListening) {
+    const testsupport::RuntimeTree tree;
+    if (fonts.empty()) {
+        fonts.emplace_back();
+        fonts[0].loadFromFile(std::string(POMMAVEL_SOURCE_DIR) + "/resources/fonts/arial.ttf");
+    }
+    RenderContext context(nullptr);
+    Settings settings;
+    Calculation sheet(&context, &settings);
+    ProgressRecord record;
+    ScoreCard scoreCard;
+    HintCard hintCard(&settings);
+    RecordKeeper keeper(record, [&] { scoreCard.show(record.today()); });
+    StepFanOut listeners;
+    listeners.add(&hintCard);
+    listeners.add(&keeper);
+    if (tutorListening) {
+        sheet.listener = &listeners;
+    }
+    sheet.firstNumber = 4321;
+    sheet.secondNumber = 987;
+    sheet.buildWorksheet();
+    sheet.restart();
+    sheet.returnPressed();
+    for (auto _ : state) {
+        sheet.entryBox.selectUnitsCell();
+        sheet.entryBox.typeDigit(static_cast<unsigned>(sheet.expectedProduct() + 1) % 10);
+        sheet.entryBox.typeDigit(9);
+        sheet.returnPressed();
+        benchmark::DoNotOptimize(sheet.mode);
+    }
+}
+
+void BM_ReturnWithoutTheTutor(benchmark::State& state) {
+    returnOnAWrongStep(state, false);
+}
+BENCHMARK(BM_ReturnWithoutTheTutor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ReturnRecorded(benchmark::State& state) {
+    returnOnAWrongStep(state, true);
+}
+BENCHMARK(BM_ReturnRecorded)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 /// A record of 10,000 questions of 10 steps each over the last 100 days, written in one go by
 /// plain SQL into the program's own layout.
@@ -142,6 +197,18 @@ void BM_LongRecordFigures(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LongRecordFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenProgressViewOnLongRecord(benchmark::State& state) {
+    longRecord();
+    const ProgressRecord record;
+    ProgressView view;
+    for (auto _ : state) {
+        view.open(record.figures());
+        benchmark::DoNotOptimize(view.isOpen());
+        view.close();
+    }
+}
+BENCHMARK(BM_OpenProgressViewOnLongRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
