@@ -9,7 +9,7 @@
 
 #include <vector>
 
-/// The panel that edits the settings: six toggle buttons and the difficulty list.
+/// The panel that edits the settings: seven toggle buttons and the difficulty list.
 /// Every change is written to the settings record and saved at once. The sprites point at
 /// the panel's own textures, so a panel is neither copied nor moved.
 class SettingsPanel {
