@@ -156,6 +156,10 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
     return true;
 }
 
+bool SettingsPanel::covers(sf::Vector2f mouse) const {
+    return visible && backgroundSprite.getGlobalBounds().contains(mouse);
+}
+
 void SettingsPanel::draw() {
     context->drawSprite(backgroundSprite);
     for (Button& button : buttons) {

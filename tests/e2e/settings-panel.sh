@@ -29,7 +29,7 @@ screenshot shown
 changed=$(differing "$(shot hidden)" "$(shot shown)" 750 215 240 470)
 [ "$changed" -gt 20000 ] || fail "the panel did not appear ($changed pixels changed)"
 # The panel's background reaches below its last row, the Hints switch, which is on.
-face=$(count_colour "$(shot shown)" 990 690 15 6 225 225 229 8)
+face=$(count_colour "$(shot shown)" 975 688 15 6 225 225 229 8)
 [ "$face" -eq 90 ] || fail "the panel's background does not reach below the Hints row ($face)"
 blue=$(count_colour "$(shot shown)" 760 635 100 50 60 64 165 25)
 [ "$blue" -gt 1000 ] || fail "the Hints switch does not show ON ($blue blue pixels)"
