@@ -57,11 +57,17 @@ void gear(Canvas& c, sf::Vector2f m, float r, sf::Color colour, sf::Color hole) 
 } // namespace
 
 sf::Image drawSettingsPanel(const sf::Font& font) {
-    Canvas c(265, 440, font);
-    const sf::FloatRect body(3, 2, 257, 432);
+    Canvas c(265, 490, font);
+    const sf::FloatRect body(3, 2, 257, 482);
     c.softShadow({body.left + 3, body.top + 4, body.width, body.height}, 16, 3,
                  sf::Color(20, 20, 60, 90));
-    c.roundedRect(body, 16, sf::Color(240, 240, 242), sf::Color(226, 226, 230));
+    // The face shades from top to bottom over the first six toggle rows; the seventh row's part
+    // lies beneath and carries the shading on, so the rows above keep their exact pixels.
+    const sf::FloatRect upper(body.left, body.top, body.width, 432);
+    const float lowerTop = upper.top + upper.height - 32;
+    c.roundedRect({body.left, lowerTop, body.width, body.top + body.height - lowerTop}, 16,
+                  sf::Color(227, 227, 230), sf::Color(224, 224, 229));
+    c.roundedRect(upper, 16, sf::Color(240, 240, 242), sf::Color(226, 226, 230));
     // Header strip with a gear: the panel belongs to the Settings button above it.
     c.roundedRect({body.left, body.top, body.width, 34}, 16, sf::Color(76, 82, 190),
                   palette::signs);
@@ -76,7 +82,7 @@ sf::Image drawSettingsPanel(const sf::Font& font) {
     c.roundedRect({body.left + 5, 40, body.width - 10, 72}, 10, sf::Color(255, 255, 255, 110),
                   sf::Color(255, 255, 255, 60));
     // Light stripes behind every other toggle row, so a row reads across from switch to word.
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const float top = 118 + 50 * static_cast<float>(i);
         if (i % 2 == 0)
             c.roundedRect({body.left + 5, top, body.width - 10, 52}, 10,

@@ -44,7 +44,7 @@ for sub in images fonts sounds; do
 done
 ln -s "$src/Help" "$tree/Help"
 printf '%s\n' Difficulty:BEGINNER Autosetup:OFF Direction:RTOL Autozeroes:ON Highlight:ON \
-    Crosscarry:ON Inputhint:OFF >"$tree/resources/settings.txt"
+    Crosscarry:ON Inputhint:OFF Hints:ON >"$tree/resources/settings.txt"
 
 (cd "$tree" && exec "$program") >"$tree/program.log" 2>&1 &
 pid=$!
@@ -131,11 +131,11 @@ press 2 1 Return 9 Return 5 Return 3 Return 0 1 Return
 shot finished.png
 
 # The settings panel with the default settings (Setup switched back on); its background image
-# is 265 x 440 at (750, 215).
+# is 265 x 490 at (750, 215).
 click 791 154
 click 810 360
 park
-shot settings-panel.png 265x440+750+215
+shot settings-panel.png 265x490+750+215
 
 # Exit button.
 click 958 155

@@ -91,10 +91,13 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     settingsPanel.pressAt(toFloat(mouse));
     calculation.mousePressed(mouse);
 
-    if (contains(bubbleArea, mouse) && !burstReleased) {
+    // The shown settings panel reaches over the right end of the logo: a press on the panel is
+    // the panel's alone.
+    const bool onPanel = settingsPanel.covers(toFloat(mouse));
+    if (!onPanel && contains(bubbleArea, mouse) && !burstReleased) {
         releaseBubbles();
     }
-    if (contains(aboutArea, mouse)) {
+    if (!onPanel && contains(aboutArea, mouse)) {
         aboutShown = true;
         aboutClosing = true;
     }

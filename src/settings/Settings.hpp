@@ -29,6 +29,8 @@ struct Settings {
 
     /// Reads the file over the current values; false (nothing changed) when it cannot be opened.
     bool load();
-    /// Replaces the file with the seven canonical lines; false when it cannot be written.
+    /// Replaces the file with the eight canonical lines; false when it cannot be written.
+    /// Safe against another program saving into the same folder at the same time: the file
+    /// ends up as the whole of one of the writes.
     bool save() const;
 };

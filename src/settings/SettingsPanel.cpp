@@ -7,8 +7,9 @@
 
 namespace {
 
-const char* const captions[] = {"Setup",     "Direction",    "Zeroes",
-                                "Highlight", "Carry Digits", "Input hint"};
+const char* const captions[] = {"Setup",        "Direction",  "Zeroes", "Highlight",
+                                "Carry Digits", "Input hint", "Hints"};
+constexpr int toggleCount = 7;
 const char* const difficultyNames[] = {"Beginner", "Novice", "Intermediate", "Advanced", "Expert"};
 
 // Every toggle is hit-tested with this fixed box from its position.
@@ -32,14 +33,14 @@ SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
         PreloadedPictures::loadTexture(buttonTexture, "resources/images/settings_buttons.png");
     const sf::Texture* sheet = buttonsLoaded ? &buttonTexture : nullptr;
 
-    buttons.reserve(6);
-    for (int i = 0; i < 6; ++i) {
+    buttons.reserve(toggleCount);
+    for (int i = 0; i < toggleCount; ++i) {
         const float rowY = y + 130 + 50 * static_cast<float>(i);
         Label caption(captions[i], Colour(30, 30, 30, 255), x + 115, rowY, 24);
         buttons.emplace_back(x + 10, rowY - 10, static_cast<int>(toggleWidth),
                              static_cast<int>(toggleHeight), sheet, 0, 100 * i, caption);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < toggleCount; ++i) {
         applyLook(i);
     }
 
@@ -76,6 +77,9 @@ void SettingsPanel::applyLook(int index) {
         break;
     case 5:
         top = settings->inputhint == 1 ? 550 : 500;
+        break;
+    case 6:
+        top = settings->hints == 1 ? 650 : 600;
         break;
     default:
         return;
@@ -142,11 +146,18 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
     case 5:
         settings->inputhint = flipped(settings->inputhint);
         break;
+    case 6:
+        settings->hints = flipped(settings->hints);
+        break;
     default:
         break;
     }
     applyLook(hoveredIndex);
     return true;
+}
+
+bool SettingsPanel::covers(sf::Vector2f mouse) const {
+    return visible && backgroundSprite.getGlobalBounds().contains(mouse);
 }
 
 void SettingsPanel::draw() {

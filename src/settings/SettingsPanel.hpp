@@ -9,7 +9,7 @@
 
 #include <vector>
 
-/// The panel that edits the settings: six toggle buttons and the difficulty list.
+/// The panel that edits the settings: seven toggle buttons and the difficulty list.
 /// Every change is written to the settings record and saved at once. The sprites point at
 /// the panel's own textures, so a panel is neither copied nor moved.
 class SettingsPanel {
@@ -39,6 +39,8 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// Handles a release on the list or a toggle; true when a toggle was clicked.
     bool releaseAt(sf::Vector2f mouse);
+    /// Whether the shown panel's background lies under the point (a hidden panel covers nothing).
+    bool covers(sf::Vector2f mouse) const;
     /// Draws the background, the toggles with their captions and the list on top.
     void draw();
 };

@@ -78,7 +78,7 @@ TEST_F(ApplicationTest, StartsRunningWithTheQuestionPlacedAndEverythingClosed) {
     // Building the settings panel rewrote the settings file in full.
     EXPECT_EQ(tree.read("resources/settings.txt"),
               "Difficulty:BEGINNER\nAutosetup:ON\nDirection:RTOL\nAutozeroes:ON\n"
-              "Highlight:ON\nCrosscarry:ON\nInputhint:OFF\n");
+              "Highlight:ON\nCrosscarry:ON\nInputhint:OFF\nHints:ON\n");
 }
 
 // --- press latch and about box -----------------------------------------------------------------
@@ -342,6 +342,29 @@ TEST_F(ApplicationTest, ClickOnTheOpenPanelReachesTheSettings) {
     click(kSettings);
     click(inputHint);
     EXPECT_EQ(settings.inputhint, 1);
+}
+
+TEST_F(ApplicationTest, ShownPanelOverTheLogoTakesThePressesThere) {
+    // The foot of the Hints switch lies over the about area, the panel's bottom edge over the
+    // bubble area.
+    const sf::Vector2i hintsFoot(810, 680);
+    const sf::Vector2i panelFootOverBubbles(950, 700);
+    click(kSettings);
+    click(hintsFoot);
+    EXPECT_EQ(settings.hints, 0);
+    EXPECT_FALSE(app.aboutShown);
+    EXPECT_NE(tree.read("resources/settings.txt").find("Hints:OFF\n"), std::string::npos);
+    click(panelFootOverBubbles);
+    EXPECT_EQ(activeBubbles(), 0);
+    EXPECT_FALSE(app.aboutShown);
+
+    // With the panel hidden the logo answers there again.
+    click(kSettings);
+    click(panelFootOverBubbles);
+    EXPECT_GE(activeBubbles(), 1);
+    click(hintsFoot);
+    EXPECT_TRUE(app.aboutShown);
+    EXPECT_EQ(settings.hints, 0);
 }
 
 // --- drawing

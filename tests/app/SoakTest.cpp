@@ -53,7 +53,7 @@ std::string describe(const Settings& s) {
     std::ostringstream out;
     out << "difficulty " << s.difficulty << " autosetup " << s.autosetup << " direction "
         << s.direction << " autozeroes " << s.autozeroes << " highlight " << s.highlight
-        << " crosscarry " << s.crosscarry << " inputhint " << s.inputhint;
+        << " crosscarry " << s.crosscarry << " inputhint " << s.inputhint << " hints " << s.hints;
     return out.str();
 }
 
@@ -163,7 +163,7 @@ public:
             (settings.direction != RTOL && settings.direction != LTOR) ||
             !legalToggle(settings.autosetup) || !legalToggle(settings.autozeroes) ||
             !legalToggle(settings.highlight) || !legalToggle(settings.crosscarry) ||
-            !legalToggle(settings.inputhint)) {
+            !legalToggle(settings.inputhint) || !legalToggle(settings.hints)) {
             out << "settings " << describe(settings) << "; ";
         }
         const bool working = isWorkingMode(mode);

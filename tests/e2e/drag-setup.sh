@@ -18,7 +18,7 @@ ROW1=(646 175)
 write_settings "Autosetup:OFF"
 start_program
 grep -qx "Autosetup:OFF" "$E2E_RUN/resources/settings.txt" || fail "Autosetup:OFF was not read"
-[ "$(wc -l < "$E2E_RUN/resources/settings.txt")" -eq 7 ] || fail "the settings file was not rewritten"
+[ "$(wc -l < "$E2E_RUN/resources/settings.txt")" -eq 8 ] || fail "the settings file was not rewritten"
 
 click "${CREATE_QUESTION[@]}"
 type_digits 23

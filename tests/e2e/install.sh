@@ -215,7 +215,8 @@ Direction:RTOL
 Autozeroes:ON
 Highlight:ON
 Crosscarry:ON
-Inputhint:OFF'
+Inputhint:OFF
+Hints:ON'
 
 # Starts the installed launcher and waits for the window; sets $pid and $wid.
 start_program() {
@@ -227,10 +228,10 @@ start_program() {
         fail "program does not run in $userdir"
 }
 
-# Waits until the settings file holds seven lines (the program rewrites it at start-up).
+# Waits until the settings file holds eight lines (the program rewrites it at start-up).
 wait_for_settings() {
     local tries=0
-    until [ -f "$settings" ] && [ "$(wc -l <"$settings")" -eq 7 ]; do
+    until [ -f "$settings" ] && [ "$(wc -l <"$settings")" -eq 8 ]; do
         tries=$((tries + 1))
         [ "$tries" -le 100 ] || fail "settings file not written: $(cat "$settings" 2>&1)"
         sleep 0.1

@@ -34,13 +34,14 @@ bool legal(const Settings& s) {
     return s.difficulty >= BEGINNER && s.difficulty <= EXPERT &&
            (s.direction == RTOL || s.direction == LTOR) && toggle(s.autosetup) &&
            toggle(s.autozeroes) && toggle(s.highlight) && toggle(s.crosscarry) &&
-           toggle(s.inputhint);
+           toggle(s.inputhint) && toggle(s.hints);
 }
 
 bool sameSaved(const Settings& a, const Settings& b) {
     return a.difficulty == b.difficulty && a.autosetup == b.autosetup &&
            a.direction == b.direction && a.autozeroes == b.autozeroes &&
-           a.highlight == b.highlight && a.crosscarry == b.crosscarry && a.inputhint == b.inputhint;
+           a.highlight == b.highlight && a.crosscarry == b.crosscarry &&
+           a.inputhint == b.inputhint && a.hints == b.hints;
 }
 
 // The canonical file for a record, written out here independently of the writer.
@@ -52,7 +53,8 @@ std::string canonical(const Settings& s) {
            "Autosetup:" + word(s.autosetup) + "\n" +
            "Direction:" + (s.direction == RTOL ? "RTOL" : "LTOR") + "\n" +
            "Autozeroes:" + word(s.autozeroes) + "\n" + "Highlight:" + word(s.highlight) + "\n" +
-           "Crosscarry:" + word(s.crosscarry) + "\n" + "Inputhint:" + word(s.inputhint) + "\n";
+           "Crosscarry:" + word(s.crosscarry) + "\n" + "Inputhint:" + word(s.inputhint) + "\n" +
+           "Hints:" + word(s.hints) + "\n";
 }
 
 std::string readAll(const std::string& file) {
@@ -69,6 +71,7 @@ void flip(Settings& s) {
     s.highlight = 1 - s.highlight;
     s.crosscarry = 1 - s.crosscarry;
     s.inputhint = 1 - s.inputhint;
+    s.hints = 1 - s.hints;
 }
 
 } // namespace
@@ -118,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fault("save into a writable folder failed");
     }
     if (readAll(copy) != canonical(loaded)) {
-        fault("the saved file is not the canonical seven lines");
+        fault("the saved file is not the canonical eight lines");
     }
     Settings reread(copy);
     reread.difficulty = loaded.difficulty;
@@ -128,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reread.highlight = loaded.highlight;
     reread.crosscarry = loaded.crosscarry;
     reread.inputhint = loaded.inputhint;
+    reread.hints = loaded.hints;
     flip(reread);
     if (!reread.load() || !sameSaved(reread, loaded)) {
         fault("save followed by load does not give the same settings");

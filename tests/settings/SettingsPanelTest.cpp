@@ -15,11 +15,13 @@ const char* const defaultFile = "Difficulty:BEGINNER\n"
                                 "Autozeroes:ON\n"
                                 "Highlight:ON\n"
                                 "Crosscarry:ON\n"
-                                "Inputhint:OFF\n";
+                                "Inputhint:OFF\n"
+                                "Hints:ON\n";
 
 // A point on each toggle, in toggle order, and one well away from the panel.
-const sf::Vector2f onToggle[] = {{800, 360}, {800, 410}, {800, 460},
-                                 {800, 510}, {800, 560}, {800, 610}};
+const sf::Vector2f onToggle[] = {{800, 360}, {800, 410}, {800, 460}, {800, 510},
+                                 {800, 560}, {800, 610}, {800, 660}};
+constexpr int toggleCount = 7;
 const sf::Vector2f away(500, 500);
 
 /// A panel working in its own directory, so that it writes its own settings file.
@@ -58,9 +60,9 @@ TEST_F(SettingsPanelTest, FirstStartShowsTheDefaultsAndWritesTheDefaultFile) {
     build();
     EXPECT_FALSE(panel->visible);
     EXPECT_EQ(panel->hoveredIndex, -1);
-    const int tops[] = {50, 150, 250, 350, 450, 500};
-    ASSERT_EQ(panel->buttons.size(), 6u);
-    for (int i = 0; i < 6; ++i) {
+    const int tops[] = {50, 150, 250, 350, 450, 500, 650};
+    ASSERT_EQ(panel->buttons.size(), 7u);
+    for (int i = 0; i < toggleCount; ++i) {
         EXPECT_EQ(sheetTop(i), tops[i]) << i;
         EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
     }
@@ -73,9 +75,9 @@ TEST_F(SettingsPanelTest, FirstStartShowsTheDefaultsAndWritesTheDefaultFile) {
 
 TEST_F(SettingsPanelTest, LayoutFollowsThePanelCorner) {
     build();
-    const char* captions[] = {"Setup",     "Direction",    "Zeroes",
-                              "Highlight", "Carry Digits", "Input hint"};
-    for (int i = 0; i < 6; ++i) {
+    const char* captions[] = {"Setup",        "Direction",  "Zeroes", "Highlight",
+                              "Carry Digits", "Input hint", "Hints"};
+    for (int i = 0; i < toggleCount; ++i) {
         SCOPED_TRACE(i);
         const float rowY = 345 + 50 * static_cast<float>(i);
         EXPECT_EQ(toggle(i).getPosition(), sf::Vector2f(760, rowY - 10));
@@ -106,14 +108,15 @@ TEST_F(SettingsPanelTest, StoredChoicesShowOnTheToggles) {
     settings.highlight = 0;
     settings.crosscarry = 0;
     settings.inputhint = 1;
+    settings.hints = 0;
     build();
-    const int tops[] = {0, 100, 200, 300, 400, 550};
-    for (int i = 0; i < 6; ++i) {
+    const int tops[] = {0, 100, 200, 300, 400, 550, 600};
+    for (int i = 0; i < toggleCount; ++i) {
         EXPECT_EQ(sheetTop(i), tops[i]) << i;
     }
     EXPECT_EQ(panel->difficultyList.selected, ADVANCED);
     EXPECT_EQ(file(), "Difficulty:ADVANCED\nAutosetup:OFF\nDirection:LTOR\nAutozeroes:OFF\n"
-                      "Highlight:OFF\nCrosscarry:OFF\nInputhint:ON\n");
+                      "Highlight:OFF\nCrosscarry:OFF\nInputhint:ON\nHints:OFF\n");
 }
 
 TEST_F(SettingsPanelTest, EachToggleFlipsItsSettingAndSavesAtOnce) {
@@ -131,6 +134,7 @@ TEST_F(SettingsPanelTest, EachToggleFlipsItsSettingAndSavesAtOnce) {
         {3, &Settings::highlight, "Highlight:ON", "Highlight:OFF", 350, 300},
         {4, &Settings::crosscarry, "Crosscarry:ON", "Crosscarry:OFF", 450, 400},
         {5, &Settings::inputhint, "Inputhint:ON", "Inputhint:OFF", 550, 500},
+        {6, &Settings::hints, "Hints:ON", "Hints:OFF", 650, 600},
     };
     buildVisible();
     for (const Case& c : cases) {
@@ -143,7 +147,8 @@ TEST_F(SettingsPanelTest, EachToggleFlipsItsSettingAndSavesAtOnce) {
             EXPECT_EQ(settings.*c.field, round == 0 ? 1 - before : before);
             EXPECT_EQ(sheetTop(c.index), on ? c.onTop : c.offTop);
             EXPECT_EQ(toggle(c.index).getState(), Button::Normal);
-            EXPECT_NE(file().find(on ? c.onLine : c.offLine), std::string::npos);
+            EXPECT_NE(file().find(std::string(on ? c.onLine : c.offLine) + "\n"),
+                      std::string::npos);
         }
     }
 }
@@ -204,10 +209,10 @@ TEST_F(SettingsPanelTest, OpenListCoversTheToggles) {
     ASSERT_TRUE(panel->difficultyList.open);
 
     // Neither a toggle under the list nor one below it reacts to hover.
-    for (const sf::Vector2f& at : {onToggle[0], onToggle[5]}) {
+    for (const sf::Vector2f& at : {onToggle[0], onToggle[5], onToggle[6]}) {
         panel->updateHover(at);
         EXPECT_EQ(panel->hoveredIndex, -1);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < toggleCount; ++i) {
             EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
         }
     }
@@ -223,17 +228,18 @@ TEST_F(SettingsPanelTest, OpenListCoversTheToggles) {
 TEST_F(SettingsPanelTest, HiddenPanelIgnoresInputAndWritesNothing) {
     build();
     removeFile();
-    for (const sf::Vector2f& at :
-         {onToggle[0], onToggle[1], onToggle[2], sf::Vector2f(800, 305), sf::Vector2f(800, 425)}) {
+    for (const sf::Vector2f& at : {onToggle[0], onToggle[1], onToggle[2], onToggle[6],
+                                   sf::Vector2f(800, 305), sf::Vector2f(800, 425)}) {
         SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
         EXPECT_FALSE(click(at));
         EXPECT_EQ(panel->hoveredIndex, -1);
         EXPECT_FALSE(panel->difficultyList.open);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < toggleCount; ++i) {
         EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
     }
     EXPECT_EQ(settings.autosetup, 1);
+    EXPECT_EQ(settings.hints, 1);
     EXPECT_EQ(settings.direction, RTOL);
     EXPECT_EQ(settings.autozeroes, 1);
     EXPECT_EQ(settings.difficulty, BEGINNER);
@@ -294,8 +300,42 @@ TEST_F(SettingsPanelTest, OpenListIsDrawnOverTheToggles) {
     // Over the toggles: row 1, and the hovered row 3 below its text.
     EXPECT_TRUE(testsupport::near(screen.pixel(855, 372), sf::Color(70, 75, 81), 8));
     EXPECT_TRUE(testsupport::near(screen.pixel(855, 438), sf::Color(255, 209, 71), 8));
-    // The last caption lies below the list and is drawn in ink.
+    // The last captions lie below the list and are drawn in ink.
     EXPECT_GT(screen.count(sf::IntRect(865, 595, 120, 30), sf::Color(30, 30, 30), 60), 20u);
+    EXPECT_GT(screen.count(sf::IntRect(865, 645, 120, 30), sf::Color(30, 30, 30), 60), 20u);
+}
+
+TEST_F(SettingsPanelTest, HintsRowIsDrawnOnTheBackgroundAndShowsItsValue) {
+    buildVisible();
+    const sf::IntRect inputHintSwitch(760, 585, 100, 50);
+    const sf::IntRect hintsSwitch(760, 635, 100, 50);
+    const sf::IntRect hintsCaption(865, 645, 80, 30);
+    const sf::Color onBlue(60, 64, 165);
+    const sf::Color offGrey(182, 182, 182);
+    const auto drawPanel = [&] {
+        screen.clear();
+        panel->draw();
+        screen.capture();
+    };
+
+    // By default Hints is ON and Input hint, the row above, OFF.
+    drawPanel();
+    EXPECT_GT(screen.count(hintsSwitch, onBlue, 25), 1000u);
+    EXPECT_LT(screen.count(inputHintSwitch, onBlue, 25), 100u);
+    EXPECT_GT(screen.count(hintsCaption, sf::Color(30, 30, 30), 60), 40u);
+    // The background reaches below the Hints row, to the panel face beside the button,
+    // and ends soon after it, well inside the window.
+    EXPECT_TRUE(testsupport::near(screen.pixel(1000, 692), sf::Color(225, 225, 229), 8));
+    EXPECT_TRUE(testsupport::near(screen.pixel(1000, 712), sf::Color(200, 200, 200), 2));
+
+    // Switched OFF it shows the same OFF look as Input hint.
+    ASSERT_TRUE(click(onToggle[6]));
+    drawPanel();
+    EXPECT_LT(screen.count(hintsSwitch, onBlue, 25), 100u);
+    const unsigned greyHints = screen.count(hintsSwitch, offGrey, 16);
+    const unsigned greyInputHint = screen.count(inputHintSwitch, offGrey, 16);
+    EXPECT_GT(greyHints, 1000u);
+    EXPECT_NEAR(static_cast<double>(greyHints), static_cast<double>(greyInputHint), 100.0);
 }
 
 } // namespace

@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using testsupport::RuntimeTree;
 namespace fs = std::filesystem;
@@ -21,9 +30,19 @@ const std::string kDefaultFile = "Difficulty:BEGINNER\n"
                                  "Autozeroes:ON\n"
                                  "Highlight:ON\n"
                                  "Crosscarry:ON\n"
-                                 "Inputhint:OFF\n";
+                                 "Inputhint:OFF\n"
+                                 "Hints:ON\n";
 
-// The seven saved fields (and the unsaved one), for comparing records in one go.
+// The file as it was before the Hints line existed.
+const std::string kSevenLineDefaults = "Difficulty:BEGINNER\n"
+                                       "Autosetup:ON\n"
+                                       "Direction:RTOL\n"
+                                       "Autozeroes:ON\n"
+                                       "Highlight:ON\n"
+                                       "Crosscarry:ON\n"
+                                       "Inputhint:OFF\n";
+
+// The eight saved fields, for comparing records in one go.
 struct Values {
     Difficulty difficulty;
     int autosetup;
@@ -32,23 +51,25 @@ struct Values {
     int highlight;
     int crosscarry;
     int inputhint;
+    int hints;
 
     bool operator==(const Values& o) const {
         return difficulty == o.difficulty && autosetup == o.autosetup && direction == o.direction &&
                autozeroes == o.autozeroes && highlight == o.highlight &&
-               crosscarry == o.crosscarry && inputhint == o.inputhint;
+               crosscarry == o.crosscarry && inputhint == o.inputhint && hints == o.hints;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const Values& v) {
     return out << "{difficulty " << v.difficulty << ", autosetup " << v.autosetup << ", direction "
                << v.direction << ", autozeroes " << v.autozeroes << ", highlight " << v.highlight
-               << ", crosscarry " << v.crosscarry << ", inputhint " << v.inputhint << "}";
+               << ", crosscarry " << v.crosscarry << ", inputhint " << v.inputhint << ", hints "
+               << v.hints << "}";
 }
 
 Values valuesOf(const Settings& s) {
     return {s.difficulty, s.autosetup,  s.direction, s.autozeroes,
-            s.highlight,  s.crosscarry, s.inputhint};
+            s.highlight,  s.crosscarry, s.inputhint, s.hints};
 }
 
 void assign(Settings& s, const Values& v) {
@@ -59,9 +80,10 @@ void assign(Settings& s, const Values& v) {
     s.highlight = v.highlight;
     s.crosscarry = v.crosscarry;
     s.inputhint = v.inputhint;
+    s.hints = v.hints;
 }
 
-const Values kDefaults{BEGINNER, 1, RTOL, 1, 1, 1, 0};
+const Values kDefaults{BEGINNER, 1, RTOL, 1, 1, 1, 0, 1};
 
 // A default record with the given changes.
 Values defaultsWith(void (*change)(Values&)) {
@@ -85,10 +107,10 @@ std::ostream& operator<<(std::ostream& out, const LoadCase& c) {
     return out << c.name;
 }
 
-std::string allSevenReversed(const char* lineEnd) {
-    const std::vector<std::string> lines = {"Inputhint:ON",       "Crosscarry:OFF", "Highlight:OFF",
-                                            "Autozeroes:OFF",     "Direction:LTOR", "Autosetup:OFF",
-                                            "Difficulty:ADVANCED"};
+std::string allEightReversed(const char* lineEnd) {
+    const std::vector<std::string> lines = {"Hints:OFF",     "Inputhint:ON",       "Crosscarry:OFF",
+                                            "Highlight:OFF", "Autozeroes:OFF",     "Direction:LTOR",
+                                            "Autosetup:OFF", "Difficulty:ADVANCED"};
     std::string text;
     for (const std::string& line : lines) {
         text += line + lineEnd;
@@ -96,17 +118,31 @@ std::string allSevenReversed(const char* lineEnd) {
     return text;
 }
 
-const Values kAllChanged{ADVANCED, 0, LTOR, 0, 0, 0, 1};
+const Values kAllChanged{ADVANCED, 0, LTOR, 0, 0, 0, 1, 0};
+const std::string kAllChangedSevenLines = "Difficulty:ADVANCED\nAutosetup:OFF\nDirection:LTOR\n"
+                                          "Autozeroes:OFF\nHighlight:OFF\nCrosscarry:OFF\n"
+                                          "Inputhint:ON\n";
 
 const LoadCase kLoadCases[] = {
     {"Empty", "", kDefaults},
     {"CanonicalDefaults", kDefaultFile, kDefaults},
-    {"AllChangedInWrittenOrder",
-     "Difficulty:ADVANCED\nAutosetup:OFF\nDirection:LTOR\nAutozeroes:OFF\nHighlight:OFF\n"
-     "Crosscarry:OFF\nInputhint:ON\n",
-     kAllChanged},
-    {"AnyKeyOrder", allSevenReversed("\n"), kAllChanged},
-    {"CrLfLineEnds", allSevenReversed("\r\n"), kAllChanged},
+    {"AllChangedInWrittenOrder", kAllChangedSevenLines + "Hints:OFF\n", kAllChanged},
+    {"AnyKeyOrder", allEightReversed("\n"), kAllChanged},
+    {"CrLfLineEnds", allEightReversed("\r\n"), kAllChanged},
+    // Files written before the Hints line existed: Hints keeps its default.
+    {"SevenLineDefaults", kSevenLineDefaults, kDefaults},
+    {"SevenLinesAllChanged", kAllChangedSevenLines, defaultsWith([](Values& v) {
+         v = kAllChanged;
+         v.hints = 1;
+     })},
+    {"HintsOff", "Hints:OFF\n", defaultsWith([](Values& v) { v.hints = 0; })},
+    {"HintsOn", "Hints:OFF\nHints:ON\n", kDefaults},
+    {"HintsInLowerCaseIsOff", "Hints:on\n", defaultsWith([](Values& v) { v.hints = 0; })},
+    {"HintsOtherWordIsOff", "Hints:YES\n", defaultsWith([](Values& v) { v.hints = 0; })},
+    {"HintsEmptyValueTakesTheNextLine", "Hints:\nInputhint:ON\n",
+     defaultsWith([](Values& v) { v.hints = 0; })},
+    {"HintsKeyIsCaseSensitive", "hints:OFF\nHINTS:OFF\nHint:OFF\n", kDefaults},
+    {"HintsAsTheLastLineWithoutLineEnd", kAllChangedSevenLines + "Hints:OFF", kAllChanged},
     {"NoFinalLineEnd", "Autosetup:OFF\nInputhint:ON", defaultsWith([](Values& v) {
          v.autosetup = 0;
          v.inputhint = 1;
@@ -180,6 +216,25 @@ const LoadCase kLoadCases[] = {
 
 class SettingsLoadTest : public testing::TestWithParam<LoadCase> {};
 
+// The names in a folder of the tree, less the links to the program's assets: shows a temporary
+// file left behind.
+std::vector<std::string> filesIn(const RuntimeTree& tree, const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tree.file(folder))) {
+        if (!entry.is_symlink()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+const std::vector<std::string> kOnlyTheSettings{"settings.txt"};
+
+std::string readAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 TEST(SettingsTest, DefaultsAreTheDocumentedOnes) {
@@ -214,17 +269,30 @@ INSTANTIATE_TEST_SUITE_P(Texts, SettingsLoadTest, testing::ValuesIn(kLoadCases),
 
 TEST(SettingsTest, RtolAndTheOtherLevelsLoadOverChangedValues) {
     RuntimeTree tree;
-    tree.write(kFile, "Direction:RTOL\nDifficulty:BEGINNER\nInputhint:OFF\n");
+    tree.write(kFile, "Direction:RTOL\nDifficulty:BEGINNER\nInputhint:OFF\nHints:ON\n");
     Settings s;
     s.direction = LTOR;
     s.difficulty = EXPERT;
     s.inputhint = 1;
+    s.hints = 0;
     s.directionChangeable = false;
     EXPECT_TRUE(s.load());
     EXPECT_EQ(s.direction, RTOL);
     EXPECT_EQ(s.difficulty, BEGINNER);
     EXPECT_EQ(s.inputhint, 0);
+    EXPECT_EQ(s.hints, 1);
     EXPECT_FALSE(s.directionChangeable);
+}
+
+TEST(SettingsTest, SevenLineFileLeavesHintsAsItWas) {
+    RuntimeTree tree;
+    tree.write(kFile, kSevenLineDefaults);
+    for (int hints : {0, 1}) {
+        Settings s;
+        s.hints = hints;
+        EXPECT_TRUE(s.load());
+        EXPECT_EQ(s.hints, hints);
+    }
 }
 
 TEST(SettingsTest, ReadsTheFileNamedByItsPath) {
@@ -235,7 +303,7 @@ TEST(SettingsTest, ReadsTheFileNamedByItsPath) {
     EXPECT_EQ(s.autozeroes, 0);
 }
 
-TEST(SettingsTest, SavesTheSevenCanonicalLinesFromTheDefaults) {
+TEST(SettingsTest, SavesTheEightCanonicalLinesFromTheDefaults) {
     RuntimeTree tree;
     const Settings s;
     EXPECT_TRUE(s.save());
@@ -245,7 +313,7 @@ TEST(SettingsTest, SavesTheSevenCanonicalLinesFromTheDefaults) {
 TEST(SettingsTest, SavesChangedValuesInTheWrittenOrder) {
     RuntimeTree tree;
     Settings s;
-    assign(s, {INTERMEDIATE, 0, LTOR, 0, 1, 0, 1});
+    assign(s, {INTERMEDIATE, 0, LTOR, 0, 1, 0, 1, 0});
     s.directionChangeable = false;
     EXPECT_TRUE(s.save());
     EXPECT_EQ(tree.read(kFile), "Difficulty:INTERMEDIATE\n"
@@ -254,20 +322,22 @@ TEST(SettingsTest, SavesChangedValuesInTheWrittenOrder) {
                                 "Autozeroes:OFF\n"
                                 "Highlight:ON\n"
                                 "Crosscarry:OFF\n"
-                                "Inputhint:ON\n");
+                                "Inputhint:ON\n"
+                                "Hints:OFF\n");
 }
 
 TEST(SettingsTest, SaveThenLoadGivesTheSameRecord) {
     RuntimeTree tree;
     for (int level = BEGINNER; level <= EXPERT; ++level) {
-        for (int pattern = 0; pattern < 64; ++pattern) {
+        for (int pattern = 0; pattern < 128; ++pattern) {
             const Values v{static_cast<Difficulty>(level),
                            pattern & 1,
                            static_cast<Direction>((pattern >> 1) & 1),
                            (pattern >> 2) & 1,
                            (pattern >> 3) & 1,
                            (pattern >> 4) & 1,
-                           (pattern >> 5) & 1};
+                           (pattern >> 5) & 1,
+                           (pattern >> 6) & 1};
             Settings written;
             assign(written, v);
             ASSERT_TRUE(written.save());
@@ -275,7 +345,7 @@ TEST(SettingsTest, SaveThenLoadGivesTheSameRecord) {
             // Start from the opposite of every toggle so that each line must be read.
             assign(read, {level == BEGINNER ? EXPERT : BEGINNER, 1 - v.autosetup,
                           v.direction == RTOL ? LTOR : RTOL, 1 - v.autozeroes, 1 - v.highlight,
-                          1 - v.crosscarry, 1 - v.inputhint});
+                          1 - v.crosscarry, 1 - v.inputhint, 1 - v.hints});
             ASSERT_TRUE(read.load());
             ASSERT_EQ(valuesOf(read), v) << "level " << level << " pattern " << pattern;
         }
@@ -288,13 +358,17 @@ TEST(SettingsTest, SaveReplacesALongerFileAndLeavesNoTemporaryBehind) {
     const Settings s;
     EXPECT_TRUE(s.save());
     EXPECT_EQ(tree.read(kFile), kDefaultFile);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(tree.file("resources"))) {
-        if (!entry.is_symlink()) {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"settings.txt"});
+    EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
+}
+
+TEST(SettingsTest, NewFileIsNotPrivate) {
+    RuntimeTree tree;
+    // A file made the ordinary way shows the permissions a new file of this process gets.
+    tree.write("resources/ordinary.txt", "x");
+    const fs::perms ordinary = fs::status(tree.file("resources/ordinary.txt")).permissions();
+    const Settings s;
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(fs::status(tree.file(kFile)).permissions(), ordinary);
 }
 
 TEST(SettingsTest, SaveKeepsThePermissionsOfTheOldFile) {
@@ -317,7 +391,7 @@ TEST(SettingsTest, ReadOnlyFileIsLeftAsItWas) {
     s.autosetup = 0;
     EXPECT_FALSE(s.save());
     EXPECT_EQ(tree.read(kFile), old);
-    EXPECT_FALSE(fs::exists(tree.file("resources/settings.txt.tmp")));
+    EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
     EXPECT_EQ(s.autosetup, 0);
 }
 
@@ -332,7 +406,7 @@ TEST(SettingsTest, ReadOnlyFolderLeavesTheFileAsItWas) {
     const Settings s;
     EXPECT_FALSE(s.save());
     EXPECT_EQ(tree.read(kFile), old);
-    EXPECT_FALSE(fs::exists(tree.file("resources/settings.txt.tmp")));
+    EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
 }
 
 TEST(SettingsTest, ReadOnlyFolderWithoutAFileStaysEmpty) {
@@ -342,8 +416,7 @@ TEST(SettingsTest, ReadOnlyFolderWithoutAFileStaysEmpty) {
                     fs::perm_options::remove);
     const Settings s;
     EXPECT_FALSE(s.save());
-    EXPECT_FALSE(fs::exists(tree.file(kFile)));
-    EXPECT_FALSE(fs::exists(tree.file("resources/settings.txt.tmp")));
+    EXPECT_TRUE(filesIn(tree, "resources").empty());
 }
 
 TEST(SettingsTest, MissingFolderIsNotCreated) {
@@ -368,16 +441,78 @@ TEST(SettingsTest, FolderInPlaceOfTheFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(valuesOf(s), kDefaults);
     EXPECT_FALSE(s.save());
     EXPECT_TRUE(fs::is_directory(tree.file(kFile)));
-    EXPECT_FALSE(fs::exists(tree.file("resources/settings.txt.tmp")));
+    EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
 }
 
-TEST(SettingsTest, FailedWriteOfTheNewContentsLeavesTheOldFile) {
+#ifndef _WIN32
+TEST(SettingsTest, FailedWriteOfTheNewContentsLeavesTheOldFileAndNoTemporary) {
     RuntimeTree tree;
     const std::string old = "Difficulty:ADVANCED\n";
     tree.write(kFile, old);
-    // Something in the way of the temporary file makes the write fail.
-    fs::create_directories(tree.file("resources/settings.txt.tmp/blocker"));
-    const Settings s;
-    EXPECT_FALSE(s.save());
+    // A file size limit below the eight lines makes the write of the new contents fail
+    // part-way (with the signal ignored, the write reports the error instead).
+    rlimit normal{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 16;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = Settings().save();
+    setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
     EXPECT_EQ(tree.read(kFile), old);
+    EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
+}
+#endif
+
+TEST(SettingsTest, TwoWritersAtOnceNeverMixTheirFiles) {
+    RuntimeTree tree;
+    Settings first;
+    Settings second;
+    assign(second, kAllChanged);
+    const std::string firstText = kDefaultFile;
+    const std::string secondText = kAllChangedSevenLines + "Hints:OFF\n";
+    const int savesEach = 300;
+
+    std::atomic<bool> go{false};
+    std::atomic<int> writersDone{0};
+    std::atomic<int> failedSaves{0};
+    const auto writer = [&](const Settings* s) {
+        while (!go) {
+            std::this_thread::yield();
+        }
+        for (int n = 0; n < savesEach; ++n) {
+            if (!s->save()) {
+                ++failedSaves;
+            }
+        }
+        ++writersDone;
+    };
+    std::thread a(writer, &first);
+    std::thread b(writer, &second);
+
+    // Meanwhile every read finds one writer's whole file (or, before the first save, none).
+    std::vector<std::string> strayContents;
+    int reads = 0;
+    const std::string file = tree.file(kFile);
+    go = true;
+    while (writersDone < 2) {
+        const std::string text = readAll(file);
+        ++reads;
+        if (!text.empty() && text != firstText && text != secondText && strayContents.size() < 3) {
+            strayContents.push_back(text);
+        }
+    }
+    a.join();
+    b.join();
+
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_TRUE(strayContents.empty())
+        << (strayContents.empty() ? std::string() : strayContents.front());
+    EXPECT_GT(reads, 0);
+    const std::string last = tree.read(kFile);
+    EXPECT_TRUE(last == firstText || last == secondText) << last;
+    EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
 }

@@ -53,6 +53,8 @@ void readByTheRules(const std::string& text, Settings& s) {
             s.crosscarry = on;
         } else if (key == "Inputhint") {
             s.inputhint = on;
+        } else if (key == "Hints") {
+            s.hints = on;
         }
         if (key.empty()) {
             return;
@@ -66,7 +68,8 @@ void expectLegal(const Settings& s) {
     EXPECT_GE(s.difficulty, BEGINNER);
     EXPECT_LE(s.difficulty, EXPERT);
     EXPECT_TRUE(s.direction == RTOL || s.direction == LTOR);
-    for (int toggle : {s.autosetup, s.autozeroes, s.highlight, s.crosscarry, s.inputhint}) {
+    for (int toggle :
+         {s.autosetup, s.autozeroes, s.highlight, s.crosscarry, s.inputhint, s.hints}) {
         EXPECT_TRUE(toggle == 0 || toggle == 1) << toggle;
     }
 }
@@ -79,6 +82,7 @@ void expectSameRecord(const Settings& a, const Settings& b) {
     EXPECT_EQ(a.highlight, b.highlight);
     EXPECT_EQ(a.crosscarry, b.crosscarry);
     EXPECT_EQ(a.inputhint, b.inputhint);
+    EXPECT_EQ(a.hints, b.hints);
     EXPECT_EQ(a.directionChangeable, b.directionChangeable);
 }
 
@@ -95,11 +99,11 @@ void expectLoadedByTheRules(const RuntimeTree& tree, const std::string& text,
 }
 
 // Pieces that make random texts come close to real settings lines.
-const char* const kPieces[] = {"Difficulty",  "Autosetup", "Direction", "Autozeroes", "Highlight",
-                               "Crosscarry",  "Inputhint", "BEGINNER",  "NOVICE",     "ADVANCED",
-                               "EXPERT",      "RTOL",      "LTOR",      "ON",         "OFF",
-                               ":",           "\n",        "\r\n",      " ",          "\t",
-                               "\xEF\xBB\xBF"};
+const char* const kPieces[] = {"Difficulty", "Autosetup",   "Direction", "Autozeroes", "Highlight",
+                               "Crosscarry", "Inputhint",   "Hints",     "BEGINNER",   "NOVICE",
+                               "ADVANCED",   "EXPERT",      "RTOL",      "LTOR",       "ON",
+                               "OFF",        ":",           "\n",        "\r\n",       " ",
+                               "\t",         "\xEF\xBB\xBF"};
 
 std::string randomText(std::mt19937& random) {
     std::uniform_int_distribution<int> length(0, 60);
@@ -129,6 +133,7 @@ Settings randomRecord(std::mt19937& random) {
     s.highlight = bit(random);
     s.crosscarry = bit(random);
     s.inputhint = bit(random);
+    s.hints = bit(random);
     return s;
 }
 
