@@ -91,6 +91,56 @@ drag() {
     sleep 0.3
 }
 
+# Fills the progress record with two weeks of practice through its public format: a few
+# questions on most days, often with a slip on 7 x 8, and three questions earlier today. The
+# program has made the file already; it sees the rows at its next write.
+fill_record() {
+    python3 - "$1" <<'PY'
+import datetime, random, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], timeout=10)
+rng = random.Random(1502)
+now = datetime.datetime.now(datetime.timezone.utc)
+def stamp(t):
+    return t.strftime("%Y-%m-%dT%H:%M:%S.") + "%03dZ" % (t.microsecond // 1000)
+levels = ["BEGINNER", "NOVICE", "INTERMEDIATE", "TYPED"]
+for day in range(13, -1, -1):
+    if day in (4, 9, 10):
+        continue  # days off
+    count = 3 if day == 0 else 2 + (day * 5) % 4
+    for n in range(count):
+        start = now - datetime.timedelta(days=day, hours=2, minutes=15 * (count - n))
+        if day == 0:
+            start = now - datetime.timedelta(minutes=30 + 8 * (count - n))
+        facts = [(rng.randint(2, 9), rng.randint(2, 9)) for _ in range(6)] + [(7, 8)]
+        wrong = 0
+        rows = []
+        for i, (a, b) in enumerate(facts):
+            # Fewer slips as the days go by; 7 x 8 stays the hardest.
+            slip = rng.random() < (0.6 if (a, b) == (7, 8) else 0.02 * day)
+            at = stamp(start + datetime.timedelta(seconds=9 * i + 4))
+            if slip:
+                wrong += 1
+                kind = "table_slip" if (a, b) == (7, 8) else rng.choice(["carry_not_added", "carry_missing", "adding_slip"])
+                rows.append((at, 10 - i, a, b, a * b, a * b + 1, 0, kind))
+            rows.append((at, 10 - i, a, b, a * b, a * b, 1, None))
+        db.execute(
+            "INSERT INTO questions (started_at, finished_at, first, second, source, direction,"
+            " autozeroes, highlight, crosscarry, inputhint, hints, product, mistakes, outcome)"
+            " VALUES (?, ?, 78, 46, ?, 'RTOL', 1, 1, 1, 0, 1, 3588, ?, 'finished')",
+            (stamp(start), stamp(start + datetime.timedelta(minutes=2)),
+             levels[(day + n) % len(levels)], wrong))
+        question = db.execute("SELECT last_insert_rowid()").fetchone()[0]
+        for at, column, a, b, expected, typed, correct, kind in rows:
+            db.execute(
+                "INSERT INTO steps (question_id, at, phase, grid_row, grid_column, upper_digit,"
+                " lower_digit, carry_in, expected, typed, units_typed, carry_typed, correct,"
+                " mistake, seconds) VALUES (?, ?, 'multiply', 4, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)",
+                (question, at, column, a, b, expected, typed, typed % 10,
+                 typed // 10 if typed > 9 else None, correct, kind, 6.5))
+db.commit()
+PY
+}
+
 # Parks the pointer on the title artwork, where it hovers over nothing.
 park() {
     xdotool mousemove --window "$wid" 150 730
@@ -118,17 +168,31 @@ drag 138 30 645 175
 park
 shot setup.png
 
+# A learner's record of the last two weeks beside this session's work, for the score card and
+# the progress view: written while the program runs, as another program would write it.
+fill_record "$tree/resources/progress.db"
+
 # Start working. Step 1: 3 x 5 = 15 (units 5, then carry 1).
 press Return 5 1 Return
-# Step 2: 2 x 5 + 1 = 11; answering 10 leaves out the carry, which is marked wrong as well.
+# Step 2: 2 x 5 + 1 = 11; answering 10 leaves out the carry, which is marked wrong as well,
+# and the hint card asks about it. A second wrong try shows the step worked out.
 press 0 1 Return
 shot wrong-step.png
+press 0 1 Return
+shot hint-card.png
 press 1 1 Return
 # The second row's shift zero is written at once; the box waits under 3 x 4.
 shot step-highlight.png
 # 3 x 4 = 12, 2 x 4 + 1 = 9, then the sum 5, 3, 10: 1035.
 press 2 1 Return 9 Return 5 Return 3 Return 0 1 Return
 shot finished.png
+shot score-card.png 260x125+750+205
+
+# The progress view, opened from the score card, and closed again with Escape.
+click 880 260
+park
+shot progress-view.png
+press Escape
 
 # The settings panel with the default settings (Setup switched back on); its background image
 # is 265 x 490 at (750, 215).
@@ -151,7 +215,8 @@ grep -qx 'Autosetup:ON' "$tree/resources/settings.txt" ||
     { echo "the Setup switch did not turn on" >&2; exit 1; }
 
 mkdir -p "$src/Help/images" "$src/docs"
-for name in setup.png step-highlight.png wrong-step.png finished.png settings-panel.png; do
+for name in setup.png step-highlight.png wrong-step.png hint-card.png finished.png \
+    settings-panel.png score-card.png progress-view.png; do
     cp "$tree/shots/$name" "$src/Help/images/$name"
 done
 cp "$tree/shots/finished.png" "$src/docs/screenshot.png"
