@@ -1,6 +1,7 @@
 #include "progress/ProgressView.hpp"
 
 #include "tutor/Wording.hpp"
+#include "widgets/Palette.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,6 @@ const sf::FloatRect ProgressView::closeArea(880, 8, 124, 40);
 
 namespace {
 
-const Colour kInk(30, 30, 30, 255);
-const Colour kBlue(44, 47, 140, 255);
-const Colour kPurple(150, 50, 150, 255);
-const Colour kGrey(180, 180, 180, 255);
-const Colour kPanel(231, 231, 231, 255);
-const Colour kGold(255, 209, 71, 255);
 const Colour kWhite(255, 255, 255, 255);
 const Colour kRule(200, 200, 200, 255);
 
@@ -105,7 +100,7 @@ std::vector<std::string> breakable(const std::string& text) {
 }
 
 Colour textOn(const Colour& fill) {
-    return fill == kAlwaysRight ? kWhite : kInk;
+    return fill == kAlwaysRight ? kWhite : palette::ink;
 }
 
 } // namespace
@@ -213,7 +208,7 @@ void ProgressView::layOut() {
 
     days.plot = kBarPlot;
     shares.plot = kDotPlot;
-    shares.fill = kGold;
+    shares.fill = palette::highlight;
     for (const DayFigures& day : figures.days) {
         days.values.push_back(day.finished);
         const auto names = dayNames(day.date);
@@ -260,7 +255,7 @@ void ProgressView::layOut() {
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     kinds.area = sf::FloatRect(kRightColumn, kLowerTop + 36, kRightEdge - kRightColumn,
                                kTotalsTop - kLowerTop - 44);
-    kinds.bar = kPurple;
+    kinds.bar = palette::adding;
     const std::size_t rows = static_cast<std::size_t>(kinds.area.height / kinds.rowHeight);
     float widest = 0;
     for (std::size_t i = 0; i < seen.size() && i < rows; ++i) {
@@ -310,13 +305,13 @@ void ProgressView::draw(RenderContext& context) {
     if (!shown) {
         return;
     }
-    context.drawFilledBox(kPanel, sf::FloatRect(0, 0, 1024, 768));
+    context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, 1024, 768));
     drawHeader(context);
     if (empty) {
-        charts::drawCentred(context, wording::tr("Nothing practised yet."), kBlue, kHeading,
-                            sf::Vector2f(512, 360));
-        charts::drawCentred(context, wording::tr("Finish a question and it shows here."), kInk,
-                            kText, sf::Vector2f(512, 400));
+        charts::drawCentred(context, wording::tr("Nothing practised yet."), palette::signBlue,
+                            kHeading, sf::Vector2f(512, 360));
+        charts::drawCentred(context, wording::tr("Finish a question and it shows here."),
+                            palette::ink, kText, sf::Vector2f(512, 400));
         return;
     }
     drawDays(context);
@@ -327,18 +322,19 @@ void ProgressView::draw(RenderContext& context) {
 
 void ProgressView::drawButton(RenderContext& context, const sf::FloatRect& area,
                               const std::string& caption, int which) {
-    const Colour fill = pressed == which   ? kGold
+    const Colour fill = pressed == which   ? palette::highlight
                         : hovered == which ? kWhite
                                            : Colour(245, 245, 245, 255);
     context.drawFilledBox(fill, area);
     context.drawOutlinedBox(
-        kBlue, sf::FloatRect(area.left + 2, area.top + 2, area.width - 4, area.height - 4), -2);
-    charts::drawCentred(context, caption, kBlue, kText,
+        palette::signBlue,
+        sf::FloatRect(area.left + 2, area.top + 2, area.width - 4, area.height - 4), -2);
+    charts::drawCentred(context, caption, palette::signBlue, kText,
                         sf::Vector2f(area.left + area.width * 0.5f, area.top + area.height * 0.5f));
 }
 
 void ProgressView::drawHeader(RenderContext& context) {
-    context.drawLabel(Label(wording::tr("Your progress"), kBlue, 20, 8, kTitle));
+    context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
     drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
     drawButton(context, closeArea, wording::tr("Close"), CloseClicked);
     if (!message.empty()) {
@@ -347,14 +343,15 @@ void ProgressView::drawHeader(RenderContext& context) {
             wrap(breakable(message), exportArea.left - 12 - left, kText);
         const float top = lines.size() > 1 ? 4 : 16;
         for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
-            context.drawLabel(Label(lines[i], kInk, left, top + 22 * static_cast<float>(i), kText));
+            context.drawLabel(
+                Label(lines[i], palette::ink, left, top + 22 * static_cast<float>(i), kText));
         }
     }
-    context.drawFilledBox(kGrey, sf::FloatRect(20, 54, 984, 2));
+    context.drawFilledBox(palette::grey, sf::FloatRect(20, 54, 984, 2));
 }
 
 void ProgressView::drawDays(RenderContext& context) {
-    context.drawLabel(Label(wording::tr("Last 14 days"), kBlue, 20, 60, kHeading));
+    context.drawLabel(Label(wording::tr("Last 14 days"), palette::signBlue, 20, 60, kHeading));
 
     // Legend, right-aligned on the heading's line: a bar swatch and a dot.
     const std::string barWords = wording::tr("Questions finished");
@@ -364,10 +361,10 @@ void ProgressView::drawDays(RenderContext& context) {
     context.drawFilledBox(
         days.bar,
         sf::FloatRect(dotLeft - 24 - charts::textWidth(barWords, kText) - 26, middle - 8, 16, 16));
-    charts::drawRightAligned(context, barWords, kInk, kText, dotLeft - 24, middle);
+    charts::drawRightAligned(context, barWords, palette::ink, kText, dotLeft - 24, middle);
     charts::fillDisc(context, sf::Vector2f(dotLeft + 8, middle), 9, shares.ring);
     charts::fillDisc(context, sf::Vector2f(dotLeft + 8, middle), 7, shares.fill);
-    charts::drawRightAligned(context, dotWords, kInk, kText, kRightEdge, middle);
+    charts::drawRightAligned(context, dotWords, palette::ink, kText, kRightEdge, middle);
 
     // The share's scale: lines at 0, 50 and 100 %.
     for (int percent : {0, 50, 100}) {
@@ -375,23 +372,23 @@ void ProgressView::drawDays(RenderContext& context) {
                                    kDotPlot.height * (1.0f - static_cast<float>(percent) / 100.0f));
         context.drawFilledBox(kRule, sf::FloatRect(kDotPlot.left, y, kDotPlot.width, 1));
     }
-    charts::drawRightAligned(context, "100%", kInk, kText, kDotPlot.left - 8, kDotPlot.top);
-    charts::drawRightAligned(context, "0%", kInk, kText, kDotPlot.left - 8,
+    charts::drawRightAligned(context, "100%", palette::ink, kText, kDotPlot.left - 8, kDotPlot.top);
+    charts::drawRightAligned(context, "0%", palette::ink, kText, kDotPlot.left - 8,
                              kDotPlot.top + kDotPlot.height);
 
-    context.drawFilledBox(
-        kInk, sf::FloatRect(kBarPlot.left, kBarPlot.top + kBarPlot.height, kBarPlot.width, 2));
+    context.drawFilledBox(palette::ink, sf::FloatRect(kBarPlot.left, kBarPlot.top + kBarPlot.height,
+                                                      kBarPlot.width, 2));
     days.draw(context);
     shares.draw(context);
 }
 
 void ProgressView::drawTables(RenderContext& context) {
-    context.drawLabel(
-        Label(wording::tr("Times tables, last 30 days"), kBlue, 20, kLowerTop, kHeading));
+    context.drawLabel(Label(wording::tr("Times tables, last 30 days"), palette::signBlue, 20,
+                            kLowerTop, kHeading));
     grid.draw(context);
     charts::drawCentred(context, "\xD7", grid.nameColour, kText,
                         sf::Vector2f(kGridOrigin.x - kCell * 0.5f, kGridOrigin.y - kCell * 0.5f));
-    context.drawLabel(Label(wording::tr("The number is how many tries."), kInk, 20,
+    context.drawLabel(Label(wording::tr("The number is how many tries."), palette::ink, 20,
                             kGridOrigin.y + kCell * 9 + 6, kText));
 
     struct Entry {
@@ -406,17 +403,17 @@ void ProgressView::drawTables(RenderContext& context) {
     float y = kGridOrigin.y + 1;
     for (const Entry& entry : entries) {
         context.drawFilledBox(entry.colour, sf::FloatRect(kLegendLeft, y, 22, 22));
-        charts::drawLeftAligned(context, wording::tr(entry.words), kInk, kText, kLegendLeft + 30,
-                                y + 11);
+        charts::drawLeftAligned(context, wording::tr(entry.words), palette::ink, kText,
+                                kLegendLeft + 30, y + 11);
         y += 32;
     }
 }
 
 void ProgressView::drawMistakes(RenderContext& context) {
-    context.drawLabel(Label(wording::tr("Kinds of mistake, last 30 days"), kBlue, kRightColumn,
-                            kLowerTop, kHeading));
+    context.drawLabel(Label(wording::tr("Kinds of mistake, last 30 days"), palette::signBlue,
+                            kRightColumn, kLowerTop, kHeading));
     if (kinds.values.empty()) {
-        context.drawLabel(Label(wording::tr("No mistakes. Well done!"), kInk, kRightColumn,
+        context.drawLabel(Label(wording::tr("No mistakes. Well done!"), palette::ink, kRightColumn,
                                 kinds.area.top + 4, kText));
         return;
     }
@@ -424,15 +421,16 @@ void ProgressView::drawMistakes(RenderContext& context) {
 }
 
 void ProgressView::drawTotals(RenderContext& context) {
-    context.drawLabel(Label(wording::tr("All time"), kBlue, kRightColumn, kTotalsTop, kHeading));
+    context.drawLabel(
+        Label(wording::tr("All time"), palette::signBlue, kRightColumn, kTotalsTop, kHeading));
     float y = kTotalsTop + 34;
     context.drawLabel(Label(
         wording::fill(wording::tr("Questions finished: {0}"), {number(figures.totalFinished)}),
-        kInk, kRightColumn, y, kText));
+        palette::ink, kRightColumn, y, kText));
     y += 26;
     context.drawLabel(Label(wording::fill(wording::tr("Time practised: {0}"),
                                           {durationWords(figures.secondsPractised)}),
-                            kInk, kRightColumn, y, kText));
+                            palette::ink, kRightColumn, y, kText));
     y += 26;
     std::vector<std::string> levels;
     for (const auto& source : figures.finishedBySource) {
@@ -443,7 +441,7 @@ void ProgressView::drawTotals(RenderContext& context) {
     }
     const std::vector<std::string> lines = wrap(levels, kRightEdge - kRightColumn, kText);
     for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
-        context.drawLabel(Label(lines[i], kInk, kRightColumn, y, kText));
+        context.drawLabel(Label(lines[i], palette::ink, kRightColumn, y, kText));
         y += 26;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "progress/Charts.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/Palette.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,10 +12,6 @@
 const sf::IntRect ScoreCard::area(750, 205, 260, 125);
 
 namespace {
-
-const Colour kInk(30, 30, 30, 255);
-const Colour kBlue(44, 47, 140, 255);
-const Colour kPanel(231, 231, 231, 255);
 
 constexpr unsigned kTextSize = 20;
 constexpr unsigned kTitleSize = 22;
@@ -223,13 +220,14 @@ void ScoreCard::draw(RenderContext& context) {
     const sf::FloatRect box(
         static_cast<float>(area.left) + kEdge, static_cast<float>(area.top) + kEdge,
         static_cast<float>(area.width) - 2 * kEdge, static_cast<float>(area.height) - 2 * kEdge);
-    context.drawFilledBox(kPanel, box);
-    context.drawOutlinedBox(kBlue, box, kEdge);
+    context.drawFilledBox(palette::panel, box);
+    context.drawOutlinedBox(palette::signBlue, box, kEdge);
     if (notSaved) {
         charts::drawCentred(
             context,
-            fitting("Progress is not being saved.", "Progress is not saved.", {}, kTextSize), kInk,
-            kTextSize, sf::Vector2f(box.left + box.width * 0.5f, box.top + box.height * 0.5f));
+            fitting("Progress is not being saved.", "Progress is not saved.", {}, kTextSize),
+            palette::ink, kTextSize,
+            sf::Vector2f(box.left + box.width * 0.5f, box.top + box.height * 0.5f));
         return;
     }
     drawLines(context);
@@ -237,11 +235,11 @@ void ScoreCard::draw(RenderContext& context) {
 
 void ScoreCard::drawLines(RenderContext& context) {
     context.drawLabel(Label(wording::fill(wording::tr("Today: {0} done"), {number(today.finished)}),
-                            kBlue, kInnerLeft, 209, kTitleSize));
+                            palette::signBlue, kInnerLeft, 209, kTitleSize));
     context.drawLabel(
         Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
                       {number(today.rightFirstTime), number(today.firstTries)}, kTextSize),
-              kInk, kInnerLeft, 238, kTextSize));
+              palette::ink, kInnerLeft, 238, kTextSize));
 
     if (!starsMade) {
         makeStars();
@@ -259,10 +257,10 @@ void ScoreCard::drawLines(RenderContext& context) {
         const std::string plus = "+" + number(row.more);
         const float left = row.shown > 0 ? last.left + last.width + kPlusGap : kInnerLeft;
         charts::drawCentred(
-            context, plus, kInk, kTextSize,
+            context, plus, palette::ink, kTextSize,
             sf::Vector2f(left + charts::textWidth(plus, kTextSize) * 0.5f, kStarRowMiddle));
     }
 
     context.drawLabel(Label(wording::fill(wording::tr("Clean run: {0}"), {number(today.cleanRun)}),
-                            kInk, kInnerLeft, 298, kTextSize));
+                            palette::ink, kInnerLeft, 298, kTextSize));
 }

@@ -1,5 +1,7 @@
 #include "record/ProgressRecord.hpp"
 
+#include "app/Platform.hpp"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -72,26 +74,6 @@ constexpr int kBusyMilliseconds = 5000;
 bool damagedCode(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Writable for this process, and not marked read-only: the superuser passes every access()
-// check, so a file or folder without any write permission bit counts as read-only for all.
-bool writable(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
-        return false;
-    }
-    const fs::perms writeBits =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & writeBits) == fs::perms::none) {
-        return false;
-    }
-#ifdef _WIN32
-    return _waccess(path.c_str(), 2) == 0;
-#else
-    return access(path.c_str(), W_OK) == 0;
-#endif
 }
 
 fs::path folderOf(const std::string& file) {
@@ -301,7 +283,7 @@ ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)) {
     const fs::path target(file);
     std::error_code error;
     const bool existed = fs::exists(target, error);
-    if (!writable(folderOf(file)) || (existed && !writable(target))) {
+    if (!writableByUs(folderOf(file)) || (existed && !writableByUs(target))) {
         state = Status::FolderNotWritable;
         return;
     }
@@ -846,7 +828,7 @@ ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
 bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
                                std::string& stepsPath) const {
     const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
-    if (db == nullptr || !writable(where)) {
+    if (db == nullptr || !writableByUs(where)) {
         return false;
     }
     const fs::path questions = where / "progress-questions.csv";

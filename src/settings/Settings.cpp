@@ -1,5 +1,7 @@
 #include "settings/Settings.hpp"
 
+#include "app/Platform.hpp"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -44,26 +46,6 @@ int toggleFromWord(const std::string& word) {
 
 const char* toggleWord(int toggle) {
     return toggle == 1 ? "ON" : "OFF";
-}
-
-// Writable for this process, and not marked read-only: the superuser passes every access()
-// check, so a file or folder without any write permission bit counts as read-only for all.
-bool writable(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
-        return false;
-    }
-    const fs::perms writeBits =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & writeBits) == fs::perms::none) {
-        return false;
-    }
-#ifdef _WIN32
-    return _waccess(path.c_str(), 2) == 0;
-#else
-    return access(path.c_str(), W_OK) == 0;
-#endif
 }
 
 // Creates a new, empty file with a name no other writer uses, in the folder of `target`, and
@@ -171,7 +153,7 @@ bool Settings::save() const {
     }
     std::error_code error;
     const bool targetExists = fs::exists(target, error);
-    if (!writable(folder) || (targetExists && !writable(target))) {
+    if (!writableByUs(folder) || (targetExists && !writableByUs(target))) {
         return false;
     }
 

@@ -1,17 +1,14 @@
 #include "tutor/HintCard.hpp"
 
 #include "tutor/Wording.hpp"
+#include "widgets/Palette.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace {
 
-const Colour kPanel(231, 231, 231, 255);
 const Colour kBorder(190, 190, 190, 255);
-const Colour kInk(30, 30, 30, 255);
-const Colour kMultiplying(30, 30, 100, 255);
-const Colour kAdding(150, 50, 150, 255);
 
 const unsigned kTextSize = 24;
 const float kPadding = 12;
@@ -20,7 +17,7 @@ const float kBorderWidth = 2;
 
 /// Whether the text's glyphs, drawn at size 24 from x = 0, end within `width`.
 bool fits(const std::string& text, float width) {
-    const sf::FloatRect bounds = labelBounds(Label(text, kInk, 0, 0, kTextSize));
+    const sf::FloatRect bounds = labelBounds(Label(text, palette::ink, 0, 0, kTextSize));
     return bounds.left + bounds.width <= width;
 }
 
@@ -150,7 +147,7 @@ void HintCard::draw(RenderContext& context) {
     const std::size_t count = std::min(sentenceLines.size(), room);
     const float height = 2 * kPadding + static_cast<float>(count + 1) * kLineHeight;
 
-    context.drawFilledBox(kPanel, sf::FloatRect(area.left, area.top, area.width, height));
+    context.drawFilledBox(palette::panel, sf::FloatRect(area.left, area.top, area.width, height));
     // The outline lies outside its rectangle, so the rectangle is set in by its width.
     context.drawOutlinedBox(kBorder,
                             sf::FloatRect(area.left + kBorderWidth, area.top + kBorderWidth,
@@ -159,10 +156,10 @@ void HintCard::draw(RenderContext& context) {
 
     const float x = area.left + kPadding;
     float y = area.top + kPadding;
-    context.drawLabel(Label(headingText, kInk, x, y, kTextSize));
-    Colour colour = kInk;
+    context.drawLabel(Label(headingText, palette::ink, x, y, kTextSize));
+    Colour colour = palette::ink;
     if (held == Stage::Worked) {
-        colour = phase == StepPhase::Add ? kAdding : kMultiplying;
+        colour = phase == StepPhase::Add ? palette::adding : palette::multiplying;
     }
     for (std::size_t i = 0; i < count; ++i) {
         y += kLineHeight;
