@@ -6,6 +6,8 @@
 
 #include "app/Application.hpp"
 #include "app/InputRouting.hpp"
+#include "progress/ProgressView.hpp"
+#include "progress/ScoreCard.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
 #include "worksheet/Stringify.hpp"
@@ -301,6 +303,22 @@ private:
 
     void deliver(const sf::Event& event) { routeEvent(app, event); }
 
+    /// A key press event, as the window delivers it.
+    void pressKey(sf::Keyboard::Key key) {
+        sf::Event event{};
+        event.type = sf::Event::KeyPressed;
+        event.key.code = key;
+        deliver(event);
+    }
+
+    /// A typed character, as the window delivers it.
+    void typeText(sf::Uint32 character) {
+        sf::Event event{};
+        event.type = sf::Event::TextEntered;
+        event.text.unicode = character;
+        deliver(event);
+    }
+
     sf::Vector2i jitter(float x, float y, int spread) {
         return {static_cast<int>(x) + pick(2 * spread + 1) - spread,
                 static_cast<int>(y) + pick(2 * spread + 1) - spread};
@@ -314,7 +332,7 @@ private:
     /// A point where something happens, or now and then anywhere (even off the window).
     sf::Vector2i target() {
         const Calculation& sheet = app.calculation;
-        switch (pick(13)) {
+        switch (pick(14)) {
         case 0:
         case 1: {
             const int button = pick(6);
@@ -348,6 +366,15 @@ private:
             return inside({sheet.operandEntry.goButton.x, sheet.operandEntry.goButton.y, 100, 50});
         case 11:
             return inside(pick(2) == 0 ? app.bubbleArea : app.aboutArea);
+        case 12: {
+            // The score card, and the progress view's buttons while it is open.
+            if (!app.progressView.isOpen()) {
+                const sf::IntRect card = ScoreCard::area;
+                return inside({static_cast<float>(card.left), static_cast<float>(card.top),
+                               static_cast<float>(card.width), static_cast<float>(card.height)});
+            }
+            return inside(pick(2) == 0 ? ProgressView::closeArea : ProgressView::exportArea);
+        }
         default:
             return {pick(1200) - 80, pick(920) - 80};
         }
@@ -372,27 +399,27 @@ private:
             const bool multiplying = sheet.mode == Calculation::Multiplying ||
                                      sheet.mode == Calculation::MultiplyingWrong;
             const int expected = multiplying ? sheet.expectedProduct() : sheet.expectedSum();
-            routeKey(sheet, sf::Keyboard::Right);
-            routeText(sheet, static_cast<sf::Uint32>('0' + expected % 10));
+            pressKey(sf::Keyboard::Right);
+            typeText(static_cast<sf::Uint32>('0' + expected % 10));
             if (expected > 9 || pick(2) == 0) {
-                routeText(sheet, static_cast<sf::Uint32>('0' + expected / 10));
+                typeText(static_cast<sf::Uint32>('0' + expected / 10));
             } else {
-                routeKey(sheet, sf::Keyboard::Delete);
+                pressKey(sf::Keyboard::Delete);
             }
             if (pick(4) != 0) {
-                routeKey(sheet, sf::Keyboard::Return);
+                pressKey(sf::Keyboard::Return);
             }
             return "answer " + std::to_string(expected);
         }
         if (sheet.mode == Calculation::Entry) {
             const int digits = 1 + pick(6);
             for (int i = 0; i < digits; ++i) {
-                routeText(sheet, static_cast<sf::Uint32>('1' + pick(9)));
+                typeText(static_cast<sf::Uint32>('1' + pick(9)));
             }
-            routeKey(sheet, sf::Keyboard::Return);
+            pressKey(sf::Keyboard::Return);
             return "type a number of " + std::to_string(digits) + " digits";
         }
-        routeKey(sheet, sf::Keyboard::Return);
+        pressKey(sf::Keyboard::Return);
         return "return";
     }
 
@@ -407,8 +434,9 @@ struct SoakRun {
     int events;
 };
 
-// Three streams; in the sanitizer build they take a few seconds each.
-const SoakRun kRuns[] = {{20240601u, 8000}, {7u, 8000}, {123456789u, 8000}};
+// Three streams; in the sanitizer build they take a few seconds each. Each must reach every
+// phase (a stream that stays at the first level sees only single-row questions and no sum).
+const SoakRun kRuns[] = {{20240601u, 8000}, {11u, 8000}, {123456789u, 8000}};
 
 class SoakTest : public ::testing::TestWithParam<SoakRun> {};
 
