@@ -99,6 +99,12 @@ row1=$(count_colour "$(shot dragged)" "$(s 521)" "$(s 150)" "$(s 150)" "$(s 50)"
 [ "$row0" -gt 200 ] && [ "$row1" -gt 200 ] ||
   fail "the numbers were not dropped into rows 0 and 1 ($row0 and $row1 ink pixels)"
 
+note "no smaller than 512 x 384"
+xdotool windowsize --sync "$E2E_WINDOW" 300 200 2>/dev/null || xdotool windowsize "$E2E_WINDOW" 300 200
+settle 0.8
+xdotool getwindowgeometry "$E2E_WINDOW" | grep -q "Geometry: 512x384" ||
+  fail "a 300 x 200 window was not set back to 512 x 384: $(xdotool getwindowgeometry "$E2E_WINDOW")"
+
 note "800 x 700: letterboxed, margins do nothing"
 resize_to 800 700
 xdotool mousemove --window "$E2E_WINDOW" 400 20
