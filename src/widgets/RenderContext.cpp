@@ -234,6 +234,19 @@ void RenderContext::draw(const DrawList& list) {
     if (window == nullptr) {
         return;
     }
+    // Laying the texts out first puts any new glyphs into the font's texture before drawing
+    // starts rather than between draws, where the changed texture costs far more.
+    for (const DrawList::Command& command : list.commands()) {
+        if (const auto* text = std::get_if<DrawList::Text>(&command)) {
+            if (text->font != nullptr) {
+                sf::Text* laidOut = texts.find(list.bytesOf(*text), text->length,
+                                               text->characterSize, text->centred);
+                if (laidOut != nullptr) {
+                    laidOut->getLocalBounds();
+                }
+            }
+        }
+    }
     for (const DrawList::Command& command : list.commands()) {
         switch (command.index()) {
         case 0:
