@@ -81,7 +81,7 @@ Files: *
 Copyright: 2026 The Pommavel developers
 License: MIT
 
-Files: usr/share/pommavel/resources/fonts/*
+Files: resources/fonts/*
 Copyright: 2010 Google Corporation; 2012 Red Hat, Inc.
 License: OFL-1.1
 
