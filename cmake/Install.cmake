@@ -7,6 +7,8 @@
 #                                    settings file, which each user keeps in the working folder
 #   share/pommavel/Help/             the help page and its pictures
 #   share/applications/, share/icons/hicolor/, share/metainfo/   desktop integration
+#   share/doc/pommavel/copyright     the licences: MIT for the program, its art and help page,
+#                                    the font's own licence for the font
 if(WIN32)
   return()
 endif()
@@ -56,10 +58,47 @@ foreach(size 32x32 64x64 128x128 256x256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
 endforeach()
 
+# The copyright file in Debian's machine-readable form, made from LICENSE and the font's
+# licence text; a licence text's lines are indented by one space and its blank lines are " .".
+function(pommavel_copyright_text file out)
+  file(READ ${file} text)
+  string(STRIP "${text}" text)
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text "${text}")
+  set(${out} " ${text}" PARENT_SCOPE)
+endfunction()
+pommavel_copyright_text(${PROJECT_SOURCE_DIR}/LICENSE POMMAVEL_MIT_TEXT)
+pommavel_copyright_text(${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE-LiberationSans.txt
+                        POMMAVEL_FONT_TEXT)
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Pommavel
+Comment: The program, its pictures and sounds and its help page are released under the MIT
+ licence; the font keeps its own licence.
+
+Files: *
+Copyright: 2026 The Pommavel developers
+License: MIT
+
+Files: resources/fonts/*
+Copyright: 2010 Google Corporation; 2012 Red Hat, Inc.
+License: OFL-1.1
+
+License: MIT
+${POMMAVEL_MIT_TEXT}
+
+License: OFL-1.1
+${POMMAVEL_FONT_TEXT}
+")
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pommavel)
+
 # Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME "pommavel")
 set(CPACK_PACKAGE_VENDOR "Tallowick")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_CONTACT "Tallowick <pommavel@tallowick.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "practise long multiplication by the written column method")

@@ -58,9 +58,15 @@ for path in ./usr/bin/pommavel ./usr/lib/pommavel/pommavel \
     ./usr/share/applications/pommavel.desktop \
     ./usr/share/metainfo/io.github.tallowick.Pommavel.metainfo.xml \
     ./usr/share/icons/hicolor/256x256/apps/pommavel.png \
-    ./usr/share/pommavel/resources/fonts/arial.ttf; do
+    ./usr/share/pommavel/resources/fonts/arial.ttf \
+    ./usr/share/pommavel/resources/fonts/LICENSE-LiberationSans.txt \
+    ./usr/share/doc/pommavel/copyright; do
     grep -q " $path\$" <<<"$contents" || fail "package lacks $path"
 done
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/pommavel/copyright)
+grep -q '^License: MIT$' <<<"$copyright" || fail "the copyright file names no MIT licence"
+grep -q '^ Permission is hereby granted' <<<"$copyright" || fail "the copyright file lacks the MIT text"
+grep -q '^License: OFL-1.1$' <<<"$copyright" || fail "the copyright file lacks the font's licence"
 if grep -q 'settings\.txt' <<<"$contents"; then
     fail "package ships a settings file"
 fi

@@ -11,6 +11,10 @@ void FramePresenter::noteEvent(const sf::Event& event) {
     schedule.noteEvent(event);
 }
 
+void FramePresenter::noteWindowChanged() {
+    windowChanged = true;
+}
+
 bool FramePresenter::present(const std::function<void()>& drawScene) {
     context.beginDescription();
     drawScene();
@@ -18,9 +22,10 @@ bool FramePresenter::present(const std::function<void()>& drawScene) {
 
     const sf::Time now = clock.getElapsedTime();
     bool drew = false;
-    if (drawEveryFrame || schedule.mustDraw(looksDifferent, now)) {
+    if (drawEveryFrame || windowChanged || schedule.mustDraw(looksDifferent, now)) {
+        windowChanged = false;
         target.clear(sf::Color(200, 200, 200, 255));
-        drawScene();
+        context.drawDescribed();
         show();
         context.markShown();
         schedule.shown(now);

@@ -7,9 +7,10 @@
 
 #include <functional>
 
-/// Puts the program's frames on screen. Every frame is first described through the
-/// `RenderContext`; it is cleared, drawn and shown only when the schedule asks for it (it looks
-/// different, an event came, or the picture is due for a refresh). A frame that needs no
+/// Puts the program's frames on screen. Every frame's scene is recorded once through the
+/// `RenderContext` as a list of drawing commands; the list is drawn and shown only when the
+/// schedule asks for it (it differs from the list on screen, an event came, the window changed,
+/// or the picture is due for a refresh). A frame that needs no
 /// drawing waits out the rest of its time instead, so a program that sits still costs next to
 /// nothing, while what the window shows is exactly what drawing every frame would show.
 class FramePresenter {
@@ -26,7 +27,10 @@ public:
 
     /// Notes an event of the coming frame.
     void noteEvent(const sf::Event& event);
-    /// Describes the frame `drawScene` draws, then draws and shows it if needed or else waits;
+    /// Notes that the window was resized or made anew: the next frame is drawn whatever it
+    /// looks like.
+    void noteWindowChanged();
+    /// Records the frame `drawScene` draws, then draws and shows it if needed or else waits;
     /// true when it drew.
     bool present(const std::function<void()>& drawScene);
 
@@ -41,4 +45,5 @@ private:
     Wait wait;
     sf::Clock clock;
     sf::Time frameStart;
+    bool windowChanged = false;
 };

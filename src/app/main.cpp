@@ -4,6 +4,7 @@
 #include "app/InputRouting.hpp"
 #include "app/Platform.hpp"
 #include "app/StartUpHelper.hpp"
+#include "app/ViewScaling.hpp"
 #include "settings/Settings.hpp"
 #include "widgets/RenderContext.hpp"
 
@@ -11,6 +12,34 @@
 
 #include <cstdlib>
 #include <ctime>
+
+namespace {
+
+const char* const kTitle = "Tallowick - Pommavel";
+
+// Makes (or makes again) the window: full screen in the desktop's mode, or a resizable window of
+// `size`; the settings every new window needs are set again.
+void openWindow(sf::RenderWindow& window, bool fullScreen, sf::Vector2u size) {
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    if (fullScreen) {
+        window.create(desktop, kTitle, sf::Style::Fullscreen, sf::ContextSettings());
+    } else {
+        window.create(sf::VideoMode(size.x, size.y, desktop.bitsPerPixel), kTitle,
+                      sf::Style::Default, sf::ContextSettings());
+    }
+    window.setFramerateLimit(60);
+    window.setIcon(programIcon.width, programIcon.height, programIcon.pixels);
+}
+
+// Fits the layout into the window as it is now.
+ViewScaling fitLayout(sf::RenderWindow& window, RenderContext& context) {
+    const ViewScaling scaling(window.getSize());
+    window.setView(scaling.view());
+    context.setScale(scaling.scale());
+    return scaling;
+}
+
+} // namespace
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -35,13 +64,14 @@ int main(int, char**) {
     fonts.emplace_back();
     fonts[0].loadFromFile("resources/fonts/arial.ttf");
 
-    sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
-    sf::RenderWindow window(sf::VideoMode(1024, 768, desktop.bitsPerPixel), "Tallowick - Pommavel",
-                            sf::Style::Titlebar | sf::Style::Close, sf::ContextSettings());
-    window.setFramerateLimit(60);
-    window.setIcon(programIcon.width, programIcon.height, programIcon.pixels);
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    sf::RenderWindow window;
+    openWindow(window, false, ViewScaling::startSize({desktop.width, desktop.height}));
+    bool fullScreen = false;
+    sf::Vector2u windowedSize = window.getSize();
 
     RenderContext renderContext(&window);
+    ViewScaling scaling = fitLayout(window, renderContext);
     Settings settings;
     settings.load();
     startUp.finish();
@@ -53,14 +83,34 @@ int main(int, char**) {
     while (window.isOpen()) {
         sf::Event event;
         while (window.pollEvent(event)) {
+            if (event.type == sf::Event::Resized) {
+                const sf::Vector2u size = window.getSize();
+                if (!fullScreen && ViewScaling::atLeastMinimum(size) != size) {
+                    window.setSize(ViewScaling::atLeastMinimum(size));
+                }
+                scaling = fitLayout(window, renderContext);
+                presenter.noteWindowChanged();
+            }
+            // F11 switches between full screen and the window as it was; it does nothing else.
+            if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F11) {
+                if (!fullScreen) {
+                    windowedSize = window.getSize();
+                }
+                fullScreen = !fullScreen;
+                openWindow(window, fullScreen, windowedSize);
+                scaling = fitLayout(window, renderContext);
+                presenter.noteWindowChanged();
+                continue;
+            }
             presenter.noteEvent(event);
-            if (routeEvent(app, event)) {
+            // Every position reaches the program in layout coordinates.
+            if (routeEvent(app, scaling.toLayout(event))) {
                 window.close();
             }
         }
 
         float dt = frameClock.restart().asSeconds();
-        sf::Vector2i mouse = sf::Mouse::getPosition(window);
+        const sf::Vector2i mouse = scaling.toLayout(sf::Mouse::getPosition(window));
         app.update(dt, mouse);
         // The next frame's time runs from here.
         frameClock.restart();

@@ -1,14 +1,10 @@
 #include "widgets/RenderContext.hpp"
 
-#include "widgets/PreloadedPictures.hpp"
-
 #include <SFML/OpenGL.hpp>
-
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 std::vector<sf::Font> fonts;
@@ -18,20 +14,6 @@ namespace {
 sf::Uint8 lowByte(int channel) {
     return static_cast<sf::Uint8>(channel & 0xFF);
 }
-
-// Every text helper starts from the same text: the label's bytes, fonts[0], size 30.
-sf::Text makeText(const std::string& bytes) {
-    sf::Text text;
-    if (!fonts.empty()) {
-        text.setFont(fonts[0]);
-    }
-    text.setString(latin1ToSfString(bytes));
-    text.setCharacterSize(30);
-    return text;
-}
-
-// Texts of one character size kept laid out at most; more are made again when needed.
-constexpr std::size_t kMaxTextsPerSize = 256;
 
 // The text the measuring helpers share: the bytes in fonts[0] at the given size. Without a
 // font it stays fontless and measures empty, as a fresh text would.
@@ -47,31 +29,6 @@ const sf::Text& measuringText(const std::string& bytes, unsigned characterSize) 
     return text;
 }
 
-// Decodes the picture into the texture and finds the smallest rectangle outside which every
-// pixel is fully transparent (empty when all are).
-bool decode(const std::string& path, sf::Texture& texture, sf::IntRect& visible) {
-    sf::Image picture;
-    if (!PreloadedPictures::loadImage(picture, path) || !texture.loadFromImage(picture)) {
-        return false;
-    }
-    const sf::Vector2u size = picture.getSize();
-    const sf::Uint8* pixels = picture.getPixelsPtr();
-    unsigned left = size.x, top = size.y, right = 0, bottom = 0;
-    for (unsigned row = 0; row < size.y; ++row) {
-        for (unsigned column = 0; column < size.x; ++column) {
-            if (pixels[(std::size_t(row) * size.x + column) * 4 + 3] != 0) {
-                left = std::min(left, column);
-                right = std::max(right, column + 1);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row + 1);
-            }
-        }
-    }
-    visible = right > left ? sf::IntRect(int(left), int(top), int(right - left), int(bottom - top))
-                           : sf::IntRect(0, 0, 0, 0);
-    return true;
-}
-
 // Whether a rectangle lies on whole pixels, so that filling it covers exactly whole pixels.
 bool wholePixels(const sf::FloatRect& rect) {
     return std::floor(rect.left) == rect.left && std::floor(rect.top) == rect.top &&
@@ -80,12 +37,13 @@ bool wholePixels(const sf::FloatRect& rect) {
            rect.height < 1e6f;
 }
 
-// Whether the target shows its own pixels one to one, as the program always has it.
-bool defaultView(const sf::RenderTarget& target) {
+// Whether the target's view shows its pixels one to one from its top-left corner. (Its default
+// view is no guide: a window keeps the default view of the size it was made with.)
+bool onePixelPerUnit(const sf::RenderTarget& target) {
     const sf::View& view = target.getView();
-    const sf::View& plain = target.getDefaultView();
-    return view.getCenter() == plain.getCenter() && view.getSize() == plain.getSize() &&
-           view.getRotation() == plain.getRotation() && view.getViewport() == plain.getViewport();
+    const sf::Vector2f size(target.getSize());
+    return view.getSize() == size && view.getCenter() == size * 0.5f && view.getRotation() == 0 &&
+           view.getViewport() == sf::FloatRect(0, 0, 1, 1);
 }
 
 #ifndef APIENTRY
@@ -130,41 +88,11 @@ sf::RenderStates blendingFor(sf::Color colour) {
     return colour.a == 255 ? sf::RenderStates(sf::BlendNone) : sf::RenderStates::Default;
 }
 
-// The file's device, inode, size and modification time in nanoseconds; false when it is not
-// there. Any change of these means the picture may have changed.
-bool fileStamp(const std::string& path, unsigned long long stamp[4]) {
-#ifdef _WIN32
-    struct _stat64 info;
-    if (_stat64(path.c_str(), &info) != 0) {
-        return false;
-    }
-    const unsigned long long nanoseconds =
-        static_cast<unsigned long long>(info.st_mtime) * 1000000000ULL;
-#else
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        return false;
-    }
-#if defined(__APPLE__)
-    const unsigned long long nanoseconds =
-        static_cast<unsigned long long>(info.st_mtimespec.tv_sec) * 1000000000ULL +
-        static_cast<unsigned long long>(info.st_mtimespec.tv_nsec);
-#else
-    const unsigned long long nanoseconds =
-        static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ULL +
-        static_cast<unsigned long long>(info.st_mtim.tv_nsec);
-#endif
-#endif
-    stamp[0] = static_cast<unsigned long long>(info.st_dev);
-    stamp[1] = static_cast<unsigned long long>(info.st_ino);
-    stamp[2] = static_cast<unsigned long long>(info.st_size);
-    stamp[3] = nanoseconds;
-    return true;
+std::array<float, 16> matrixOf(const sf::Transform& transform) {
+    std::array<float, 16> matrix;
+    std::memcpy(matrix.data(), transform.getMatrix(), sizeof(float) * 16);
+    return matrix;
 }
-
-// What each operation writes first into a frame's description, so that different operations
-// with similar arguments never describe alike.
-enum class Operation : unsigned char { Label, Line, OutlinedBox, FilledBox, Image, Sprite };
 
 } // namespace
 
@@ -187,119 +115,174 @@ sf::String latin1ToSfString(const std::string& bytes) {
 
 RenderContext::RenderContext(sf::RenderTarget* target) : window(target) {}
 
+void RenderContext::setScale(float pixelsPerUnit) {
+    if (pixelsPerUnit > 0 && pixelsPerUnit != texts.scale()) {
+        texts.setScale(pixelsPerUnit);
+        // The frame on screen was drawn for another scale.
+        anyShown = false;
+    }
+}
+
 void RenderContext::beginDescription() {
     describing = true;
-    description.clear();
+    frame.clear();
 }
 
 bool RenderContext::endDescription() {
     describing = false;
-    return !anyShown || description != shownDescription;
+    return !anyShown || frame != shown;
+}
+
+void RenderContext::drawDescribed() {
+    draw(frame);
 }
 
 void RenderContext::markShown() {
-    // Swapping keeps both buffers' memory, so describing allocates nothing once warmed up.
-    shownDescription.swap(description);
+    // Swapping keeps both lists' memory, so recording allocates nothing once warmed up.
+    shown.swap(frame);
     anyShown = true;
 }
 
-void RenderContext::note(const void* bytes, std::size_t count) {
-    const auto* first = static_cast<const unsigned char*>(bytes);
-    description.insert(description.end(), first, first + count);
+DrawList& RenderContext::commandsTo() {
+    if (!describing) {
+        immediate.clear();
+        return immediate;
+    }
+    return frame;
 }
 
-void RenderContext::noteText(const std::string& text) {
-    noteValue(text.size());
-    note(text.data(), text.size());
-}
-
-void RenderContext::noteLabel(const Label& label, bool centred) {
-    noteValue(Operation::Label);
-    noteValue(centred);
-    noteText(label.text);
-    noteValue(label.x);
-    noteValue(label.y);
-    noteValue(label.characterSize);
-    noteValue(label.colour.toSf());
-    noteValue(fonts.empty() ? nullptr : &fonts[0]);
-}
-
-sf::Text* RenderContext::laidOutText(const Label& label, bool centred) {
-    // A text without a font draws nothing.
-    if (fonts.empty()) {
-        return nullptr;
+void RenderContext::drawNow() {
+    if (!describing) {
+        draw(immediate);
     }
-    TextsOfSize* sized = nullptr;
-    for (TextsOfSize& entry : texts) {
-        if (entry.characterSize == label.characterSize) {
-            sized = &entry;
-            break;
-        }
-    }
-    if (sized == nullptr) {
-        texts.emplace_back();
-        sized = &texts.back();
-        sized->characterSize = label.characterSize;
-    }
-    std::unordered_map<std::string, sf::Text>& known = centred ? sized->centred : sized->plain;
-    auto found = known.find(label.text);
-    if (found == known.end()) {
-        // Texts come and go with the questions; forgetting them all now and then keeps the
-        // memory flat over a long session.
-        if (known.size() >= kMaxTextsPerSize) {
-            known.clear();
-        }
-        sf::Text made = makeText(label.text);
-        if (centred) {
-            // Centred as measured at the starting size 30, whatever size it is drawn at.
-            const sf::FloatRect b = made.getLocalBounds();
-            made.setOrigin(b.left + b.width * 0.5f, b.top + b.height * 0.5f);
-        }
-        made.setCharacterSize(label.characterSize);
-        found = known.emplace(label.text, std::move(made)).first;
-    }
-    sf::Text& text = found->second;
-    // The font may have been replaced since the text was laid out.
-    text.setFont(fonts[0]);
-    return &text;
 }
 
 void RenderContext::drawLabel(const Label& label) {
-    drawText(label, false);
+    addText(label, false);
 }
 
 void RenderContext::drawLabelCentred(const Label& label) {
-    drawText(label, true);
+    addText(label, true);
 }
 
-void RenderContext::drawText(const Label& label, bool centred) {
-    sf::Text* text = laidOutText(label, centred);
-    if (describing) {
-        noteLabel(label, centred);
-        // Laying the glyphs out now puts any new ones into the font's texture before the
-        // frame's drawing starts rather than in the middle of it.
-        if (text != nullptr) {
-            text->getLocalBounds();
-        }
-        return;
-    }
-    if (text == nullptr) {
-        return;
-    }
-    text->setFillColor(label.colour.toSf());
-    text->setPosition(label.x, label.y);
-    window->draw(*text);
+void RenderContext::addText(const Label& label, bool centred) {
+    DrawList::Text text;
+    text.x = label.x;
+    text.y = label.y;
+    text.characterSize = label.characterSize;
+    text.colour = label.colour.toSf();
+    text.centred = centred;
+    text.font = fonts.empty() ? nullptr : &fonts[0];
+    commandsTo().addText(label.text, text);
+    drawNow();
 }
 
 void RenderContext::drawLine(const Line& line) {
-    if (describing) {
-        noteValue(Operation::Line);
-        for (float value : {line.x1, line.y1, line.x2, line.y2, line.thickness}) {
-            noteValue(value);
-        }
-        noteValue(line.colour.toSf());
+    commandsTo().add(
+        DrawList::Line{line.x1, line.y1, line.x2, line.y2, line.thickness, line.colour.toSf()});
+    drawNow();
+}
+
+void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& rect,
+                                    float thickness) {
+    commandsTo().add(DrawList::OutlinedBox{outline.toSf(), rect, thickness});
+    drawNow();
+}
+
+void RenderContext::drawFilledBox(const Colour& fill, const sf::FloatRect& rect) {
+    commandsTo().add(DrawList::FilledBox{fill.toSf(), rect});
+    drawNow();
+}
+
+void RenderContext::drawImage(std::string path, float x, float y) {
+    ImageCache::Found found;
+    if (!images.find(path, found)) {
         return;
     }
+    // Fully transparent pixels leave the target as it is, so only the rest is drawn, at the
+    // place it has in the whole picture.
+    sf::Transform place;
+    place.translate(x + static_cast<float>(found.visible.left),
+                    y + static_cast<float>(found.visible.top));
+    DrawList::Picture picture;
+    picture.texture = found.texture;
+    picture.rect = found.visible;
+    picture.colour = sf::Color::White;
+    picture.transform = matrixOf(place);
+    // The file's identity stands for its picture: a changed file draws differently.
+    picture.stamp = found.stamp;
+    commandsTo().add(picture);
+    drawNow();
+}
+
+void RenderContext::drawSprite(const sf::Sprite& placed) {
+    if (placed.getTexture() == nullptr) {
+        return;
+    }
+    DrawList::Picture picture;
+    picture.texture = placed.getTexture();
+    picture.rect = placed.getTextureRect();
+    picture.colour = placed.getColor();
+    picture.transform = matrixOf(placed.getTransform());
+    commandsTo().add(picture);
+    drawNow();
+}
+
+// --- drawing the commands ------------------------------------------------------------------
+
+void RenderContext::draw(const DrawList& list) {
+    if (window == nullptr) {
+        return;
+    }
+    // Laying the texts out first puts any new glyphs into the font's texture before drawing
+    // starts rather than between draws, where the changed texture costs far more.
+    for (const DrawList::Command& command : list.commands()) {
+        if (const auto* text = std::get_if<DrawList::Text>(&command)) {
+            if (text->font != nullptr) {
+                sf::Text* laidOut = texts.find(list.bytesOf(*text), text->length,
+                                               text->characterSize, text->centred);
+                if (laidOut != nullptr) {
+                    laidOut->getLocalBounds();
+                }
+            }
+        }
+    }
+    for (const DrawList::Command& command : list.commands()) {
+        switch (command.index()) {
+        case 0:
+            draw(list, std::get<DrawList::Text>(command));
+            break;
+        case 1:
+            draw(std::get<DrawList::Line>(command));
+            break;
+        case 2:
+            draw(std::get<DrawList::OutlinedBox>(command));
+            break;
+        case 3:
+            draw(std::get<DrawList::FilledBox>(command));
+            break;
+        default:
+            draw(std::get<DrawList::Picture>(command));
+            break;
+        }
+    }
+}
+
+void RenderContext::draw(const DrawList& list, const DrawList::Text& command) {
+    if (command.font == nullptr) {
+        return;
+    }
+    sf::Text* text =
+        texts.find(list.bytesOf(command), command.length, command.characterSize, command.centred);
+    if (text == nullptr) {
+        return;
+    }
+    text->setFillColor(command.colour);
+    text->setPosition(command.x, command.y);
+    window->draw(*text);
+}
+
+void RenderContext::draw(const DrawList::Line& line) {
     const float dx = std::fabs(line.x1 - line.x2);
     const float dy = std::fabs(line.y1 - line.y2);
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -313,13 +296,13 @@ void RenderContext::drawLine(const Line& line) {
     // Both differences are absolute, so the stroke always turns towards the lower right.
     const float angle = dy > 0.0f ? static_cast<float>(std::atan(dx / dy)) : 1.5707963f;
     lineShape.setRotation(angle * -57.3f);
-    lineShape.setFillColor(line.colour.toSf());
+    lineShape.setFillColor(line.colour);
     window->draw(lineShape);
 }
 
 bool RenderContext::clearRect(sf::Color colour, const sf::FloatRect& rect) {
     if (colour.a != 255 || !wholePixels(rect) || rect.width <= 0 || rect.height <= 0 ||
-        !defaultView(*window)) {
+        !onePixelPerUnit(*window)) {
         return false;
     }
     // The target's context is current from here on, which the first look-up needs too.
@@ -342,17 +325,10 @@ bool RenderContext::clearRect(sf::Color colour, const sf::FloatRect& rect) {
     return true;
 }
 
-void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& rect,
-                                    float thickness) {
-    const sf::Color colour = outline.toSf();
-    if (describing) {
-        noteValue(Operation::OutlinedBox);
-        noteValue(colour);
-        for (float value : {rect.left, rect.top, rect.width, rect.height, thickness}) {
-            noteValue(value);
-        }
-        return;
-    }
+void RenderContext::draw(const DrawList::OutlinedBox& box) {
+    const sf::Color colour = box.colour;
+    const sf::FloatRect& rect = box.rect;
+    const float thickness = box.thickness;
     // An outline drawn inwards or around a box of no size is left to the shape itself.
     if (thickness < 0 || rect.width <= 0 || rect.height <= 0) {
         boxShape.setSize(sf::Vector2f(rect.width, rect.height));
@@ -382,7 +358,7 @@ void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& 
     for (const sf::FloatRect& piece : pieces) {
         const sf::FloatRect placed(rect.left + piece.left, rect.top + piece.top, piece.width,
                                    piece.height);
-        if (!wholePixels(placed) || colour.a != 255 || !defaultView(*window)) {
+        if (!wholePixels(placed) || colour.a != 255 || !onePixelPerUnit(*window)) {
             cleared = false;
             break;
         }
@@ -415,85 +391,34 @@ void RenderContext::drawOutlinedBox(const Colour& outline, const sf::FloatRect& 
     window->draw(band, states);
 }
 
-void RenderContext::drawFilledBox(const Colour& fill, const sf::FloatRect& rect) {
-    const sf::Color colour = fill.toSf();
-    if (describing) {
-        noteValue(Operation::FilledBox);
-        noteValue(colour);
-        for (float value : {rect.left, rect.top, rect.width, rect.height}) {
-            noteValue(value);
-        }
+void RenderContext::draw(const DrawList::FilledBox& box) {
+    if (clearRect(box.colour, box.rect)) {
         return;
     }
-    if (clearRect(colour, rect)) {
-        return;
-    }
-    boxShape.setSize(sf::Vector2f(rect.width, rect.height));
-    boxShape.setPosition(rect.left, rect.top);
-    boxShape.setFillColor(colour);
+    boxShape.setSize(sf::Vector2f(box.rect.width, box.rect.height));
+    boxShape.setPosition(box.rect.left, box.rect.top);
+    boxShape.setFillColor(box.colour);
     boxShape.setOutlineThickness(0);
-    window->draw(boxShape, blendingFor(colour));
+    window->draw(boxShape, blendingFor(box.colour));
 }
 
-void RenderContext::drawImage(std::string path, float x, float y) {
-    unsigned long long stamp[4];
-    const bool present = fileStamp(path, stamp);
-    if (describing) {
-        // The file's identity stands for its picture: a changed file describes differently.
-        noteValue(Operation::Image);
-        noteText(path);
-        noteValue(x);
-        noteValue(y);
-        noteValue(present);
-        if (present) {
-            note(stamp, sizeof stamp);
-        }
-        return;
+void RenderContext::draw(const DrawList::Picture& picture) {
+    // Magnified or shrunk pictures are smoothed; at scale 1 every texel is one pixel.
+    const bool smooth = texts.scale() != 1;
+    if (picture.texture->isSmooth() != smooth) {
+        // The widgets own their textures as changeable objects; only the filtering changes.
+        const_cast<sf::Texture*>(picture.texture)->setSmooth(smooth);
     }
-    // A missing file draws nothing and is looked for again on the next call; trying to decode
-    // it would only repeat SFML's complaint every frame.
-    if (!present) {
-        const auto known = images.find(path);
-        if (known != images.end()) {
-            known->second.tried = false;
-        }
-        return;
-    }
-    ImageFile& image = images[path];
-    if (!image.tried || !std::equal(stamp, stamp + 4, image.stamp)) {
-        // New or changed: decode once; a file that will not decode is not tried again until
-        // it changes.
-        std::copy(stamp, stamp + 4, image.stamp);
-        image.tried = true;
-        image.usable = decode(path, image.texture, image.visible);
-    }
-    if (!image.usable || image.visible.width <= 0) {
-        return;
-    }
-    // Fully transparent pixels leave the target as it is, so only the rest is drawn, at the
-    // place it has in the whole picture.
-    sprite.setTexture(image.texture);
-    sprite.setTextureRect(image.visible);
-    sprite.setPosition(x + static_cast<float>(image.visible.left),
-                       y + static_cast<float>(image.visible.top));
-    window->draw(sprite);
-}
-
-void RenderContext::drawSprite(const sf::Sprite& picture) {
-    if (describing) {
-        noteValue(Operation::Sprite);
-        noteValue(picture.getTexture());
-        const sf::IntRect rect = picture.getTextureRect();
-        for (int value : {rect.left, rect.top, rect.width, rect.height}) {
-            noteValue(value);
-        }
-        noteValue(picture.getColor());
-        note(picture.getTransform().getMatrix(), 16 * sizeof(float));
-        return;
-    }
-    if (window != nullptr) {
-        window->draw(picture);
-    }
+    sprite.setTexture(*picture.texture);
+    sprite.setTextureRect(picture.rect);
+    sprite.setColor(picture.colour);
+    // The sprite itself stays untransformed; the recorded transform places it.
+    sf::RenderStates states;
+    states.transform =
+        sf::Transform(picture.transform[0], picture.transform[4], picture.transform[12],
+                      picture.transform[1], picture.transform[5], picture.transform[13],
+                      picture.transform[3], picture.transform[7], picture.transform[15]);
+    window->draw(sprite, states);
 }
 
 sf::FloatRect labelBounds(const Label& label) {

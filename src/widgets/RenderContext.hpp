@@ -1,10 +1,12 @@
 #pragma once
 
+#include "widgets/DrawList.hpp"
+#include "widgets/ImageCache.hpp"
+#include "widgets/TextCache.hpp"
+
 #include <SFML/Graphics.hpp>
 
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 /// A colour as four integer channels; each is reduced to its low 8 bits when drawn.
@@ -54,16 +56,14 @@ extern std::vector<sf::Font> fonts;
 
 /// Draws labels, lines, boxes, sprites and image files into one render target.
 ///
-/// A frame can also be described instead of drawn: between `beginDescription` and
-/// `endDescription` every operation writes down exactly what it would draw, and the end tells
-/// whether that differs from the frame last shown. A frame that would look the same as the one
-/// on screen then need not be drawn again.
+/// Between `beginDescription` and `endDescription` the drawing operations draw nothing: each
+/// appends a command to the frame's `DrawList`, and the end tells whether the list differs from
+/// the one of the frame last shown. `drawDescribed` then draws the list into the target, so
+/// the scene is walked once per frame and a frame like the one on screen need not be drawn
+/// at all. Outside a description every operation draws at once.
 ///
-/// Image files are decoded once and kept as textures; each draw looks at the file's
-/// modification time and size and decodes it again only when they have changed, so an edited
-/// picture shows on the next frame without costing a decode on every frame. Texts are laid out
-/// once per character size and content and then only moved and coloured, which draws exactly
-/// what a freshly made text would.
+/// Image files come from an `ImageCache` (decoded once, again only when the file changes);
+/// texts from a `TextCache` (laid out once per size and content).
 class RenderContext {
 public:
     /// The target everything is drawn into: the window in the program, a texture in tests.
@@ -86,58 +86,50 @@ public:
     /// Draws a sprite as it stands: its texture, rectangle, colour and placement.
     void drawSprite(const sf::Sprite& picture);
 
-    /// Starts describing a frame: until `endDescription` nothing is drawn, each operation only
-    /// writes down what it would draw (and prepares what it will need to draw it).
+    /// Sets how many target pixels one layout unit covers: texts are then laid out for that
+    /// many pixels and drawn back at their layout size, and pictures are smoothed when it is not
+    /// 1. A change makes the next frame differ from the one shown.
+    void setScale(float pixelsPerUnit);
+    /// The scale set last (1 at first).
+    float scale() const { return texts.scale(); }
+
+    /// Starts recording a frame: until `endDescription` nothing is drawn, each operation only
+    /// appends its command.
     void beginDescription();
-    /// Stops describing; true when the frame described differs from the one last shown (or
-    /// none has been shown yet).
+    /// Stops recording; true when the frame recorded differs from the one last shown (or none
+    /// has been shown yet).
     bool endDescription();
-    /// Notes that the frame last described is what the target now shows.
+    /// Draws the frame last recorded into the target.
+    void drawDescribed();
+    /// Notes that the frame last recorded is what the target now shows.
     void markShown();
 
 private:
-    /// What is known of one image file: its identity when last looked at and its texture.
-    struct ImageFile {
-        /// Device, inode, size and modification time (ns) of the file last decoded or tried.
-        unsigned long long stamp[4] = {0, 0, 0, 0};
-        /// The file was there when last looked at and has been decoded or tried.
-        bool tried = false;
-        /// The last decode succeeded and `texture` holds the picture.
-        bool usable = false;
-        sf::Texture texture;
-        /// The part of the picture that is not fully transparent; only it needs drawing.
-        sf::IntRect visible;
-    };
+    /// The list the next command goes to: the frame's while recording, else one drawn at once.
+    DrawList& commandsTo();
+    /// Outside a recording, draws the command just added.
+    void drawNow();
+    void addText(const Label& label, bool centred);
 
-    /// Texts laid out for one character size, by their bytes; drawn as they are, or centred.
-    struct TextsOfSize {
-        unsigned characterSize = 0;
-        std::unordered_map<std::string, sf::Text> plain;
-        std::unordered_map<std::string, sf::Text> centred;
-    };
-
-    /// The laid-out text for the label, made on first use; null when there is no font.
-    sf::Text* laidOutText(const Label& label, bool centred);
-    /// Draws (or describes) the label's text as laid out plainly or centred.
-    void drawText(const Label& label, bool centred);
+    void draw(const DrawList& list);
+    void draw(const DrawList& list, const DrawList::Text& text);
+    void draw(const DrawList::Line& line);
+    void draw(const DrawList::OutlinedBox& box);
+    void draw(const DrawList::FilledBox& box);
+    void draw(const DrawList::Picture& picture);
     /// Fills a whole-pixel rectangle with an opaque colour by clearing just that rectangle of
     /// the target; false (nothing done) when the rectangle or the target does not allow it.
     bool clearRect(sf::Color colour, const sf::FloatRect& rect);
 
-    /// Appends raw bytes to the description of the frame.
-    void note(const void* bytes, std::size_t count);
-    template <typename T> void noteValue(const T& value) { note(&value, sizeof value); }
-    void noteText(const std::string& text);
-    void noteLabel(const Label& label, bool centred);
-
     bool describing = false;
     bool anyShown = false;
-    std::vector<unsigned char> description;
-    std::vector<unsigned char> shownDescription;
+    DrawList frame;
+    DrawList shown;
+    DrawList immediate;
 
-    std::map<std::string, ImageFile> images;
-    std::vector<TextsOfSize> texts;
-    // Reused for every call, so drawing a line, a box or an image allocates nothing.
+    ImageCache images;
+    TextCache texts;
+    // Reused for every command, so drawing allocates nothing.
     sf::RectangleShape lineShape;
     sf::RectangleShape boxShape;
     sf::VertexArray band{sf::Triangles};

@@ -89,3 +89,33 @@ TEST(FramePresenterTest, DrawingEveryFrameCanBeAskedFor) {
     EXPECT_EQ(stage.shows, 3);
     EXPECT_TRUE(stage.waits.empty());
 }
+
+// The scene is walked once per frame, whether the frame is drawn or not.
+TEST(FramePresenterTest, EachFrameWalksTheSceneOnce) {
+    Stage stage;
+    int walks = 0;
+    const auto scene = [&] {
+        ++walks;
+        stage.off.context.drawFilledBox(stage.boxColour, sf::FloatRect(100, 100, 50, 50));
+    };
+    EXPECT_TRUE(stage.presenter.present(scene));
+    EXPECT_FALSE(stage.presenter.present(scene));
+    stage.boxColour = Colour(250, 50, 50, 255);
+    EXPECT_TRUE(stage.presenter.present(scene));
+    EXPECT_EQ(walks, 3);
+}
+
+// After a resize or a switch to full screen the window's contents are gone or stretched: the
+// next frame is drawn even though it looks like the last, and so is one at a new scale.
+TEST(FramePresenterTest, AChangedWindowOrScaleIsDrawnAgain) {
+    Stage stage;
+    stage.frame();
+    EXPECT_FALSE(stage.frame());
+    stage.presenter.noteWindowChanged();
+    EXPECT_TRUE(stage.frame());
+    EXPECT_FALSE(stage.frame());
+    stage.off.context.setScale(1.5f);
+    EXPECT_TRUE(stage.frame());
+    EXPECT_FALSE(stage.frame());
+    EXPECT_EQ(stage.shows, 3);
+}

@@ -59,7 +59,12 @@ $(diff <(echo "$expected") <(echo "$installed"))"
 ls "$share"/resources/fonts/*.ttf >/dev/null 2>&1 || fail "no font installed"
 ls "$share"/resources/fonts/ | grep -qi 'licen[cs]e' || fail "no font licence installed"
 [ ! -e "$share/resources/settings.txt" ] || fail "a settings file was installed"
-pass "program, launcher, resources and help installed"
+copyright=$stage/share/doc/pommavel/copyright
+[ -f "$copyright" ] || fail "no copyright file installed"
+grep -q '^License: MIT$' "$copyright" && grep -q '^ Copyright (c) 2026 The Pommavel developers$' "$copyright" ||
+    fail "the copyright file does not give the MIT licence"
+grep -q '^License: OFL-1.1$' "$copyright" || fail "the copyright file lacks the font's licence"
+pass "program, launcher, resources, help and licences installed"
 
 desktop=$stage/share/applications/pommavel.desktop
 metainfo=$stage/share/metainfo/io.github.tallowick.Pommavel.metainfo.xml
@@ -69,6 +74,7 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=pommavel' "$desktop" || fail "desktop entry does not run pommavel"
 grep -qx 'Icon=pommavel' "$desktop" || fail "desktop entry does not use the pommavel icon"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "metainfo does not say MIT"
 grep -q '<launchable type="desktop-id">pommavel.desktop</launchable>' "$metainfo" ||
     fail "metainfo does not launch pommavel.desktop"
 for size in 32 64 128 256; do

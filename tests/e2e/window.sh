@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window: its title, fixed size, clear colour, artwork, the about box opened and closed by
+# The window: its title, start size on a screen with room for it, resizability, clear colour, artwork, the about box opened and closed by
 # real clicks, and a clean exit through the window's close request.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -11,8 +11,8 @@ note "title and size"
 xdotool getwindowgeometry "$E2E_WINDOW" | grep -q "Geometry: 1024x768" ||
   fail "the window is not 1024 x 768: $(xdotool getwindowgeometry "$E2E_WINDOW")"
 hints="$(xprop -id "$E2E_WINDOW" WM_NORMAL_HINTS)"
-echo "$hints" | grep -q "program specified minimum size: 1024 by 768" || fail "no minimum size: $hints"
-echo "$hints" | grep -q "program specified maximum size: 1024 by 768" || fail "no maximum size: $hints"
+# Resizable: no fixed maximum size.
+if echo "$hints" | grep -q "program specified maximum size"; then fail "a fixed size: $hints"; fi
 xprop -id "$E2E_WINDOW" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "no close protocol"
 
 note "clear colour, artwork and logo"

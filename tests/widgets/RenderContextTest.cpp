@@ -594,3 +594,196 @@ TEST_F(ImageFiles, AChangedFileMakesTheFrameDiffer) {
     differs = describedDifferently(off.context, [&] { off.context.drawImage(path, 10, 10); });
     EXPECT_TRUE(differs) << "a file that went away";
 }
+
+// A recorded frame, drawn afterwards, is pixel for pixel what drawing at once gives.
+TEST(FrameDescriptionTest, DrawingARecordedFrameMatchesDrawingAtOnce) {
+    testsupport::RuntimeTree tree;
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromFile("resources/images/bubbles.png"));
+    Scene scene;
+    scene.spriteRect = sf::IntRect(0, 0, 64, 64);
+    for (bool centred : {false, true}) {
+        scene.centred = centred;
+        Offscreen recorded;
+        Offscreen direct;
+        recorded.context.beginDescription();
+        scene.draw(recorded.context, texture);
+        recorded.context.endDescription();
+        recorded.context.drawDescribed();
+        scene.draw(direct.context, texture);
+        recorded.capture();
+        direct.capture();
+        EXPECT_EQ(differingPixels(recorded, direct, sf::IntRect(0, 0, 1024, 768)), 0);
+        EXPECT_TRUE(anythingDrawn(recorded));
+    }
+}
+
+// --- drawing at a scale ------------------------------------------------------------------------
+
+namespace {
+
+/// The layout drawn through a view into a target `scale` times its size, as in a larger window.
+struct ScaledTarget {
+    sf::RenderTexture texture;
+    RenderContext context{&texture};
+    sf::Image image;
+
+    explicit ScaledTarget(float scale) {
+        texture.create(unsigned(1024 * scale), unsigned(768 * scale));
+        texture.setView(sf::View(sf::FloatRect(0, 0, 1024, 768)));
+        texture.clear(kGrey);
+        context.setScale(scale);
+    }
+    void capture() {
+        texture.display();
+        image = texture.getTexture().copyToImage();
+    }
+};
+
+/// Pixels of the text's ink (near its colour) and of its soft edge (neither ink nor background).
+struct InkCount {
+    int dark = 0;
+    int edge = 0;
+};
+
+InkCount countInk(const sf::Image& image, sf::Color ink) {
+    InkCount count;
+    for (unsigned y = 0; y < image.getSize().y; ++y) {
+        for (unsigned x = 0; x < image.getSize().x; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            if (testsupport::near(c, ink, 30)) {
+                ++count.dark;
+            } else if (!testsupport::near(c, kGrey, 8)) {
+                ++count.edge;
+            }
+        }
+    }
+    return count;
+}
+
+// The bounding box of every pixel that differs from the clear colour, in layout units.
+sf::FloatRect inkBoxOf(const sf::Image& image, float scale) {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    for (unsigned y = 0; y < image.getSize().y; ++y) {
+        for (unsigned x = 0; x < image.getSize().x; ++x) {
+            if (image.getPixel(x, y) != kGrey) {
+                left = std::min(left, int(x));
+                top = std::min(top, int(y));
+                right = std::max(right, int(x) + 1);
+                bottom = std::max(bottom, int(y) + 1);
+            }
+        }
+    }
+    return sf::FloatRect(float(left) / scale, float(top) / scale, float(right - left) / scale,
+                         float(bottom - top) / scale);
+}
+
+} // namespace
+
+// Texts are laid out for the target's pixels: at scale 2 the soft edge stays about one pixel
+// wide while the ink grows with the area, so there are about half as many edge pixels per ink
+// pixel as at scale 1. A text merely magnified keeps the ratio of scale 1.
+TEST(ScaledDrawingTest, TextsAreSharpAtALargerScale) {
+    const Label label("1234567890 \xD7 Help", Colour(30, 30, 30, 255), 40, 100, 48);
+    const sf::Color ink = label.colour.toSf();
+
+    ScaledTarget one(1);
+    one.context.drawLabel(label);
+    one.capture();
+    ScaledTarget two(2);
+    two.context.drawLabel(label);
+    two.capture();
+
+    // The same text at scale 1, magnified twice with smoothing.
+    sf::Texture small;
+    ASSERT_TRUE(small.loadFromImage(one.image));
+    small.setSmooth(true);
+    sf::RenderTexture magnified;
+    ASSERT_TRUE(magnified.create(2048, 1536));
+    sf::Sprite sprite(small);
+    sprite.setScale(2, 2);
+    magnified.draw(sprite);
+    magnified.display();
+
+    const InkCount atOne = countInk(one.image, ink);
+    const InkCount atTwo = countInk(two.image, ink);
+    const InkCount blown = countInk(magnified.getTexture().copyToImage(), ink);
+    ASSERT_GT(atOne.dark, 500);
+    const double ratioOne = double(atOne.edge) / atOne.dark;
+    const double ratioTwo = double(atTwo.edge) / atTwo.dark;
+    const double ratioBlown = double(blown.edge) / blown.dark;
+    EXPECT_LT(ratioTwo, ratioOne * 0.65) << ratioOne << " at scale 1, " << ratioTwo << " at 2";
+    EXPECT_GT(ratioTwo, ratioOne * 0.3) << ratioOne << " at scale 1, " << ratioTwo << " at 2";
+    EXPECT_GT(ratioBlown, ratioOne * 0.8) << "magnified: " << ratioBlown;
+}
+
+// Laid out at another size, texts still stand where they stand at scale 1: plain ones from
+// their position, centred ones around it.
+TEST(ScaledDrawingTest, ScaledTextsKeepTheirPlaceInTheLayout) {
+    const Label labels[] = {
+        Label("1035", Colour(30, 30, 30, 255), 300, 200, 48),
+        Label("New Question", Colour(30, 30, 30, 255), 791, 71, 16),
+    };
+    for (const float scale : {1.5f, 2.0f, 0.78125f}) {
+        for (bool centred : {false, true}) {
+            for (const Label& label : labels) {
+                ScaledTarget one(1);
+                ScaledTarget scaled(scale);
+                for (ScaledTarget* t : {&one, &scaled}) {
+                    if (centred) {
+                        t->context.drawLabelCentred(label);
+                    } else {
+                        t->context.drawLabel(label);
+                    }
+                    t->capture();
+                }
+                const sf::FloatRect a = inkBoxOf(one.image, 1);
+                const sf::FloatRect b = inkBoxOf(scaled.image, scale);
+                const float slack = 1.5f + 1 / scale;
+                // Glyph advances are whole pixels at every size, so a long text's width may
+                // differ by a few per cent.
+                const float widthSlack = slack + a.width * 0.03f;
+                SCOPED_TRACE(label.text + " at " + std::to_string(scale) +
+                             (centred ? " centred" : ""));
+                EXPECT_NEAR(b.left, a.left, centred ? widthSlack / 2 + slack : slack);
+                EXPECT_NEAR(b.top, a.top, slack);
+                EXPECT_NEAR(b.left + b.width, a.left + a.width,
+                            centred ? widthSlack / 2 + slack : widthSlack);
+                EXPECT_NEAR(b.top + b.height, a.top + a.height, slack);
+            }
+        }
+    }
+}
+
+// Pictures are smoothed only when they are not drawn one texel to one pixel.
+TEST(ScaledDrawingTest, PicturesAreSmoothedOnlyAtAScaleOtherThanOne) {
+    testsupport::RuntimeTree tree;
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromFile("resources/images/bubbles.png"));
+    ScaledTarget target(1.5f);
+    target.context.drawSprite(sf::Sprite(texture));
+    EXPECT_TRUE(texture.isSmooth());
+    target.context.setScale(1);
+    target.context.drawSprite(sf::Sprite(texture));
+    EXPECT_FALSE(texture.isSmooth());
+}
+
+// Boxes, outlines and lines drawn through a scaled view cover their scaled pixels, as shapes
+// would.
+TEST(ScaledDrawingTest, BoxesCoverTheirScaledPixels) {
+    ScaledTarget target(1.5f);
+    target.context.drawFilledBox(Colour(231, 231, 231, 255), sf::FloatRect(15, 80, 712, 584));
+    target.context.drawOutlinedBox(Colour(217, 115, 115, 255), sf::FloatRect(200, 100, 250, 200),
+                                   2);
+    target.capture();
+    const auto at = [&](unsigned x, unsigned y) { return target.image.getPixel(x, y); };
+    EXPECT_EQ(at(24, 121), sf::Color(231, 231, 231));
+    EXPECT_EQ(at(1089, 995), sf::Color(231, 231, 231));
+    EXPECT_EQ(at(1092, 1000), kGrey);
+    EXPECT_EQ(at(21, 121), kGrey);
+    // The outline, 3 pixels wide around (300, 150) to (675, 450).
+    EXPECT_EQ(at(298, 300), sf::Color(217, 115, 115));
+    EXPECT_EQ(at(676, 300), sf::Color(217, 115, 115));
+    EXPECT_EQ(at(500, 451), sf::Color(217, 115, 115));
+    EXPECT_EQ(at(500, 300), sf::Color(231, 231, 231));
+}
