@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A read-only settings file, and a read-only resources folder: the program starts, says
 # nothing about it, the choices made on the settings panel hold for the run (Highlight off
-# and on again shows in the worksheet), and the file is left exactly as it was. The writer
+# and on again shows in the worksheet), and the file is left exactly as it was (in the
+# read-only folder the learning record is not written either). The writer
 # looks at the permission bits, so this holds for the superuser too.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -25,13 +26,20 @@ restore_permissions() {
 }
 trap restore_permissions EXIT
 
+# settings_listing: the resources folder as ls shows it, leaving out the learning record, which
+# the program keeps beside the settings whenever the folder can be written (and the folder's own
+# entry, whose time changes with it).
+settings_listing() {
+  ls -la --time-style=full-iso "$E2E_RUN/resources" | grep -Ev ' (\.|progress\.db.*)$'
+}
+
 # highlighted NAME: pixels of the highlight colour in the grid of screenshot NAME.
 highlighted() { count_colour "$(shot "$1")" 171 100 500 450 "${HIGHLIGHT[@]}" 20; }
 
 # one_case WHAT: runs the program against the prepared tree and checks it.
 one_case() {
   local what="$1" before_listing after_listing
-  before_listing="$(ls -la --time-style=full-iso "$E2E_RUN/resources")"
+  before_listing="$(settings_listing)"
   note "$what"
   start_program
 
@@ -59,7 +67,7 @@ one_case() {
   [ "$E2E_STATUS" -eq 0 ] || fail "$what: exit status $E2E_STATUS"
 
   cmp -s "$ORIGINAL" "$E2E_RUN/resources/settings.txt" || fail "$what: the settings file was changed"
-  after_listing="$(ls -la --time-style=full-iso "$E2E_RUN/resources")"
+  after_listing="$(settings_listing)"
   [ "$before_listing" = "$after_listing" ] ||
     fail "$what: the resources folder changed:"$'\n'"$before_listing"$'\n'"---"$'\n'"$after_listing"
   if grep -Eiv '^Setting vertical sync not supported$' "$E2E_DIR/program.log" |
@@ -74,6 +82,10 @@ one_case "read-only file"
 
 chmod 644 "$E2E_RUN/resources/settings.txt"
 chmod 555 "$E2E_RUN/resources"
+full_listing="$(ls -la --time-style=full-iso "$E2E_RUN/resources")"
 one_case "read-only folder"
+# In a read-only folder the record is not kept either: nothing at all has changed.
+[ "$(ls -la --time-style=full-iso "$E2E_RUN/resources")" = "$full_listing" ] ||
+  fail "read-only folder: the record changed the folder"
 
 echo "PASS"

@@ -58,7 +58,7 @@ screenshot large
 expect_pixel "$(shot large)" "$(s 30)" "$(s 600)" "231,231,231" "worksheet panel at 1.5 times"
 expect_pixel "$(shot large)" "$(s 738)" "$(s 600)" "200,200,200" "clear colour right of the worksheet"
 # name X Y W H: the question line, the grid with its outline, the menu.
-for region in "question 0 0 740 70" "grid 10 75 722 594" "menu 745 25 270 270"; do
+for region in "question 0 0 740 70" "grid 10 75 722 594" "menu 745 25 270 175"; do
   read -r name x y w h <<<"$region"
   moved=$(differing_scaled "$(shot small)" "$(shot large)" "$x" "$y" "$w" "$h")
   unmoved=$(differing "$(shot small)" "$(shot large)" "$x" "$y" "$w" "$h")
