@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -512,9 +513,12 @@ TEST(SoakMemoryTest, ResidentMemoryStaysFlatOverManyFrames) {
     }
     constexpr int kWarmUp = 1000;
     constexpr int kFrames = 3000;
-    // A leak of 1 KiB a frame would add 3 MB; with each frame finished the figure moves by a
-    // few hundred KiB at most.
+    // A leak of 1 KiB a frame would add 3 MB. The figure swings by a few MB from frame to frame
+    // (the progress view, open or not, holds its texts), so the peaks of a stretch of frames
+    // right after the warm-up and of the last stretch are compared.
     constexpr long kSlackKiB = 2048;
+    constexpr int kStretch = 500;
+    constexpr int kSampleEvery = 25;
 
 #ifdef __GLIBC__
     // Big buffers (picture read-backs, the renderer's scenes) always come straight from the
@@ -526,6 +530,7 @@ TEST(SoakMemoryTest, ResidentMemoryStaysFlatOverManyFrames) {
     ASSERT_EQ(driver.app.calculation.mode, Calculation::Finished);
     ASSERT_EQ(driver.app.calculation.resultLabel.text, "999998000001");
     long afterWarmUp = 0;
+    long atEnd = 0;
     for (int frame = 0; frame < kWarmUp + kFrames; ++frame) {
         driver.step();
         driver.step();
@@ -534,14 +539,18 @@ TEST(SoakMemoryTest, ResidentMemoryStaysFlatOverManyFrames) {
         // As the window's buffer swap does in the program.
         driver.finishDrawing();
         ASSERT_EQ(driver.violation(), "") << "frame " << frame;
-        if (frame + 1 == kWarmUp) {
-            afterWarmUp = liveResidentKiB();
+        if (frame % kSampleEvery == 0 && frame >= kWarmUp) {
+            const long now = liveResidentKiB();
+            if (frame < kWarmUp + kStretch) {
+                afterWarmUp = std::max(afterWarmUp, now);
+            } else if (frame >= kWarmUp + kFrames - kStretch) {
+                atEnd = std::max(atEnd, now);
+            }
         }
     }
-    const long atEnd = liveResidentKiB();
-    std::cout << "[ soak     ] resident memory after " << kWarmUp
-              << " warm-up frames: " << afterWarmUp << " KiB, after " << kFrames
-              << " more: " << atEnd << " KiB\n";
+    std::cout << "[ soak     ] peak resident memory in the " << kStretch << " frames after "
+              << kWarmUp << " warm-up frames: " << afterWarmUp << " KiB, in the last " << kStretch
+              << " of " << kFrames << " more: " << atEnd << " KiB\n";
     EXPECT_LE(atEnd - afterWarmUp, kSlackKiB);
 #endif
 }
