@@ -26,11 +26,12 @@ restore_permissions() {
 }
 trap restore_permissions EXIT
 
-# settings_listing: the resources folder as ls shows it, leaving out the learning record, which
-# the program keeps beside the settings whenever the folder can be written (and the folder's own
-# entry, whose time changes with it).
+# settings_listing: what the resources folder holds (name, type, mode, size, time, link),
+# leaving out the learning record, which the program keeps beside the settings whenever the
+# folder can be written.
 settings_listing() {
-  ls -la --time-style=full-iso "$E2E_RUN/resources" | grep -Ev ' (\.|progress\.db.*)$'
+  find "$E2E_RUN/resources" -mindepth 1 -maxdepth 1 ! -name 'progress.db*' \
+    -printf '%f %y %m %s %T@ %l\n' | sort
 }
 
 # highlighted NAME: pixels of the highlight colour in the grid of screenshot NAME.
