@@ -29,10 +29,7 @@ done
 settle
 screenshot finished
 
-red=$(count_colour "$(shot finished)" 15 80 712 583 250 50 50 30)
-[ "$red" -eq 0 ] || fail "a step was marked wrong ($red red pixels)"
-result=$(count_colour "$(shot finished)" 0 0 740 70 "${PURPLE[@]}" 30)
-[ "$result" -gt 300 ] || fail "no result in the question line ($result pixels)"
+expect_worked_without_mistake finished
 sum=$(count_colour "$(shot finished)" 371 250 300 200 "${PURPLE[@]}" 30)
 [ "$sum" -gt 300 ] || fail "no sum in the grid ($sum pixels)"
 

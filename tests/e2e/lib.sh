@@ -271,6 +271,16 @@ wait_exit() {
   E2E_WINDOW=""
 }
 
+# expect_worked_without_mistake NAME: screenshot NAME shows a finished question: no red in the
+# worksheet, the product in the question line.
+expect_worked_without_mistake() {
+  local red result
+  red=$(count_colour "$(shot "$1")" 15 80 712 583 250 50 50 30)
+  [ "$red" -eq 0 ] || fail "a step was marked wrong ($red red pixels)"
+  result=$(count_colour "$(shot "$1")" 0 0 740 70 150 50 150 30)
+  [ "$result" -gt 300 ] || fail "no product in the question line ($result pixels)"
+}
+
 # Menu buttons and other places of the window.
 NEW_QUESTION=(791 71)
 CREATE_QUESTION=(874 71)

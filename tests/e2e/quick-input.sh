@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 HIGHLIGHT_TOGGLE=(810 510)
-PURPLE=(150 50 150) # the sum and the result
 settings_file="$E2E_RUN/resources/settings.txt"
 
 start_program
@@ -52,10 +51,7 @@ for step in 51 31 01 9 5 3 01; do
 done
 settle
 screenshot finished
-red=$(count_colour "$(shot finished)" 15 80 712 583 250 50 50 30)
-[ "$red" -eq 0 ] || fail "a step was marked wrong ($red red pixels)"
-result=$(count_colour "$(shot finished)" 0 0 740 70 "${PURPLE[@]}" 30)
-[ "$result" -gt 300 ] || fail "no product in the question line ($result pixels)"
+expect_worked_without_mistake finished
 
 note "an instant click on Exit"
 quick_click "${EXIT[@]}"
