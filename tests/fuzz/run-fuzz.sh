@@ -36,7 +36,8 @@ echo "run-fuzz: building with $cxx"
 "$cxx" -std=c++17 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$source_dir/src" \
-  "$source_dir/src/settings/Settings.cpp" "$here/SettingsFuzz.cpp" \
+  "$source_dir/src/settings/Settings.cpp" "$source_dir/src/app/Platform.cpp" \
+  "$here/SettingsFuzz.cpp" \
   -o "$work/settings-fuzz"
 
 mkdir -p "$work/corpus" "$scratch"
