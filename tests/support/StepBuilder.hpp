@@ -1,0 +1,118 @@
+#pragma once
+
+#include "worksheet/StepReport.hpp"
+
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace support {
+
+/// Builds a checked step as the worksheet reports it, each field set by name.
+///
+///     StepChecked s = Step::multiply(7, 8).carryIn(3).typed(6, 5);   // 7 x 8 + 3, typed 56
+///     StepChecked t = Step::add({4, 7}).carryIn(1).typed(2, 1).beside();
+///     StepChecked z = Step::zero().places(1, 0).typed(5);
+///
+/// The expected value follows from the step (upper x lower + carry in, the column's sum + carry in,
+/// 0 for a shift zero) unless set; `correct` follows from what was typed unless set.
+class Step {
+public:
+    /// A multiplying step: upper digit x lower digit (+ carry in).
+    static Step multiply(int upper, int lower) {
+        Step s;
+        s.step.phase = StepPhase::Multiply;
+        s.step.upperDigit = upper;
+        s.step.lowerDigit = lower;
+        return s;
+    }
+    /// An adding step over the column's digits, top row first (+ carry in).
+    static Step add(std::vector<int> digits) {
+        Step s;
+        s.step.phase = StepPhase::Add;
+        s.step.columnDigits = std::move(digits);
+        return s;
+    }
+    /// A shift zero at the right end of a partial row.
+    static Step zero() {
+        Step s;
+        s.step.phase = StepPhase::Zero;
+        return s;
+    }
+
+    /// The carry flowing into the step.
+    Step& carryIn(int carry) {
+        step.carryIn = carry;
+        return *this;
+    }
+    /// What was typed: the units cell and the carry cell (-1: left blank).
+    Step& typed(int units, int carry = -1) {
+        step.unitsTyped = units;
+        step.carryTyped = carry;
+        return *this;
+    }
+    /// The whole number typed, as a child would write it: 56 is units 6, carry 5; below ten the
+    /// carry cell is left blank.
+    Step& typedNumber(int number) { return typed(number % 10, number >= 10 ? number / 10 : -1); }
+    /// The carry is written beside the units (the last step of a row or of the sum).
+    Step& beside(bool isBeside = true) {
+        step.carryBeside = isBeside;
+        return *this;
+    }
+    /// The grid cell of the box's units digit.
+    Step& at(int row, int column) {
+        step.gridRow = row;
+        step.gridColumn = column;
+        return *this;
+    }
+    /// The place of the multiplier's digit (0 units, 1 tens ...) and of the box in its row.
+    Step& places(int multiplierPlace, int place) {
+        step.multiplierPlace = multiplierPlace;
+        step.place = place;
+        return *this;
+    }
+    /// Overrides the expected value worked out from the step.
+    Step& expected(int value) {
+        expectedSet = true;
+        step.expected = value;
+        return *this;
+    }
+    /// Overrides whether the step was accepted.
+    Step& correct(bool value) {
+        correctSet = true;
+        step.correct = value;
+        return *this;
+    }
+
+    /// The finished report.
+    StepChecked build() const {
+        StepChecked out = step;
+        if (!expectedSet) {
+            switch (out.phase) {
+            case StepPhase::Multiply:
+                out.expected = out.upperDigit * out.lowerDigit + out.carryIn;
+                break;
+            case StepPhase::Add:
+                out.expected =
+                    std::accumulate(out.columnDigits.begin(), out.columnDigits.end(), out.carryIn);
+                break;
+            case StepPhase::Zero:
+                out.expected = 0;
+                break;
+            }
+        }
+        if (!correctSet) {
+            out.correct = out.typed() == out.expected;
+        }
+        return out;
+    }
+    operator StepChecked() const { return build(); }
+
+private:
+    Step() = default;
+    StepChecked step;
+    bool expectedSet = false;
+    bool correctSet = false;
+};
+
+} // namespace support
