@@ -3,7 +3,8 @@
 #include "app/Platform.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
-#include "tutor/Wording.hpp"
+#include "text/Translation.hpp"
+#include "widgets/Layout.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,9 +28,10 @@ sf::Vector2f toFloat(sf::Vector2i mouse) {
 
 Application::Application(RenderContext& renderContext, Settings& settings, HelpOpener openHelp)
     : calculation(&renderContext, &settings), state(Running),
-      menuBar(&renderContext, 750, 30, 83, 83), settingsPanel(&settings, &renderContext), bubbles(),
-      pressHandled(false), burstReleased(false), bubbleArea(900, 680, 100, 80),
-      aboutArea(606, 675, 296, 75), aboutShown(false), aboutClosing(false), hintCard(&settings),
+      menuBar(&renderContext, layout::freeColumnLeft, layout::menuBarTop, 83, 83),
+      settingsPanel(&settings, &renderContext), bubbles(), pressHandled(false),
+      burstReleased(false), bubbleArea(900, 680, 100, 80), aboutArea(606, 675, 296, 75),
+      aboutShown(false), aboutClosing(false), hintCard(&settings),
       recordKeeper(record, [this] { refreshScoreCard(); }),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/Layout.hpp"
+
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -12,8 +14,8 @@
 class ViewScaling {
 public:
     /// The layout's size.
-    static constexpr unsigned layoutWidth = 1024;
-    static constexpr unsigned layoutHeight = 768;
+    static constexpr unsigned layoutWidth = layout::width;
+    static constexpr unsigned layoutHeight = layout::height;
     /// The smallest window the program allows.
     static constexpr unsigned minimumWidth = 512;
     static constexpr unsigned minimumHeight = 384;

@@ -1,11 +1,16 @@
 #include "progress/ProgressView.hpp"
 
+#include "text/Calendar.hpp"
+#include "text/Levels.hpp"
+#include "text/Numbers.hpp"
+#include "text/TextWrapper.hpp"
+#include "text/Translation.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -37,66 +42,16 @@ const sf::FloatRect kBarPlot(90, 178, 914, 116);
 // The lower half: grid on the left with its legend, mistakes and totals on the right.
 constexpr float kLowerTop = 356;
 constexpr float kRightColumn = 580;
-constexpr float kRightEdge = 1004;
+constexpr float kRightEdge = layout::width - 20;
 constexpr float kTotalsTop = 612;
 const sf::Vector2f kGridOrigin(54, 414);
 constexpr float kCell = 34;
 constexpr float kLegendLeft = 372;
 
-std::string number(int value) {
-    return std::to_string(value);
-}
-
-std::string levelWords(const std::string& source) {
-    struct Level {
-        const char* name;
-        const char* words;
-    };
-    static const Level levels[] = {
-        {"BEGINNER", "Beginner"}, {"NOVICE", "Novice"}, {"INTERMEDIATE", "Intermediate"},
-        {"ADVANCED", "Advanced"}, {"EXPERT", "Expert"}, {"TYPED", "Typed in"},
-    };
-    for (const Level& level : levels) {
-        if (source == level.name) {
-            return wording::tr(level.words);
-        }
-    }
-    return source;
-}
-
-// Puts the pieces one after the other into lines no wider than `width` (a piece wider than a
-// line stands alone on its line).
-std::vector<std::string> wrap(const std::vector<std::string>& pieces, float width, unsigned size) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const std::string& p : pieces) {
-        if (!line.empty() && charts::textWidth(line + p, size) > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += p;
-    }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The text cut after spaces and after '/', so a long folder name still breaks.
-std::vector<std::string> breakable(const std::string& text) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    for (char c : text) {
-        piece += c;
-        if (c == ' ' || c == '/') {
-            pieces.push_back(piece);
-            piece.clear();
-        }
-    }
-    if (!piece.empty()) {
-        pieces.push_back(piece);
-    }
-    return pieces;
+// Lines of size-20 text no wider than `width`, measured as the charts measure their labels.
+TextWrapper wrapperOf(float width) {
+    return TextWrapper(width,
+                       [](const std::string& text) { return charts::textWidth(text, kText); });
 }
 
 Colour textOn(const Colour& fill) {
@@ -163,40 +118,6 @@ Colour ProgressView::factColour(const FactFigures& fact) {
     return kMostlyWrong;
 }
 
-std::string ProgressView::durationWords(double seconds) {
-    if (!(seconds > 0)) {
-        return wording::fill(wording::tr("{0} min"), {"0"});
-    }
-    const long minutes = std::lround(seconds / 60.0);
-    if (minutes < 1) {
-        return wording::tr("under 1 min");
-    }
-    if (minutes < 60) {
-        return wording::fill(wording::tr("{0} min"), {std::to_string(minutes)});
-    }
-    if (minutes % 60 == 0) {
-        return wording::fill(wording::tr("{0} h"), {std::to_string(minutes / 60)});
-    }
-    return wording::fill(wording::tr("{0} h {1} min"),
-                         {std::to_string(minutes / 60), std::to_string(minutes % 60)});
-}
-
-std::pair<std::string, std::string> ProgressView::dayNames(const std::string& date) {
-    int year = 0, month = 0, day = 0;
-    char tail = 0;
-    if (date.size() != 10 ||
-        std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || month < 1 ||
-        month > 12 || day < 1 || day > 31) {
-        return {};
-    }
-    // Day of the week by Sakamoto's rule: 0 Sunday … 6 Saturday.
-    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    const int y = month < 3 ? year - 1 : year;
-    const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7;
-    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    return {wording::tr(names[weekday]), std::to_string(day)};
-}
-
 void ProgressView::layOut() {
     days = charts::BarChart();
     shares = charts::DotChart();
@@ -211,7 +132,7 @@ void ProgressView::layOut() {
     shares.fill = palette::highlight;
     for (const DayFigures& day : figures.days) {
         days.values.push_back(day.finished);
-        const auto names = dayNames(day.date);
+        const auto names = wording::dayNames(day.date);
         days.names.push_back(names.first);
         days.secondNames.push_back(names.second);
         shares.percents.push_back(
@@ -223,14 +144,14 @@ void ProgressView::layOut() {
     grid.origin = kGridOrigin;
     grid.cell = kCell;
     for (int upper = 1; upper <= 9; ++upper) {
-        grid.rowNames.push_back(number(upper));
-        grid.columnNames.push_back(number(upper));
+        grid.rowNames.push_back(wording::number(upper));
+        grid.columnNames.push_back(wording::number(upper));
         for (int lower = 1; lower <= 9; ++lower) {
             const FactFigures& fact = figures.facts[static_cast<std::size_t>(upper - 1)]
                                                    [static_cast<std::size_t>(lower - 1)];
             const Colour fill = factColour(fact);
             grid.fills.push_back(fill);
-            grid.texts.push_back(fact.tries > 0 ? number(fact.tries) : std::string());
+            grid.texts.push_back(fact.tries > 0 ? wording::number(fact.tries) : std::string());
             grid.textColours.push_back(textOn(fill));
         }
     }
@@ -305,13 +226,13 @@ void ProgressView::draw(RenderContext& context) {
     if (!shown) {
         return;
     }
-    context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, 1024, 768));
+    context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, layout::width, layout::height));
     drawHeader(context);
     if (empty) {
         charts::drawCentred(context, wording::tr("Nothing practised yet."), palette::signBlue,
-                            kHeading, sf::Vector2f(512, 360));
+                            kHeading, sf::Vector2f(layout::width / 2, 360));
         charts::drawCentred(context, wording::tr("Finish a question and it shows here."),
-                            palette::ink, kText, sf::Vector2f(512, 400));
+                            palette::ink, kText, sf::Vector2f(layout::width / 2, 400));
         return;
     }
     drawDays(context);
@@ -340,14 +261,14 @@ void ProgressView::drawHeader(RenderContext& context) {
     if (!message.empty()) {
         const float left = 240;
         const std::vector<std::string> lines =
-            wrap(breakable(message), exportArea.left - 12 - left, kText);
+            wrapperOf(exportArea.left - 12 - left).lines(message);
         const float top = lines.size() > 1 ? 4 : 16;
         for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
             context.drawLabel(
                 Label(lines[i], palette::ink, left, top + 22 * static_cast<float>(i), kText));
         }
     }
-    context.drawFilledBox(palette::grey, sf::FloatRect(20, 54, 984, 2));
+    context.drawFilledBox(palette::grey, sf::FloatRect(20, 54, kRightEdge - 20, 2));
 }
 
 void ProgressView::drawDays(RenderContext& context) {
@@ -424,22 +345,23 @@ void ProgressView::drawTotals(RenderContext& context) {
     context.drawLabel(
         Label(wording::tr("All time"), palette::signBlue, kRightColumn, kTotalsTop, kHeading));
     float y = kTotalsTop + 34;
-    context.drawLabel(Label(
-        wording::fill(wording::tr("Questions finished: {0}"), {number(figures.totalFinished)}),
-        palette::ink, kRightColumn, y, kText));
+    context.drawLabel(Label(wording::fill(wording::tr("Questions finished: {0}"),
+                                          {wording::number(figures.totalFinished)}),
+                            palette::ink, kRightColumn, y, kText));
     y += 26;
     context.drawLabel(Label(wording::fill(wording::tr("Time practised: {0}"),
-                                          {durationWords(figures.secondsPractised)}),
+                                          {wording::durationWords(figures.secondsPractised)}),
                             palette::ink, kRightColumn, y, kText));
     y += 26;
     std::vector<std::string> levels;
     for (const auto& source : figures.finishedBySource) {
         if (source.second > 0) {
-            levels.push_back(wording::fill(wording::tr("{0}: {1}   "),
-                                           {levelWords(source.first), number(source.second)}));
+            levels.push_back(
+                wording::fill(wording::tr("{0}: {1}   "),
+                              {levels::words(source.first), wording::number(source.second)}));
         }
     }
-    const std::vector<std::string> lines = wrap(levels, kRightEdge - kRightColumn, kText);
+    const std::vector<std::string> lines = wrapperOf(kRightEdge - kRightColumn).lines(levels);
     for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
         context.drawLabel(Label(lines[i], palette::ink, kRightColumn, y, kText));
         y += 26;

@@ -49,11 +49,6 @@ public:
     /// The square's colour for a fact: neutral grey when untried, blue when always right,
     /// then yellow through orange to vermillion as the share of wrong tries grows.
     static Colour factColour(const FactFigures& fact);
-    /// A time practised in words: "12 min", "1 h 25 min", "under 1 min", "0 min".
-    static std::string durationWords(double seconds);
-    /// Short weekday and day of the month of a "YYYY-MM-DD" date ("Mon", "15"); both empty
-    /// for a date that does not read.
-    static std::pair<std::string, std::string> dayNames(const std::string& date);
 
     /// The charts as laid out for the figures opened (empty while nothing was practised).
     const charts::BarChart& dayBars() const { return days; }

@@ -1,7 +1,10 @@
 #include "progress/ScoreCard.hpp"
 
 #include "progress/Charts.hpp"
-#include "tutor/Wording.hpp"
+#include "text/Numbers.hpp"
+#include "text/TextWrapper.hpp"
+#include "text/Translation.hpp"
+#include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
@@ -9,15 +12,18 @@
 #include <cmath>
 #include <string>
 
-const sf::IntRect ScoreCard::area(750, 205, 260, 125);
+const sf::IntRect ScoreCard::area(static_cast<int>(layout::freeColumnLeft),
+                                  static_cast<int>(layout::scoreCardTop),
+                                  static_cast<int>(layout::freeColumnWidth),
+                                  static_cast<int>(layout::scoreCardHeight));
 
 namespace {
 
 constexpr unsigned kTextSize = 20;
 constexpr unsigned kTitleSize = 22;
 // The card's inside, left of which and right of which nothing but its edge is drawn.
-constexpr float kInnerLeft = 762;
-constexpr float kInnerRight = 1000;
+constexpr float kInnerLeft = layout::freeColumnLeft + 12;
+constexpr float kInnerRight = layout::freeColumnLeft + layout::freeColumnWidth - 10;
 constexpr float kEdge = 2;
 
 // Stars: full size, distance from one to the next, and the row's middle.
@@ -30,15 +36,14 @@ constexpr float kPlusGap = 4;
 // The star pictures: squares of this many texture pixels, painted at twice the full size.
 constexpr unsigned kStarTexels = 48;
 
-std::string number(int value) {
-    return std::to_string(value);
-}
-
 // The pattern filled when it fits the card, the shorter one otherwise.
 std::string fitting(const char* longer, const char* shorter,
                     std::initializer_list<std::string> values, unsigned size) {
     const std::string text = wording::fill(wording::tr(longer), values);
-    if (charts::textWidth(text, size) <= kInnerRight - kInnerLeft) {
+    const TextWrapper inside(kInnerRight - kInnerLeft, [size](const std::string& line) {
+        return charts::textWidth(line, size);
+    });
+    if (inside.fits(text)) {
         return text;
     }
     return wording::fill(wording::tr(shorter), values);
@@ -175,7 +180,7 @@ ScoreCard::StarRow ScoreCard::starRow(int count) {
         return row;
     }
     for (int shown = count - 1; shown >= 0; --shown) {
-        const std::string plus = "+" + number(count - shown);
+        const std::string plus = "+" + wording::number(count - shown);
         if (starsWidth(shown) + kPlusGap + charts::textWidth(plus, kTextSize) <= width) {
             row.shown = shown;
             row.more = count - shown;
@@ -234,11 +239,13 @@ void ScoreCard::draw(RenderContext& context) {
 }
 
 void ScoreCard::drawLines(RenderContext& context) {
-    context.drawLabel(Label(wording::fill(wording::tr("Today: {0} done"), {number(today.finished)}),
-                            palette::signBlue, kInnerLeft, 209, kTitleSize));
+    context.drawLabel(
+        Label(wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)}),
+              palette::signBlue, kInnerLeft, 209, kTitleSize));
     context.drawLabel(
         Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
-                      {number(today.rightFirstTime), number(today.firstTries)}, kTextSize),
+                      {wording::number(today.rightFirstTime), wording::number(today.firstTries)},
+                      kTextSize),
               palette::ink, kInnerLeft, 238, kTextSize));
 
     if (!starsMade) {
@@ -254,13 +261,14 @@ void ScoreCard::drawLines(RenderContext& context) {
     }
     if (row.more > 0) {
         const sf::FloatRect last = starCell(row.shown > 0 ? row.shown - 1 : -1);
-        const std::string plus = "+" + number(row.more);
+        const std::string plus = "+" + wording::number(row.more);
         const float left = row.shown > 0 ? last.left + last.width + kPlusGap : kInnerLeft;
         charts::drawCentred(
             context, plus, palette::ink, kTextSize,
             sf::Vector2f(left + charts::textWidth(plus, kTextSize) * 0.5f, kStarRowMiddle));
     }
 
-    context.drawLabel(Label(wording::fill(wording::tr("Clean run: {0}"), {number(today.cleanRun)}),
-                            palette::ink, kInnerLeft, 298, kTextSize));
+    context.drawLabel(
+        Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),
+              palette::ink, kInnerLeft, 298, kTextSize));
 }

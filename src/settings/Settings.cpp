@@ -1,6 +1,7 @@
 #include "settings/Settings.hpp"
 
 #include "app/Platform.hpp"
+#include "text/Levels.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -25,19 +26,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDifficultyWords[] = {"BEGINNER", "NOVICE", "INTERMEDIATE", "ADVANCED", "EXPERT"};
+static_assert(EXPERT + 1 == levels::count, "every difficulty has its place in the levels' table");
 
+// A word the file does not know reads as the hardest level.
 Difficulty difficultyFromWord(const std::string& word) {
-    for (int level = BEGINNER; level < EXPERT; ++level) {
-        if (word == kDifficultyWords[level]) {
-            return static_cast<Difficulty>(level);
-        }
-    }
-    return EXPERT;
+    const int level = levels::indexOf(word);
+    return level < 0 ? EXPERT : static_cast<Difficulty>(level);
 }
 
 const char* difficultyWord(Difficulty level) {
-    return level >= BEGINNER && level <= EXPERT ? kDifficultyWords[level] : "EXPERT";
+    return levels::generated[level >= BEGINNER && level <= EXPERT ? level : EXPERT].name;
 }
 
 int toggleFromWord(const std::string& word) {

@@ -1,6 +1,9 @@
 #include "settings/SettingsPanel.hpp"
 
+#include "text/Levels.hpp"
+#include "text/Translation.hpp"
 #include "widgets/ButtonGroup.hpp"
+#include "widgets/Layout.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
 #include <cstddef>
@@ -10,7 +13,6 @@ namespace {
 const char* const captions[] = {"Setup",        "Direction",  "Zeroes", "Highlight",
                                 "Carry Digits", "Input hint", "Hints"};
 constexpr int toggleCount = 7;
-const char* const difficultyNames[] = {"Beginner", "Novice", "Intermediate", "Advanced", "Expert"};
 
 // Every toggle is hit-tested with this fixed box from its position.
 constexpr float toggleWidth = 100;
@@ -23,7 +25,8 @@ int flipped(int toggle) {
 } // namespace
 
 SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
-    : visible(false), context(renderContext), x(750), y(215), hoveredIndex(-1), settings(record) {
+    : visible(false), context(renderContext), x(layout::freeColumnLeft),
+      y(layout::settingsPanelTop), hoveredIndex(-1), settings(record) {
     // A missing image leaves its sprites without texture, so nothing is drawn for it.
     if (PreloadedPictures::loadTexture(backgroundTexture, "resources/images/settings_panel.png")) {
         backgroundSprite.setTexture(backgroundTexture);
@@ -49,8 +52,8 @@ SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
     difficultyList.x = 759;
     difficultyList.y = 290;
     difficultyList.caption = Label("Difficulty", Colour(30, 30, 30, 255), 770, 260, 24);
-    for (const char* name : difficultyNames) {
-        difficultyList.addItem(name);
+    for (const levels::Level& level : levels::generated) {
+        difficultyList.addItem(wording::tr(level.words));
     }
     if (settings->difficulty < static_cast<int>(difficultyList.items.size())) {
         difficultyList.selected = settings->difficulty;

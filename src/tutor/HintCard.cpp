@@ -1,6 +1,8 @@
 #include "tutor/HintCard.hpp"
 
+#include "text/TextWrapper.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
@@ -15,15 +17,10 @@ const float kPadding = 12;
 const float kLineHeight = 28;
 const float kBorderWidth = 2;
 
-/// Whether the text's glyphs, drawn at size 24 from x = 0, end within `width`.
-bool fits(const std::string& text, float width) {
-    const sf::FloatRect bounds = labelBounds(Label(text, palette::ink, 0, 0, kTextSize));
-    return bounds.left + bounds.width <= width;
-}
-
 } // namespace
 
-const sf::FloatRect HintCard::area(750, 340, 260, 320);
+const sf::FloatRect HintCard::area(layout::freeColumnLeft, layout::hintCardTop,
+                                   layout::freeColumnWidth, layout::hintCardHeight);
 
 HintCard::HintCard(const Settings* liveSettings) : settings(liveSettings) {}
 
@@ -97,43 +94,12 @@ const std::vector<std::string>& HintCard::lines() {
         return wrapped;
     }
     wrappedText = sentenceText;
-    wrapped.clear();
-    const float width = area.width - 2 * kPadding;
-
-    std::string line;
-    std::size_t start = 0;
-    while (start < sentenceText.size()) {
-        std::size_t end = sentenceText.find(' ', start);
-        if (end == std::string::npos) {
-            end = sentenceText.size();
-        }
-        const std::string word = sentenceText.substr(start, end - start);
-        start = end + 1;
-        if (word.empty()) {
-            continue;
-        }
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (fits(joined, width)) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) {
-            wrapped.push_back(line);
-        }
-        line = word;
-        // A word wider than the card is broken where it reaches the edge.
-        while (line.size() > 1 && !fits(line, width)) {
-            std::size_t cut = line.size() - 1;
-            while (cut > 1 && !fits(line.substr(0, cut), width)) {
-                --cut;
-            }
-            wrapped.push_back(line.substr(0, cut));
-            line.erase(0, cut);
-        }
-    }
-    if (!line.empty()) {
-        wrapped.push_back(line);
-    }
+    // Measured as drawn: the glyphs at size 24 from x = 0 end within the card's inside.
+    const TextWrapper wrapper(area.width - 2 * kPadding, [](const std::string& text) {
+        const sf::FloatRect bounds = labelBounds(Label(text, palette::ink, 0, 0, kTextSize));
+        return bounds.left + bounds.width;
+    });
+    wrapped = wrapper.lines(sentenceText);
     return wrapped;
 }
 

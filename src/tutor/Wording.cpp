@@ -1,38 +1,10 @@
 #include "tutor/Wording.hpp"
 
-#include <cstddef>
+#include "text/Numbers.hpp"
+
 #include <string>
-#include <vector>
 
 namespace wording {
-
-std::string tr(const char* english) {
-    return english;
-}
-
-std::string fill(const std::string& pattern, std::initializer_list<std::string> values) {
-    const std::vector<std::string> places(values);
-    std::string out;
-    out.reserve(pattern.size() + 16);
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{') {
-            const std::size_t close = pattern.find('}', i);
-            if (close != std::string::npos && close > i + 1) {
-                const std::string number = pattern.substr(i + 1, close - i - 1);
-                if (number.find_first_not_of("0123456789") == std::string::npos) {
-                    const std::size_t index = std::stoul(number);
-                    if (index < places.size()) {
-                        out += places[index];
-                    }
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += pattern[i];
-    }
-    return out;
-}
 
 std::string mistakeWords(const std::string& name) {
     struct Kind {
@@ -57,9 +29,7 @@ std::string mistakeWords(const std::string& name) {
 
 namespace {
 
-std::string number(int value) {
-    return std::to_string(value);
-}
+using wording::number;
 
 /// What to write for a result: both cells when the carry goes below, the whole number when the
 /// carry is written beside the units or there is none.

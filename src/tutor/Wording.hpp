@@ -1,24 +1,14 @@
 #pragma once
 
+#include "text/Translation.hpp"
 #include "tutor/Mistake.hpp"
 #include "worksheet/StepReport.hpp"
 
-#include <initializer_list>
 #include <string>
 
-/// Every sentence the learner reads passes through here.
-///
-/// `tr` is the one translation function, in the gettext style: the English text is the key,
-/// and a translation (when one is added) is looked up by it. Texts are Latin-1 bytes, as the
-/// labels draw them ("\xD7" is the times sign).
+/// The tutor's sentences: the words for each kind of mistake, the nudges and the worked steps,
+/// built with the translation function and `fill` (text/Translation.hpp).
 namespace wording {
-
-/// The text in the learner's language; today the English text as it stands.
-std::string tr(const char* english);
-
-/// Fills the places "{0}", "{1}", … of a translated pattern with the given values, so a
-/// translation may put them in another order.
-std::string fill(const std::string& pattern, std::initializer_list<std::string> values);
 
 /// The learner's words for a kind of mistake, by the name the record keeps for it
 /// ("carry_not_added", "units_carry_swapped", "carry_missing", "carry_wrong", "table_slip",

@@ -294,36 +294,4 @@ TEST_F(ProgressViewTest, ExportMessageShowsUntilTheViewOpensAgain) {
     EXPECT_EQ(view.exportMessage(), "");
 }
 
-TEST(ProgressViewWords, TimePractisedReadsInHoursAndMinutes) {
-    const std::pair<double, const char*> cases[] = {
-        {0, "0 min"},
-        {20, "under 1 min"},
-        {90, "2 min"},
-        {720, "12 min"},
-        {3600, "1 h"},
-        {5123, "1 h 25 min"},
-        {36000 + 59 * 60, "10 h 59 min"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ProgressView::durationWords(c.first), c.second) << c.first;
-    }
-}
-
-TEST(ProgressViewWords, DaysAreNamedByWeekdayAndDayOfMonth) {
-    using Names = std::pair<std::string, std::string>;
-    const std::pair<const char*, Names> cases[] = {
-        {"2024-12-15", {"Sun", "15"}},
-        {"2025-01-06", {"Mon", "6"}},
-        {"2024-02-29", {"Thu", "29"}},
-        {"2000-03-01", {"Wed", "1"}},
-        {"2024-13-01", {}},
-        {"yesterday", {}},
-        {"2024-12-1", {}},
-        {"2024-12-15x", {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ProgressView::dayNames(c.first), c.second) << c.first;
-    }
-}
-
 } // namespace

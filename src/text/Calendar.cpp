@@ -1,0 +1,25 @@
+#include "text/Calendar.hpp"
+
+#include "text/Translation.hpp"
+
+#include <cstdio>
+
+namespace wording {
+
+std::pair<std::string, std::string> dayNames(const std::string& date) {
+    int year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (date.size() != 10 ||
+        std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || month < 1 ||
+        month > 12 || day < 1 || day > 31) {
+        return {};
+    }
+    // Day of the week by Sakamoto's rule: 0 Sunday … 6 Saturday.
+    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = month < 3 ? year - 1 : year;
+    const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7;
+    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    return {tr(names[weekday]), std::to_string(day)};
+}
+
+} // namespace wording
