@@ -149,8 +149,8 @@ void HintCard::draw(RenderContext& context) {
 
     context.drawFilledBox(palette::panel, sf::FloatRect(area.left, area.top, area.width, height));
     // The heading stands apart from the text: light letters on a band of the headings' blue.
-    context.drawFilledBox(palette::signBlue,
-                          sf::FloatRect(area.left, area.top, area.width, kPadding + kLineHeight));
+    context.drawFilledBox(palette::signBlue, sf::FloatRect(area.left, area.top, area.width,
+                                                           kPadding + kLineHeight + 2));
     // The outline lies outside its rectangle, so the rectangle is set in by its width.
     context.drawOutlinedBox(kBorder,
                             sf::FloatRect(area.left + kBorderWidth, area.top + kBorderWidth,
