@@ -114,6 +114,9 @@ void HintCard::draw(RenderContext& context) {
     const float height = 2 * kPadding + static_cast<float>(count + 1) * kLineHeight;
 
     context.drawFilledBox(palette::panel, sf::FloatRect(area.left, area.top, area.width, height));
+    // The heading stands apart from the text: light letters on a band of the headings' blue.
+    context.drawFilledBox(palette::signBlue, sf::FloatRect(area.left, area.top, area.width,
+                                                           kPadding + kLineHeight + 2));
     // The outline lies outside its rectangle, so the rectangle is set in by its width.
     context.drawOutlinedBox(kBorder,
                             sf::FloatRect(area.left + kBorderWidth, area.top + kBorderWidth,
@@ -122,7 +125,7 @@ void HintCard::draw(RenderContext& context) {
 
     const float x = area.left + kPadding;
     float y = area.top + kPadding;
-    context.drawLabel(Label(headingText, palette::ink, x, y, kTextSize));
+    context.drawLabel(Label(headingText, palette::panel, x, y, kTextSize));
     Colour colour = palette::ink;
     if (held == Stage::Worked) {
         colour = phase == StepPhase::Add ? palette::adding : palette::multiplying;

@@ -1,40 +1,146 @@
 #include "tutor/Mistake.hpp"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
+
+/// The names the learning record keeps, one per kind: a public format, never renamed.
+struct KindName {
+    MistakeKind kind;
+    const char* name;
+};
+const KindName kNames[] = {
+    {MistakeKind::ShiftZero, "shift_zero"},
+    {MistakeKind::CarryNotAdded, "carry_not_added"},
+    {MistakeKind::UnitsCarrySwapped, "units_carry_swapped"},
+    {MistakeKind::ZeroDropped, "zero_dropped"},
+    {MistakeKind::CarryAsTens, "carry_as_tens"},
+    {MistakeKind::CarryBeforeMultiply, "carry_before_multiply"},
+    {MistakeKind::CarryMultiplied, "carry_multiplied"},
+    {MistakeKind::ZeroFact, "zero_fact"},
+    {MistakeKind::AddedNotMultiplied, "added_not_multiplied"},
+    {MistakeKind::WrongDigit, "wrong_digit"},
+    {MistakeKind::TableSlip, "table_slip"},
+    {MistakeKind::MultipliedInSum, "multiplied_in_sum"},
+    {MistakeKind::AddingSlip, "adding_slip"},
+    {MistakeKind::CarryMissing, "carry_missing"},
+    {MistakeKind::CarryWrong, "carry_wrong"},
+    {MistakeKind::Other, "other"},
+};
 
 bool isDigitOneToNine(int value) {
     return value >= 1 && value <= 9;
 }
 
-/// Looks for a fact next to upper × lower (one factor moved by one, staying in 1-9) whose
-/// product is `product`; fills the slip numbers of the diagnosis when one is found.
-bool findNeighbourFact(int upper, int lower, int product, Diagnosis& out) {
-    struct Fact {
-        int upper;
-        int lower;
-        bool movedUpper;
-    };
-    const Fact neighbours[] = {
-        {upper, lower - 1, false},
-        {upper, lower + 1, false},
-        {upper - 1, lower, true},
-        {upper + 1, lower, true},
-    };
-    for (const Fact& fact : neighbours) {
-        const int moved = fact.movedUpper ? fact.upper : fact.lower;
-        if (!isDigitOneToNine(moved) || fact.upper < 0 || fact.lower < 0) {
-            continue;
-        }
-        if (fact.upper * fact.lower == product) {
-            out.slipUpper = fact.upper;
-            out.slipLower = fact.lower;
-            out.slipProduct = product;
-            return true;
+void setSlip(Diagnosis& out, int upper, int lower) {
+    out.slipUpper = upper;
+    out.slipLower = lower;
+    out.slipProduct = upper * lower;
+}
+
+/// Looks for two digits of the question, one of the upper number and one of the lower, whose
+/// product is `product`: first those keeping this step's upper digit (the wrong digit of the
+/// lower number), then those keeping its lower digit, then any pair.
+bool findQuestionFact(const StepChecked& step, int product, Diagnosis& out) {
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const int upper : step.upperNumberDigits) {
+            for (const int lower : step.lowerNumberDigits) {
+                const bool keepsUpper = upper == step.upperDigit;
+                const bool keepsLower = lower == step.lowerDigit;
+                const bool inPass = pass == 0 ? keepsUpper : pass == 1 ? keepsLower : true;
+                if (inPass && upper * lower == product) {
+                    setSlip(out, upper, lower);
+                    return true;
+                }
+            }
         }
     }
     return false;
+}
+
+/// Looks for another fact of upper × lower's row or column of the times table (one factor
+/// moved to another digit 1-9, nearest first), then for one with both factors one off.
+bool findTableFact(int upper, int lower, int product, Diagnosis& out) {
+    for (int distance = 1; distance <= 9; ++distance) {
+        for (const int sign : {-1, 1}) {
+            const int movedLower = lower + sign * distance;
+            if (isDigitOneToNine(movedLower) && upper * movedLower == product) {
+                setSlip(out, upper, movedLower);
+                return true;
+            }
+            const int movedUpper = upper + sign * distance;
+            if (isDigitOneToNine(movedUpper) && movedUpper * lower == product) {
+                setSlip(out, movedUpper, lower);
+                return true;
+            }
+        }
+    }
+    for (const int upperSign : {-1, 1}) {
+        for (const int lowerSign : {-1, 1}) {
+            const int movedUpper = upper + upperSign;
+            const int movedLower = lower + lowerSign;
+            if (isDigitOneToNine(movedUpper) && isDigitOneToNine(movedLower) &&
+                movedUpper * movedLower == product) {
+                setSlip(out, movedUpper, movedLower);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// The kinds that only a multiplying step shows, tried in order; Other when none explains it.
+MistakeKind multiplyingKind(const StepChecked& step, Diagnosis& out) {
+    const int u = step.upperDigit;
+    const int l = step.lowerDigit;
+    const int c = step.carryIn;
+    const int typed = out.typed;
+    if (step.expected >= 10 && step.expected % 10 == 0 && typed == step.expected / 10) {
+        return MistakeKind::ZeroDropped;
+    }
+    if (c > 0 && typed == u * l + 10 * c) {
+        return MistakeKind::CarryAsTens;
+    }
+    if (c > 0 && typed == (u + c) * l) {
+        return MistakeKind::CarryBeforeMultiply;
+    }
+    if (c > 0 && typed == u * c) {
+        return MistakeKind::CarryMultiplied;
+    }
+    // The carry was added as it should be; the fact behind it went wrong.
+    const int fact = typed - c;
+    if ((u == 0 || l == 0) && fact == u + l) {
+        return MistakeKind::ZeroFact;
+    }
+    if (u != 0 && l != 0 && fact == u + l) {
+        return MistakeKind::AddedNotMultiplied;
+    }
+    if (findQuestionFact(step, fact, out)) {
+        return MistakeKind::WrongDigit;
+    }
+    if (findTableFact(u, l, fact, out)) {
+        return MistakeKind::TableSlip;
+    }
+    return MistakeKind::Other;
+}
+
+/// The kinds that only an adding step shows, tried in order; Other when none explains it.
+MistakeKind addingKind(const StepChecked& step, Diagnosis& out) {
+    std::vector<int> digits;
+    for (std::size_t i = 0; i < step.columnDigits.size(); ++i) {
+        if (i >= step.columnShiftZeros.size() || !step.columnShiftZeros[i]) {
+            digits.push_back(step.columnDigits[i]);
+        }
+    }
+    if (digits.size() == 2 && out.typed == digits[0] * digits[1] + step.carryIn) {
+        return MistakeKind::MultipliedInSum;
+    }
+    if (std::abs(out.typed - step.expected) <= 2) {
+        out.offBy = out.typed - step.expected;
+        return MistakeKind::AddingSlip;
+    }
+    return MistakeKind::Other;
 }
 
 } // namespace
@@ -56,47 +162,47 @@ Diagnosis diagnose(const StepChecked& step) {
 
     const int expectedUnits = step.expected % 10;
     const int expectedTens = step.expected / 10;
-    if (step.carryIn > 0 && out.typed == step.expected - step.carryIn) {
+    const int product = step.phase == StepPhase::Multiply ? step.upperDigit * step.lowerDigit
+                                                          : step.expected - step.carryIn;
+    if (step.carryIn > 0 && out.typed == product) {
         out.kind = MistakeKind::CarryNotAdded;
-    } else if (step.carryTyped >= 0 && step.unitsTyped == expectedTens &&
-               step.carryTyped == expectedUnits && expectedTens != expectedUnits) {
+        return out;
+    }
+    if (step.carryTyped >= 0 && step.unitsTyped == expectedTens &&
+        step.carryTyped == expectedUnits && expectedTens != expectedUnits) {
         out.kind = MistakeKind::UnitsCarrySwapped;
-    } else if (step.unitsTyped == expectedUnits && step.carryTyped <= 0 && step.expected >= 10) {
+        return out;
+    }
+
+    out.kind =
+        step.phase == StepPhase::Multiply ? multiplyingKind(step, out) : addingKind(step, out);
+    if (out.kind != MistakeKind::Other) {
+        return out;
+    }
+
+    // Last, the kinds that explain the ones digit alone.
+    if (step.unitsTyped == expectedUnits && step.carryTyped <= 0 && step.expected >= 10) {
         out.kind = MistakeKind::CarryMissing;
     } else if (step.unitsTyped == expectedUnits && step.carryTyped >= 0) {
         out.kind = MistakeKind::CarryWrong;
-    } else if (step.phase == StepPhase::Multiply &&
-               findNeighbourFact(step.upperDigit, step.lowerDigit, out.typed - step.carryIn, out)) {
-        out.kind = MistakeKind::TableSlip;
-    } else if (step.phase == StepPhase::Add && std::abs(out.typed - step.expected) <= 2) {
-        out.kind = MistakeKind::AddingSlip;
-        out.offBy = out.typed - step.expected;
-    } else {
-        out.kind = MistakeKind::Other;
     }
     return out;
 }
 
 const char* mistakeName(MistakeKind kind) {
-    switch (kind) {
-    case MistakeKind::None:
-        return "";
-    case MistakeKind::CarryNotAdded:
-        return "carry_not_added";
-    case MistakeKind::UnitsCarrySwapped:
-        return "units_carry_swapped";
-    case MistakeKind::CarryMissing:
-        return "carry_missing";
-    case MistakeKind::CarryWrong:
-        return "carry_wrong";
-    case MistakeKind::TableSlip:
-        return "table_slip";
-    case MistakeKind::AddingSlip:
-        return "adding_slip";
-    case MistakeKind::ShiftZero:
-        return "shift_zero";
-    case MistakeKind::Other:
-        break;
+    for (const KindName& entry : kNames) {
+        if (entry.kind == kind) {
+            return entry.name;
+        }
     }
-    return "other";
+    return "";
+}
+
+MistakeKind mistakeFromName(const std::string& name) {
+    for (const KindName& entry : kNames) {
+        if (name == entry.name) {
+            return entry.kind;
+        }
+    }
+    return MistakeKind::Other;
 }

@@ -2,28 +2,56 @@
 
 #include "worksheet/StepReport.hpp"
 
-/// The kinds of wrong step the tutor tells apart, in the order they are tried.
+#include <string>
+
+/// The kinds of wrong step the tutor tells apart, in the order they are tried: a kind is named
+/// only when its explanation gives every digit the child typed, and the first such kind wins.
+/// The kinds that explain the ones digit alone (CarryMissing, CarryWrong) come last.
 enum class MistakeKind {
     None,
-    CarryNotAdded,
-    UnitsCarrySwapped,
-    CarryMissing,
-    CarryWrong,
-    TableSlip,
-    AddingSlip,
+    /// A shift zero at the right end of a partial row was not typed as 0.
     ShiftZero,
+    /// The result without the carry that flowed in.
+    CarryNotAdded,
+    /// The ones and the carry written the wrong way round.
+    UnitsCarrySwapped,
+    /// A result ending in 0 typed as its tens alone (60 typed as 6).
+    ZeroDropped,
+    /// The carry added as tens: upper × lower + 10 × carry.
+    CarryAsTens,
+    /// The carry added to the upper digit before multiplying: (upper + carry) × lower.
+    CarryBeforeMultiply,
+    /// The carry multiplied instead of added: upper × carry.
+    CarryMultiplied,
+    /// A fact with 0 given as the other factor (0 × 2 typed as 2), carry added.
+    ZeroFact,
+    /// The two digits added instead of multiplied, carry added.
+    AddedNotMultiplied,
+    /// Two digits of the question multiplied of which one is not this step's, carry added.
+    WrongDigit,
+    /// Another fact of the same row or column of the times table, or both factors one off.
+    TableSlip,
+    /// A column of two digits multiplied instead of added.
+    MultipliedInSum,
+    /// A column's sum one or two off.
+    AddingSlip,
+    /// The ones right, the carry left blank or 0 where there is one.
+    CarryMissing,
+    /// The ones right, the carry wrong.
+    CarryWrong,
+    /// None of the above.
     Other,
 };
 
 /// What went wrong at one step, with the numbers that explain it.
 struct Diagnosis {
     MistakeKind kind = MistakeKind::None;
-    /// What the step should have given, carry included, and what was typed (units + 10 × carry).
+    /// What the step should have given, carry included, and what was typed (ones + 10 × carry).
     int expected = 0;
     int typed = 0;
     /// The carry that flowed into the step (the one not added, for CarryNotAdded).
     int carryIn = 0;
-    /// TableSlip: the neighbouring fact the typed result came from, upper × lower = product.
+    /// TableSlip and WrongDigit: the fact the typed result came from, upper × lower = product.
     int slipUpper = -1;
     int slipLower = -1;
     int slipProduct = -1;
@@ -36,3 +64,6 @@ Diagnosis diagnose(const StepChecked& step);
 
 /// The stable name the learning record keeps for a kind ("carry_not_added", …); "" for None.
 const char* mistakeName(MistakeKind kind);
+
+/// The kind a stored name stands for; Other for a name the program does not know.
+MistakeKind mistakeFromName(const std::string& name);

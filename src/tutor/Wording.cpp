@@ -4,35 +4,12 @@
 
 #include <string>
 
-namespace wording {
-
-std::string mistakeWords(const std::string& name) {
-    struct Kind {
-        const char* name;
-        const char* words;
-    };
-    static const Kind kinds[] = {
-        {"carry_not_added", "Carry not added"}, {"units_carry_swapped", "Digits swapped"},
-        {"carry_missing", "Carry left out"},    {"carry_wrong", "Wrong carry"},
-        {"table_slip", "Times-table slip"},     {"adding_slip", "Adding slip"},
-        {"shift_zero", "Shift zero"},
-    };
-    for (const Kind& kind : kinds) {
-        if (name == kind.name) {
-            return tr(kind.words);
-        }
-    }
-    return tr("Other slip");
-}
-
-} // namespace wording
-
 namespace {
 
 using wording::number;
 
 /// What to write for a result: both cells when the carry goes below, the whole number when the
-/// carry is written beside the units or there is none.
+/// carry is written beside the ones or there is none.
 std::string writeResult(const StepChecked& step) {
     if (step.carryBeside || step.expected < 10) {
         return wording::fill(wording::tr("write {0}"), {number(step.expected)});
@@ -41,10 +18,10 @@ std::string writeResult(const StepChecked& step) {
                          {number(step.expected % 10), number(step.expected / 10)});
 }
 
-/// The name of a place counted from the units (0 units, 1 tens, …); "" past the millions.
+/// The name of a place counted from the ones (0 ones, 1 tens, …); "" past the millions.
 std::string placeName(int place) {
     static const char* const names[] = {
-        "units", "tens", "hundreds", "thousands", "ten thousands", "hundred thousands", "millions"};
+        "ones", "tens", "hundreds", "thousands", "ten thousands", "hundred thousands", "millions"};
     if (place < 0 || place >= static_cast<int>(sizeof names / sizeof names[0])) {
         return "";
     }
@@ -61,13 +38,186 @@ std::string countWord(int count) {
     return wording::tr(words[count]);
 }
 
+/// The digits of an adding step's column that are added up: its shift zeros left out (a
+/// column of shift zeros alone reads as one 0).
+std::vector<int> addedDigits(const StepChecked& step) {
+    std::vector<int> digits;
+    for (std::size_t i = 0; i < step.columnDigits.size(); ++i) {
+        if (i >= step.columnShiftZeros.size() || !step.columnShiftZeros[i]) {
+            digits.push_back(step.columnDigits[i]);
+        }
+    }
+    if (digits.empty() && !step.columnDigits.empty()) {
+        digits.push_back(0);
+    }
+    return digits;
+}
+
+/// A number given by its digits, ones first ("" when there are none).
+std::string numberOfDigits(const std::vector<int>& digits) {
+    std::string text;
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        text += number(*digit);
+    }
+    return text;
+}
+
+/// The words for each kind of mistake: the plain name a parent reads in the progress view and
+/// the nudges (one to three ways of putting it, picked by `nudgeWay`). Every nudge is filled
+/// with the same numbers:
+///   {0} the upper digit, {1} the lower digit, {2} the carry in, {3} the ones typed,
+///   {4} the carry typed, {5} {6} the two digits of the fact the slip came from,
+///   {7} the column as a sum, {8} the upper number, {9} the lower number,
+///   {10} the digit a shift zero's row multiplies by, {11} what that digit is worth,
+///   {12} the column of the shift zero.
+struct KindWords {
+    MistakeKind kind;
+    const char* plain;
+    const char* nudges[3];
+};
+const KindWords kKindWords[] = {
+    {MistakeKind::ShiftZero,
+     "Shift zero",
+     {"This row is for the {10} in {9}. That {10} is worth {11}, so what goes in the {12} "
+      "column?",
+      "This row multiplies by a digit left of the ones. What goes in the empty columns at its "
+      "right end?"}},
+    {MistakeKind::CarryNotAdded, "Carry not added", {"Did you add the {2} you carried?"}},
+    {MistakeKind::UnitsCarrySwapped,
+     "Digits swapped",
+     {"Is {3} the ones and {4} the carry? Check which way round they go.",
+      "Is the answer really 10 or more? Check which box each digit belongs in."}},
+    {MistakeKind::ZeroDropped,
+     "Zero left out",
+     {"Your {3} is the tens of the answer. What goes in the ones box?"}},
+    {MistakeKind::CarryAsTens,
+     "Carry added as tens",
+     {"The {2} you carried is {2} ones, not {2} tens. Work out {0} \xD7 {1}, then add {2}."}},
+    {MistakeKind::CarryBeforeMultiply,
+     "Carry added too early",
+     {"Multiply first: {0} \xD7 {1}, then add the {2} you carried."}},
+    {MistakeKind::CarryMultiplied,
+     "Carry multiplied",
+     {"The {2} you carried is added, not multiplied. Work out {0} \xD7 {1}, then add {2}."}},
+    {MistakeKind::ZeroFact,
+     "Times-zero slip",
+     {"Anything times 0 is 0. What is {0} \xD7 {1}?",
+      "Anything times 0 is 0. What is {0} \xD7 {1}? Then add what you carried."}},
+    {MistakeKind::AddedNotMultiplied,
+     "Added, not multiplied",
+     {"Did you add {0} and {1}? This step multiplies: what is {0} \xD7 {1}?",
+      "Did you add {0} and {1}? This step multiplies: work out {0} \xD7 {1}, then add the {2} "
+      "you carried."}},
+    {MistakeKind::WrongDigit,
+     "Wrong digit",
+     {"This row multiplies by the {1} of {9}, not the {6}. What is {0} \xD7 {1}?",
+      "This step takes the {0} of {8}, not the {5}. What is {0} \xD7 {1}?",
+      "This step multiplies the {0} of {8} by the {1} of {9}. What is {0} \xD7 {1}?"}},
+    {MistakeKind::TableSlip,
+     "Times-table slip",
+     {"That looks like {5} \xD7 {6}. What is {0} \xD7 {1}?"}},
+    {MistakeKind::MultipliedInSum,
+     "Multiplied, not added",
+     {"This part adds, it does not multiply. Add {7}."}},
+    {MistakeKind::AddingSlip, "Adding slip", {"Nearly! Add {7} once more."}},
+    {MistakeKind::CarryMissing,
+     "Carry left out",
+     {"{3} in the ones is right. The answer is 10 or more, so what is the carry?",
+      "{3} in the ones is right. The answer is 10 or more: how many tens go beside it?"}},
+    {MistakeKind::CarryWrong,
+     "Wrong carry",
+     {"Count the tens again: how many tens are in {0} \xD7 {1}?",
+      "Count the tens again: how many tens do {0} \xD7 {1} and the {2} carried make?",
+      "Count the tens again: how many tens are in {7}?"}},
+    {MistakeKind::Other,
+     "Other slip",
+     {"Work out {0} \xD7 {1} again.", "Work out {0} \xD7 {1} again, then add the {2} carried.",
+      "Add the column again: {7}."}},
+};
+
+const KindWords& wordsFor(MistakeKind kind) {
+    for (const KindWords& words : kKindWords) {
+        if (words.kind == kind) {
+            return words;
+        }
+    }
+    return kKindWords[sizeof kKindWords / sizeof kKindWords[0] - 1];
+}
+
+/// Which of a kind's nudges fits the step (an index into `KindWords::nudges`).
+int nudgeWay(const StepChecked& step, const Diagnosis& diagnosis) {
+    const bool adding = step.phase == StepPhase::Add;
+    switch (diagnosis.kind) {
+    case MistakeKind::ShiftZero: {
+        const bool known = step.multiplierPlace > 0 &&
+                           step.multiplierPlace < static_cast<int>(step.lowerNumberDigits.size());
+        return known ? 0 : 1;
+    }
+    case MistakeKind::UnitsCarrySwapped:
+        // Below ten the carry typed is the answer itself.
+        return diagnosis.expected < 10 ? 1 : 0;
+    case MistakeKind::ZeroFact:
+    case MistakeKind::AddedNotMultiplied:
+        return step.carryIn > 0 ? 1 : 0;
+    case MistakeKind::WrongDigit:
+        return diagnosis.slipUpper == step.upperDigit   ? 0
+               : diagnosis.slipLower == step.lowerDigit ? 1
+                                                        : 2;
+    case MistakeKind::CarryMissing:
+        return step.carryBeside ? 1 : 0;
+    case MistakeKind::CarryWrong:
+    case MistakeKind::Other:
+        return adding ? 2 : step.carryIn > 0 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+/// What the digit a shift zero's row multiplies by is worth (4 in the hundreds: 400).
+std::string placeValue(const StepChecked& step) {
+    if (step.multiplierPlace < 0 ||
+        step.multiplierPlace >= static_cast<int>(step.lowerNumberDigits.size())) {
+        return "";
+    }
+    std::string value =
+        number(step.lowerNumberDigits[static_cast<std::size_t>(step.multiplierPlace)]);
+    value.append(static_cast<std::size_t>(step.multiplierPlace), '0');
+    return value;
+}
+
 } // namespace
 
 namespace wording {
 
+std::string mistakeWords(const std::string& name) {
+    return tr(wordsFor(mistakeFromName(name)).plain);
+}
+
+std::string nudge(const StepChecked& step, const Diagnosis& diagnosis) {
+    if (diagnosis.kind == MistakeKind::None) {
+        return "";
+    }
+    const int multiplier =
+        step.multiplierPlace >= 0 &&
+                step.multiplierPlace < static_cast<int>(step.lowerNumberDigits.size())
+            ? step.lowerNumberDigits[static_cast<std::size_t>(step.multiplierPlace)]
+            : -1;
+    const KindWords& words = wordsFor(diagnosis.kind);
+    const char* pattern = words.nudges[nudgeWay(step, diagnosis)];
+    if (pattern == nullptr) {
+        pattern = words.nudges[0];
+    }
+    return fill(tr(pattern),
+                {number(step.upperDigit), number(step.lowerDigit), number(step.carryIn),
+                 number(step.unitsTyped), number(step.carryTyped), number(diagnosis.slipUpper),
+                 number(diagnosis.slipLower), columnSum(step),
+                 numberOfDigits(step.upperNumberDigits), numberOfDigits(step.lowerNumberDigits),
+                 number(multiplier), placeValue(step), placeName(step.place)});
+}
+
 std::string columnSum(const StepChecked& step) {
     std::string sum;
-    for (const int digit : step.columnDigits) {
+    for (const int digit : addedDigits(step)) {
         if (!sum.empty()) {
             sum += tr(" + ");
         }
@@ -80,57 +230,6 @@ std::string columnSum(const StepChecked& step) {
         sum += fill(tr("{0} carried"), {number(step.carryIn)});
     }
     return sum;
-}
-
-std::string nudge(const StepChecked& step, const Diagnosis& diagnosis) {
-    const std::string units = number(step.unitsTyped);
-    switch (diagnosis.kind) {
-    case MistakeKind::None:
-        return "";
-    case MistakeKind::CarryNotAdded:
-        return fill(tr("Did you add the {0} you carried?"), {number(diagnosis.carryIn)});
-    case MistakeKind::UnitsCarrySwapped:
-        return fill(tr("Is {0} the units and {1} the carry? Check which way round they go."),
-                    {units, number(step.carryTyped)});
-    case MistakeKind::CarryMissing:
-        if (step.carryBeside) {
-            return fill(tr("{0} in the units is right. The answer is 10 or more: how many tens "
-                           "go beside it?"),
-                        {units});
-        }
-        return fill(tr("{0} in the units is right. The answer is 10 or more, so what is the "
-                       "carry?"),
-                    {units});
-    case MistakeKind::CarryWrong:
-        if (diagnosis.expected < 10) {
-            return fill(tr("{0} in the units is right. Is the answer 10 or more? If not, there "
-                           "is nothing to carry."),
-                        {units});
-        }
-        return fill(tr("{0} in the units is right. Count the tens again: is the carry really "
-                       "{1}?"),
-                    {units, number(step.carryTyped)});
-    case MistakeKind::TableSlip:
-        return fill(tr("That looks like {0} \xD7 {1}. What is {2} \xD7 {3}?"),
-                    {number(diagnosis.slipUpper), number(diagnosis.slipLower),
-                     number(step.upperDigit), number(step.lowerDigit)});
-    case MistakeKind::AddingSlip:
-        return fill(tr("Nearly! Add {0} once more."), {columnSum(step)});
-    case MistakeKind::ShiftZero:
-        return tr("This row multiplies by a digit left of the units. What goes in the empty "
-                  "columns at its right end?");
-    case MistakeKind::Other:
-        break;
-    }
-    if (step.phase == StepPhase::Add) {
-        return fill(tr("Add the column again: {0}."), {columnSum(step)});
-    }
-    if (step.carryIn > 0) {
-        return fill(tr("Work out {0} \xD7 {1} again, then add the {2} carried."),
-                    {number(step.upperDigit), number(step.lowerDigit), number(step.carryIn)});
-    }
-    return fill(tr("Work out {0} \xD7 {1} again."),
-                {number(step.upperDigit), number(step.lowerDigit)});
 }
 
 std::string workedStep(const StepChecked& step) {
@@ -152,9 +251,10 @@ std::string workedStep(const StepChecked& step) {
         break;
     }
     // A column holding a single digit and no carry has nothing to add up.
-    if (step.columnDigits.size() == 1 && step.carryIn == 0) {
+    const std::vector<int> digits = addedDigits(step);
+    if (digits.size() == 1 && step.carryIn == 0) {
         return fill(tr("Only {0} stands in this column: {1}"),
-                    {number(step.columnDigits.front()), writeResult(step)});
+                    {number(digits.front()), writeResult(step)});
     }
     return fill(tr("{0} = {1}: {2}"), {columnSum(step), number(step.expected), writeResult(step)});
 }
@@ -163,7 +263,7 @@ std::string shiftZeroWorked(int place, int zeroColumn) {
     const std::string column = placeName(zeroColumn);
     const std::string digit = placeName(place);
     if (place == 1) {
-        return tr("This row multiplies by the tens digit, so it starts with one 0 in the units "
+        return tr("This row multiplies by the tens digit, so it starts with one 0 in the ones "
                   "column: write 0");
     }
     if (place > 1 && !digit.empty() && !column.empty()) {
@@ -172,11 +272,11 @@ std::string shiftZeroWorked(int place, int zeroColumn) {
                     {digit, countWord(place), column});
     }
     if (!column.empty()) {
-        return fill(tr("This row multiplies by a digit left of the units, so it starts with 0s: "
+        return fill(tr("This row multiplies by a digit left of the ones, so it starts with 0s: "
                        "write 0 in the {0} column"),
                     {column});
     }
-    return tr("This row multiplies by a digit left of the units, so it starts with 0s: write 0");
+    return tr("This row multiplies by a digit left of the ones, so it starts with 0s: write 0");
 }
 
 } // namespace wording

@@ -10,9 +10,9 @@
 /// built with the translation function and `fill` (text/Translation.hpp).
 namespace wording {
 
-/// The learner's words for a kind of mistake, by the name the record keeps for it
-/// ("carry_not_added", "units_carry_swapped", "carry_missing", "carry_wrong", "table_slip",
-/// "adding_slip", "shift_zero", "other"); an unknown name reads as "other".
+/// The plain words for a kind of mistake, by the name the record keeps for it ("carry_not_added"
+/// reads "Carry not added"); every kind has words of its own, an unknown name reads as "Other
+/// slip".
 std::string mistakeWords(const std::string& name);
 
 /// The short sentence shown after a first wrong try: it points at the mistake with its numbers
@@ -29,8 +29,8 @@ std::string workedStep(const StepChecked& step);
 /// 1 tens, …; -1 when not known).
 std::string shiftZeroWorked(int place, int zeroColumn);
 
-/// The column of an adding step as a sum: its digits joined by " + ", then the carry
-/// ("4 + 7 + 1 carried").
+/// The column of an adding step as a sum: its digits joined by " + " (shift zeros left out),
+/// then the carry ("4 + 7 + 1 carried").
 std::string columnSum(const StepChecked& step);
 
 } // namespace wording

@@ -341,11 +341,28 @@ StepChecked Calculation::describeStep(int expected, bool correct) const {
     } else {
         report.place = sumColumn - unitsColumn;
     }
+    for (const Digit& digit : topDigits) {
+        report.upperNumberDigits.push_back(digit.value);
+    }
+    for (const Digit& digit : bottomDigits) {
+        report.lowerNumberDigits.push_back(digit.value);
+    }
     if (report.phase == StepPhase::Add) {
+        // Each partial row belongs to one non-zero lower digit, in the order they are worked,
+        // and starts with as many shift zeros as that digit's place.
+        std::vector<int> rowShifts;
+        for (int place = step == 1 ? 0 : sizeOf(bottomDigits) - 1;
+             place >= 0 && place < sizeOf(bottomDigits); place += step) {
+            if (bottomDigits[static_cast<std::size_t>(place)].value != 0) {
+                rowShifts.push_back(place);
+            }
+        }
         const int k = sumColumn - unitsColumn;
-        for (const std::vector<Digit>& row : partialRows) {
+        for (std::size_t r = 0; r < partialRows.size(); ++r) {
+            const std::vector<Digit>& row = partialRows[r];
             if (k >= 0 && k < sizeOf(row)) {
                 report.columnDigits.push_back(row[static_cast<std::size_t>(k)].value);
+                report.columnShiftZeros.push_back(r < rowShifts.size() && k < rowShifts[r]);
             }
         }
     }

@@ -53,6 +53,12 @@ struct StepChecked {
     int place = 0;
     /// Adding: the digits of the column, top row first (rows too short to reach it left out).
     std::vector<int> columnDigits;
+    /// Adding: for each of `columnDigits`, whether it is one of its row's shift zeros.
+    std::vector<bool> columnShiftZeros;
+    /// The question's numbers as digits, ones first: the number multiplied (upper) and the one
+    /// whose digits it is multiplied by (lower). Empty when not known.
+    std::vector<int> upperNumberDigits;
+    std::vector<int> lowerNumberDigits;
     /// The carry flowing into this step (0 at the first digit of a row or of the sum).
     int carryIn = 0;
     /// The right result of the step, carry included (0 for a shift zero).

@@ -1,5 +1,6 @@
 #include "progress/ProgressView.hpp"
 #include "support/Offscreen.hpp"
+#include "tutor/Wording.hpp"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,28 @@ TEST_F(ProgressViewTest, KindsReadingAlikeShareOneBar) {
     EXPECT_EQ(view.mistakeRows().names,
               (std::vector<std::string>{"Other slip", "Times-table slip"}));
     EXPECT_EQ(view.mistakeRows().values, (std::vector<int>{7, 5}));
+}
+
+TEST_F(ProgressViewTest, EveryKindOfMistakeHasItsOwnBar) {
+    ProgressFigures figures = practisedFigures();
+    figures.mistakes = {{"wrong_digit", 6},          {"carry_as_tens", 5},
+                        {"zero_dropped", 4},         {"carry_before_multiply", 3},
+                        {"added_not_multiplied", 2}, {"multiplied_in_sum", 1}};
+    view.open(figures);
+    const charts::RowChart& rows = view.mistakeRows();
+    EXPECT_EQ(rows.names,
+              (std::vector<std::string>{"Wrong digit", "Carry added as tens", "Zero left out",
+                                        "Carry added too early", "Added, not multiplied",
+                                        "Multiplied, not added"}));
+    // Every kind's words fit left of the bars.
+    for (const char* kind :
+         {"shift_zero", "carry_not_added", "units_carry_swapped", "zero_dropped", "carry_as_tens",
+          "carry_before_multiply", "carry_multiplied", "zero_fact", "added_not_multiplied",
+          "wrong_digit", "table_slip", "multiplied_in_sum", "adding_slip", "carry_missing",
+          "carry_wrong", "other"}) {
+        EXPECT_LE(charts::textWidth(wording::mistakeWords(kind), rows.characterSize), 220.0f)
+            << kind;
+    }
 }
 
 TEST_F(ProgressViewTest, NothingPractisedSaysSoAndDrawsNoChart) {

@@ -71,6 +71,17 @@ public:
         step.place = place;
         return *this;
     }
+    /// The question the step belongs to: the number multiplied and the one it is multiplied by.
+    Step& question(int upper, int lower) {
+        step.upperNumberDigits = digitsOf(upper);
+        step.lowerNumberDigits = digitsOf(lower);
+        return *this;
+    }
+    /// Adding: which of the column's digits are shift zeros.
+    Step& shiftZeros(std::vector<bool> flags) {
+        step.columnShiftZeros = std::move(flags);
+        return *this;
+    }
     /// Overrides the expected value worked out from the step.
     Step& expected(int value) {
         expectedSet = true;
@@ -110,6 +121,14 @@ public:
 
 private:
     Step() = default;
+    static std::vector<int> digitsOf(int number) {
+        std::vector<int> digits;
+        do {
+            digits.push_back(number % 10);
+            number /= 10;
+        } while (number > 0);
+        return digits;
+    }
     StepChecked step;
     bool expectedSet = false;
     bool correctSet = false;

@@ -243,6 +243,11 @@ TEST_F(HintCardTest, DrawsOnlyInsideItsColumn) {
         EXPECT_GT(offscreen.count(sf::IntRect(750, 340, 260, 320), c.ink, 12), 20u);
         EXPECT_GT(offscreen.count(sf::IntRect(750, 340, 260, 320), sf::Color(231, 231, 231), 0),
                   1000u);
+        // The heading stands apart: light letters on a band of the headings' blue, above the text.
+        const sf::IntRect band(750, 340, 260, 40);
+        EXPECT_GT(offscreen.count(band, sf::Color(44, 47, 140), 0), 4000u);
+        EXPECT_GT(offscreen.count(band, sf::Color(231, 231, 231), 12), 30u);
+        EXPECT_EQ(offscreen.count(band, c.ink, 12), 0u);
         // Every line drawn fits the card, and all of the sentence is drawn.
         EXPECT_EQ(joined(card.lines()), card.sentence());
         EXPECT_LE(card.lines().size(), 9u);

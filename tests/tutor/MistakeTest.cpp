@@ -1,162 +1,247 @@
 #include "tutor/Mistake.hpp"
 
+#include "support/StepBuilder.hpp"
+#include "tutor/Wording.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace {
 
-/// One checked step as the worksheet reports it, and the diagnosis worked out by hand.
+using K = MistakeKind;
+using support::Step;
+
+/// Whether `value` stands in the text as a number of its own (not part of a longer one).
+bool containsNumber(const std::string& text, int value) {
+    const std::string digits = std::to_string(value);
+    for (std::size_t at = text.find(digits); at != std::string::npos;
+         at = text.find(digits, at + 1)) {
+        const bool digitBefore = at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]));
+        const std::size_t after = at + digits.size();
+        const bool digitAfter =
+            after < text.size() && std::isdigit(static_cast<unsigned char>(text[after]));
+        if (!digitBefore && !digitAfter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// One checked step worked by hand: the kind it shows and, where the kind has them, the fact
+/// the slip came from and the words the nudge must point with.
 struct Case {
     const char* what;
     StepChecked step;
     MistakeKind kind;
-    /// Table slip: the neighbouring fact; adding slip: how far off (typed − expected).
+    const char* mentions = "";
     int slipUpper = -1;
     int slipLower = -1;
-    int slipProduct = -1;
-    int offBy = 0;
 };
 
-/// A multiplying step: upper × lower + carry in = expected; carry -1 means its cell was blank.
-StepChecked multiply(int upper, int lower, int carryIn, int expected, int units, int carry,
-                     bool beside = false) {
-    StepChecked step;
-    step.phase = StepPhase::Multiply;
-    step.upperDigit = upper;
-    step.lowerDigit = lower;
-    step.carryIn = carryIn;
-    step.expected = expected;
-    step.unitsTyped = units;
-    step.carryTyped = carry;
-    step.carryBeside = beside;
-    step.correct = step.typed() == expected;
-    return step;
-}
-
-/// An adding step: the column's digits + carry in = expected.
-StepChecked add(std::vector<int> digits, int carryIn, int expected, int units, int carry,
-                bool beside = false) {
-    StepChecked step;
-    step.phase = StepPhase::Add;
-    step.columnDigits = std::move(digits);
-    step.carryIn = carryIn;
-    step.expected = expected;
-    step.unitsTyped = units;
-    step.carryTyped = carry;
-    step.carryBeside = beside;
-    step.correct = step.typed() == expected;
-    return step;
-}
-
-/// A shift zero: 0 expected.
-StepChecked zero(int units, int carry) {
-    StepChecked step;
-    step.phase = StepPhase::Zero;
-    step.unitsTyped = units;
-    step.carryTyped = carry;
-    step.correct = step.typed() == 0;
-    return step;
-}
-
-using K = MistakeKind;
-
 const Case cases[] = {
-    // 7 × 8 + 3 = 59, typed 9 carry 5: right.
-    {"right with a carry", multiply(7, 8, 3, 59, 9, 5), K::None},
-    // 2 × 3 = 6, typed 6 with a blank carry: right.
-    {"right below ten", multiply(2, 3, 0, 6, 6, -1), K::None},
-    // 7 × 8 + 3 = 59; typed 56 = 59 − 3.
-    {"carry not added", multiply(7, 8, 3, 59, 6, 5), K::CarryNotAdded},
-    // Last digit of a row, carry beside: 7 × 8 + 3 = 59 written whole; typed 56 = 59 − 3.
-    {"carry not added, carry beside", multiply(7, 8, 3, 59, 6, 5, true), K::CarryNotAdded},
-    // 4 + 7 + 1 = 12; typed 11 = 12 − 1. Also 1 off the sum: the carry not added comes first.
-    {"carry not added in a column", add({4, 7}, 1, 12, 1, 1), K::CarryNotAdded},
-    // 6 × 8 + 6 = 54; typed 48 = 54 − 6. Also 48 − 6 = 42 = 6 × 7, a table slip: the carry
-    // not added comes first.
-    {"carry not added before a table slip", multiply(6, 8, 6, 54, 8, 4), K::CarryNotAdded},
-    // 7 × 8 = 56; typed units 5, carry 6 (65).
-    {"units and carry swapped", multiply(7, 8, 0, 56, 5, 6), K::UnitsCarrySwapped},
-    // Last digit: 6 × 9 + 4 = 58 beside; typed units 5, carry 8 (85).
-    {"swapped, carry beside", multiply(6, 9, 4, 58, 5, 8, true), K::UnitsCarrySwapped},
-    // 3 × 2 = 6 (tens 0); typed units 0, carry 6 (60).
-    {"swapped below ten", multiply(3, 2, 0, 6, 0, 6), K::UnitsCarrySwapped},
-    // 5 + 9 = 14; typed units 1, carry 4 (41).
-    {"swapped in a column", add({5, 9}, 0, 14, 1, 4), K::UnitsCarrySwapped},
-    // 7 × 8 = 56; typed 6, carry blank.
-    {"carry missing, blank", multiply(7, 8, 0, 56, 6, -1), K::CarryMissing},
-    // 9 × 9 = 81; typed 1, carry 0.
-    {"carry missing, typed 0", multiply(9, 9, 0, 81, 1, 0), K::CarryMissing},
-    // Last digit: 4 × 5 + 2 = 22 beside; typed 2 alone (22 − 2 = 20, not the carry not added).
-    {"carry missing, carry beside", multiply(4, 5, 2, 22, 2, -1, true), K::CarryMissing},
-    // 7 × 8 = 56; typed 6, carry 4 (46).
-    {"carry wrong", multiply(7, 8, 0, 56, 6, 4), K::CarryWrong},
-    // 2 × 3 + 1 = 7; typed 7, carry 1 (17): a carry where none belongs.
-    {"carry where none belongs", multiply(2, 3, 1, 7, 7, 1), K::CarryWrong},
-    // 3 + 8 + 1 = 12; typed 2, carry 2 (22).
-    {"carry wrong in a column", add({3, 8}, 1, 12, 2, 2), K::CarryWrong},
-    // 7 × 8 = 56; typed 49 = 7 × 7 (lower digit one down).
-    {"table slip, lower − 1", multiply(7, 8, 0, 56, 9, 4), K::TableSlip, 7, 7, 49},
-    // 6 × 7 + 2 = 44; typed 50, 50 − 2 = 48 = 6 × 8 (lower digit one up).
-    {"table slip with a carry", multiply(6, 7, 2, 44, 0, 5), K::TableSlip, 6, 8, 48},
-    // 8 × 6 = 48; typed 42 = 7 × 6 (upper digit one down; 8 × 5 = 40, 8 × 7 = 56 do not fit).
-    {"table slip, upper − 1", multiply(8, 6, 0, 48, 2, 4), K::TableSlip, 7, 6, 42},
-    // 9 × 9 = 81; typed 90 = 10 × 9, but 10 is no digit.
-    {"no table slip past 9", multiply(9, 9, 0, 81, 0, 9), K::Other},
-    // 1 × 5 = 5; typed 0 = 0 × 5, but 0 is no neighbour digit.
-    {"no table slip below 1", multiply(1, 5, 0, 5, 0, -1), K::Other},
-    // 7 × 8 = 56; typed 57: 1 off, but a slip of adding only counts in a column.
-    {"off by one while multiplying", multiply(7, 8, 0, 56, 7, 5), K::Other},
-    // 4 + 7 + 1 = 12; typed 13, one over.
-    {"adding slip, one over", add({4, 7}, 1, 12, 3, 1), K::AddingSlip, -1, -1, -1, 1},
-    // 5 + 3 = 8; typed 6, two under.
-    {"adding slip, two under", add({5, 3}, 0, 8, 6, -1), K::AddingSlip, -1, -1, -1, -2},
-    // Last column, carry beside: 9 + 8 + 1 = 18; typed 16, two under.
-    {"adding slip, carry beside", add({9, 8}, 1, 18, 6, 1, true), K::AddingSlip, -1, -1, -1, -2},
-    // 5 + 3 = 8; typed 5, three under.
-    {"three off a column", add({5, 3}, 0, 8, 5, -1), K::Other},
-    // A shift zero typed as 0: right.
-    {"shift zero right", zero(0, -1), K::None},
-    // A shift zero typed as 5.
-    {"shift zero missed", zero(5, -1), K::ShiftZero},
-    // A shift zero typed as 0 with a carry 3 (30): still the shift zero, not a carry.
-    {"shift zero with a carry", zero(0, 3), K::ShiftZero},
+    {"right with a carry", Step::multiply(7, 8).carryIn(3).typedNumber(59), K::None},
+    {"right below ten", Step::multiply(2, 3).typedNumber(6), K::None},
+    {"right, the carry typed as 0", Step::multiply(2, 3).typed(6, 0), K::None},
+
+    // 24 x 13, the row for the 1 of 13: its zero in the ones typed as 5.
+    {"shift zero", Step::zero().places(1, 0).question(24, 13).typed(5), K::ShiftZero,
+     "the 1 in 13. That 1 is worth 10, so what goes in the ones column"},
+    // The zero typed, but with a carry (30).
+    {"shift zero with a carry", Step::zero().places(1, 0).typed(0, 3), K::ShiftZero},
+    // The question not known: the row's multiplier cannot be named.
+    {"shift zero, question unknown", Step::zero().places(2, 1).typed(4), K::ShiftZero,
+     "left of the ones"},
+
+    // 7 x 8 + 3 = 59, typed 56.
+    {"carry not added", Step::multiply(7, 8).carryIn(3).typedNumber(56), K::CarryNotAdded,
+     "add the 3 you carried"},
+    {"carry not added, beside", Step::multiply(7, 8).carryIn(3).typedNumber(56).beside(),
+     K::CarryNotAdded},
+    // 6 x 8 + 6 = 54, typed 48; 48 - 6 = 42 = 6 x 7 is a table slip too: the carry comes first.
+    {"carry not added before a table slip", Step::multiply(6, 8).carryIn(6).typedNumber(48),
+     K::CarryNotAdded},
+    // 4 + 7 + 1 = 12, typed 11: also one off, but leaving out the carry comes first.
+    {"carry not added in a column", Step::add({4, 7}).carryIn(1).typedNumber(11), K::CarryNotAdded},
+
+    {"ones and carry swapped", Step::multiply(7, 8).typed(5, 6), K::UnitsCarrySwapped,
+     "Is 5 the ones and 6 the carry"},
+    {"swapped below ten", Step::multiply(3, 2).typed(0, 6), K::UnitsCarrySwapped,
+     "really 10 or more"},
+    {"swapped in a column", Step::add({5, 9}).typed(1, 4), K::UnitsCarrySwapped},
+
+    // 76 x 8: 7 x 8 + 4 = 60, typed 6.
+    {"zero dropped", Step::multiply(7, 8).carryIn(4).typedNumber(6).beside(), K::ZeroDropped,
+     "Your 6 is the tens"},
+    // 60 typed as ones 6, carry 0: the swap explains both cells, and comes first.
+    {"zero dropped with a 0 carry is a swap", Step::multiply(7, 8).carryIn(4).typed(6, 0),
+     K::UnitsCarrySwapped},
+
+    // 17 x 4: 1 x 4 + 2 = 6, typed 24.
+    {"carry as tens", Step::multiply(1, 4).carryIn(2).typedNumber(24), K::CarryAsTens,
+     "2 ones, not 2 tens"},
+    // 356 x 7: 5 x 7 + 4 = 39, typed 63 = (5 + 4) x 7.
+    {"carry before multiplying", Step::multiply(5, 7).carryIn(4).typedNumber(63),
+     K::CarryBeforeMultiply, "Multiply first: 5 \xD7 7, then add the 4"},
+    // 63 x 8: 6 x 8 + 2 = 50, typed 12 = 6 x 2.
+    {"carry multiplied", Step::multiply(6, 8).carryIn(2).typedNumber(12), K::CarryMultiplied,
+     "added, not multiplied"},
+    // 304 x 2: 0 x 2 = 0, typed 2.
+    {"zero fact", Step::multiply(0, 2).question(304, 2).typedNumber(2), K::ZeroFact,
+     "Anything times 0 is 0"},
+    // 506 x 7: 0 x 7 + 4 = 4, typed 11 = 7 + 4.
+    {"zero fact with a carry", Step::multiply(0, 7).carryIn(4).question(506, 7).typedNumber(11),
+     K::ZeroFact, "what you carried"},
+    // 23 x 4: 3 x 4 = 12, typed 7.
+    {"added, not multiplied", Step::multiply(3, 4).question(23, 4).typedNumber(7),
+     K::AddedNotMultiplied, "Did you add 3 and 4"},
+    // 29 x 38, the row for the 8: 2 x 8 + 7 = 23, typed 13 = 2 x 3 + 7, the 3 of 38.
+    {"wrong digit of the lower number",
+     Step::multiply(2, 8).carryIn(7).question(29, 38).places(0, 1).typedNumber(13).beside(),
+     K::WrongDigit, "the 8 of 38, not the 3", 2, 3},
+    // 29 x 38, the row for the 8: 9 x 8 = 72, typed 16 = 2 x 8, the 2 of 29.
+    {"wrong digit of the upper number", Step::multiply(9, 8).question(29, 38).typedNumber(16),
+     K::WrongDigit, "the 9 of 29, not the 2", 2, 8},
+    // 29 x 38, the row for the 3: 9 x 3 = 27, typed 16 = 2 x 8, both digits another step's.
+    {"wrong digits both", Step::multiply(9, 3).question(29, 38).typedNumber(16), K::WrongDigit,
+     "the 9 of 29 by the 3 of 38", 2, 8},
+    // 7 x 8 = 56, typed 49 = 7 x 7.
+    {"table slip, next fact", Step::multiply(7, 8).typedNumber(49), K::TableSlip,
+     "looks like 7 \xD7 7", 7, 7},
+    // 6 x 7 + 2 = 44, typed 50: 48 = 6 x 8.
+    {"table slip with a carry", Step::multiply(6, 7).carryIn(2).typedNumber(50), K::TableSlip,
+     "6 \xD7 8", 6, 8},
+    // 7 x 8 = 56, typed 35 = 7 x 5: further along the row.
+    {"table slip further along", Step::multiply(7, 8).typedNumber(35), K::TableSlip, "7 \xD7 5", 7,
+     5},
+    // 6 x 7 = 42, typed 40 = 5 x 8: both factors one off.
+    {"table slip, both one off", Step::multiply(6, 7).typedNumber(40), K::TableSlip, "5 \xD7 8", 5,
+     8},
+    // 9 x 9 = 81, typed 90 = 10 x 9, but 10 is no digit.
+    {"no table slip past 9", Step::multiply(9, 9).typed(0, 9), K::Other},
+
+    // 8 + 8 = 16, typed 64.
+    {"multiplied in a sum", Step::add({8, 8}).typedNumber(64), K::MultipliedInSum, "Add 8 + 8."},
+    // 8 + 8 + a shift zero: still a column of two digits, and the zero is not read out.
+    {"multiplied in a sum beside a shift zero",
+     Step::add({8, 8, 0}).shiftZeros({false, false, true}).typedNumber(64), K::MultipliedInSum,
+     "Add 8 + 8."},
+    // 4 + 7 + 1 = 12, typed 13.
+    {"adding slip, one over", Step::add({4, 7}).carryIn(1).typedNumber(13), K::AddingSlip,
+     "Add 4 + 7 + 1 carried once more"},
+    // 9 + 9 + 1 + three shift zeros + 1 carried = 20, typed 18; the zeros are not read out.
+    {"adding slip in a long column",
+     Step::add({9, 9, 1, 0, 0, 0})
+         .shiftZeros({false, false, false, true, true, true})
+         .carryIn(1)
+         .typedNumber(18)
+         .beside(),
+     K::AddingSlip, "Add 9 + 9 + 1 + 1 carried once more"},
+    // 5 + 3 = 8, typed 5: three off.
+    {"three off a column", Step::add({5, 3}).typedNumber(5), K::Other, "Add the column again"},
+
+    // 7 x 8 = 56, typed 6 with the carry blank, or 0.
+    {"carry missing", Step::multiply(7, 8).typed(6), K::CarryMissing, "6 in the ones is right"},
+    {"carry missing, typed 0", Step::multiply(9, 9).typed(1, 0), K::CarryMissing},
+    {"carry missing, beside", Step::multiply(4, 5).carryIn(2).typed(2).beside(), K::CarryMissing,
+     "beside"},
+    // 7 x 8 = 56, typed 46.
+    {"carry wrong", Step::multiply(7, 8).typedNumber(46), K::CarryWrong, "Count the tens again"},
+    // 1 x 3 = 3, typed 13: a carry where none belongs, and the nudge does not say so.
+    {"carry where none belongs", Step::multiply(1, 3).typedNumber(13), K::CarryWrong,
+     "how many tens are in 1 \xD7 3"},
+    // 3 + 8 + 1 = 12, typed 22.
+    {"carry wrong in a column", Step::add({3, 8}).carryIn(1).typedNumber(22), K::CarryWrong,
+     "tens are in 3 + 8 + 1 carried"},
+    // 7 x 8 + 3 = 59, typed 91.
+    {"other", Step::multiply(7, 8).carryIn(3).typedNumber(91), K::Other,
+     "Work out 7 \xD7 8 again, then add the 3 carried"},
 };
 
 } // namespace
 
+// One worked example per kind: the kind is named, and its nudge points without answering.
 TEST(MistakeTest, TableOfSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Diagnosis d = diagnose(c.step);
-        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(mistakeName(d.kind), std::string(mistakeName(c.kind)));
         EXPECT_EQ(d.expected, c.step.expected);
-        EXPECT_EQ(d.carryIn, c.step.carryIn);
-        if (c.kind == MistakeKind::TableSlip) {
+        EXPECT_EQ(d.typed, c.step.typed());
+        if (c.slipUpper >= 0) {
             EXPECT_EQ(d.slipUpper, c.slipUpper);
             EXPECT_EQ(d.slipLower, c.slipLower);
-            EXPECT_EQ(d.slipProduct, c.slipProduct);
         }
-        if (c.kind == MistakeKind::AddingSlip) {
-            EXPECT_EQ(d.offBy, c.offBy);
+
+        const std::string text = wording::nudge(c.step, d);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.empty(), c.kind == K::None);
+        EXPECT_NE(text.find(c.mentions), std::string::npos) << c.mentions;
+        EXPECT_EQ(text.find("write"), std::string::npos);
+        EXPECT_EQ(text.find('{'), std::string::npos);
+        // The nudge names the step's own digits and carry; the answer is checked when it is not
+        // one of them (0 x 2 = 0 must say 0).
+        const int e = c.step.expected;
+        const bool ownNumber =
+            e == c.step.upperDigit || e == c.step.lowerDigit || e == c.step.carryIn;
+        if (!ownNumber) {
+            EXPECT_FALSE(containsNumber(text, e));
+        }
+        if (c.step.phase == StepPhase::Multiply && c.step.upperDigit * c.step.lowerDigit >= 10) {
+            EXPECT_FALSE(containsNumber(text, c.step.upperDigit * c.step.lowerDigit));
         }
     }
 }
 
+TEST(MistakeTest, AddingSlipSaysHowFarOff) {
+    EXPECT_EQ(diagnose(Step::add({4, 7}).carryIn(1).typedNumber(13)).offBy, 1);
+    EXPECT_EQ(diagnose(Step::add({5, 3}).typedNumber(6)).offBy, -2);
+}
+
+// The names are a public format of the record: old names stay, each kind has its own, and a
+// stored name leads back to its kind.
 TEST(MistakeTest, StableNames) {
     const std::pair<MistakeKind, std::string> names[] = {
         {K::None, ""},
+        {K::ShiftZero, "shift_zero"},
         {K::CarryNotAdded, "carry_not_added"},
         {K::UnitsCarrySwapped, "units_carry_swapped"},
+        {K::ZeroDropped, "zero_dropped"},
+        {K::CarryAsTens, "carry_as_tens"},
+        {K::CarryBeforeMultiply, "carry_before_multiply"},
+        {K::CarryMultiplied, "carry_multiplied"},
+        {K::ZeroFact, "zero_fact"},
+        {K::AddedNotMultiplied, "added_not_multiplied"},
+        {K::WrongDigit, "wrong_digit"},
+        {K::TableSlip, "table_slip"},
+        {K::MultipliedInSum, "multiplied_in_sum"},
+        {K::AddingSlip, "adding_slip"},
         {K::CarryMissing, "carry_missing"},
         {K::CarryWrong, "carry_wrong"},
-        {K::TableSlip, "table_slip"},
-        {K::AddingSlip, "adding_slip"},
-        {K::ShiftZero, "shift_zero"},
         {K::Other, "other"},
     };
     for (const auto& name : names) {
         EXPECT_EQ(mistakeName(name.first), name.second);
+        if (name.first != K::None) {
+            EXPECT_EQ(mistakeFromName(name.second), name.first) << name.second;
+        }
     }
+    EXPECT_EQ(mistakeFromName("no_such_kind"), K::Other);
+}
+
+// A parent reads each kind in its own plain words; only unknown names share "Other slip".
+TEST(MistakeTest, EveryKindHasItsOwnPlainWords) {
+    std::vector<std::string> seen;
+    for (int k = static_cast<int>(K::ShiftZero); k <= static_cast<int>(K::Other); ++k) {
+        const std::string words = wording::mistakeWords(mistakeName(static_cast<MistakeKind>(k)));
+        SCOPED_TRACE(words);
+        EXPECT_FALSE(words.empty());
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), words), seen.end());
+        seen.push_back(words);
+    }
+    EXPECT_EQ(wording::mistakeWords("table_slip"), "Times-table slip");
+    EXPECT_EQ(wording::mistakeWords("no_such_kind"), "Other slip");
 }

@@ -80,17 +80,17 @@ TEST(WordingTest, WorkedSteps) {
 
 TEST(WordingTest, ShiftZeroExplained) {
     EXPECT_EQ(wording::shiftZeroWorked(1, 0),
-              "This row multiplies by the tens digit, so it starts with one 0 in the units "
+              "This row multiplies by the tens digit, so it starts with one 0 in the ones "
               "column: write 0");
     EXPECT_EQ(wording::shiftZeroWorked(2, 1),
               "This row multiplies by the hundreds digit, so it starts with two 0s: write 0 in "
               "the tens column");
     // The multiplier's place not known: the column alone, or nothing but the zero.
     EXPECT_EQ(wording::shiftZeroWorked(0, 1),
-              "This row multiplies by a digit left of the units, so it starts with 0s: write 0 "
+              "This row multiplies by a digit left of the ones, so it starts with 0s: write 0 "
               "in the tens column");
     EXPECT_EQ(wording::shiftZeroWorked(0, -1),
-              "This row multiplies by a digit left of the units, so it starts with 0s: write 0");
+              "This row multiplies by a digit left of the ones, so it starts with 0s: write 0");
 }
 
 // Each nudge names the numbers of its mistake and never the result to write.
@@ -104,15 +104,15 @@ TEST(WordingTest, NudgesPointWithoutAnswering) {
         // 7 × 8 + 3 = 59, typed 56.
         {multiply(7, 8, 3, 6, 5, false), MistakeKind::CarryNotAdded, {"Did you add the 3"}},
         // 7 × 8 = 56, typed 65.
-        {multiply(7, 8, 0, 5, 6, false), MistakeKind::UnitsCarrySwapped, {"Is 5 the units and 6"}},
+        {multiply(7, 8, 0, 5, 6, false), MistakeKind::UnitsCarrySwapped, {"Is 5 the ones and 6"}},
         // 7 × 8 = 56, typed 6.
-        {multiply(7, 8, 0, 6, -1, false), MistakeKind::CarryMissing, {"6 in the units", "carry"}},
+        {multiply(7, 8, 0, 6, -1, false), MistakeKind::CarryMissing, {"6 in the ones", "carry"}},
         // 4 × 5 + 2 = 22 at the end of a row, typed 2.
-        {multiply(4, 5, 2, 2, -1, true), MistakeKind::CarryMissing, {"2 in the units", "beside"}},
+        {multiply(4, 5, 2, 2, -1, true), MistakeKind::CarryMissing, {"2 in the ones", "beside"}},
         // 7 × 8 = 56, typed 46.
-        {multiply(7, 8, 0, 6, 4, false), MistakeKind::CarryWrong, {"carry really 4"}},
-        // 2 × 3 + 1 = 7, typed 17.
-        {multiply(2, 3, 1, 7, 1, false), MistakeKind::CarryWrong, {"nothing to carry"}},
+        {multiply(7, 8, 0, 6, 4, false), MistakeKind::CarryWrong, {"tens", "7 \xD7 8"}},
+        // 3 × 3 = 9, typed 19: a carry where none belongs, and the nudge does not say so.
+        {multiply(3, 3, 0, 9, 1, false), MistakeKind::CarryWrong, {"tens are in 3 \xD7 3?"}},
         // 7 × 8 = 56, typed 49 = 7 × 7.
         {multiply(7, 8, 0, 9, 4, false), MistakeKind::TableSlip, {"7 \xD7 7", "7 \xD7 8"}},
         // 4 + 7 + 1 = 12, typed 13.

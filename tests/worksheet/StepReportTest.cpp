@@ -13,6 +13,15 @@
 namespace progresstest {
 namespace {
 
+/// A number's digits, ones first.
+std::vector<int> digitsOf(int number) {
+    std::vector<int> digits;
+    for (; number > 0; number /= 10) {
+        digits.push_back(number % 10);
+    }
+    return digits;
+}
+
 /// Writes down every report as it comes.
 struct Transcript : StepListener {
     std::vector<std::string> events;
@@ -122,7 +131,25 @@ TEST_F(StepReports, EveryReturnIsReportedAsTheWrittenMethodHasIt) {
                     EXPECT_EQ(r.upperDigit, -1);
                     EXPECT_EQ(r.lowerDigit, -1);
                 }
+                EXPECT_EQ(r.upperNumberDigits, digitsOf(c.upper));
+                EXPECT_EQ(r.lowerNumberDigits, digitsOf(c.lower));
                 if (phase == StepPhase::Add) {
+                    // A row by the lower digit in place p starts with p shift zeros: the column
+                    // in place k holds one for every non-zero lower digit left of place k.
+                    ASSERT_EQ(r.columnShiftZeros.size(), r.columnDigits.size());
+                    int shiftZeros = 0;
+                    for (std::size_t p = static_cast<std::size_t>(r.place) + 1;
+                         p < r.lowerNumberDigits.size(); ++p) {
+                        shiftZeros += r.lowerNumberDigits[p] != 0 ? 1 : 0;
+                    }
+                    int flagged = 0;
+                    for (std::size_t k = 0; k < r.columnDigits.size(); ++k) {
+                        if (r.columnShiftZeros[k]) {
+                            ++flagged;
+                            EXPECT_EQ(r.columnDigits[k], 0);
+                        }
+                    }
+                    EXPECT_EQ(flagged, shiftZeros);
                     EXPECT_GE(r.columnDigits.size(), 1u);
                     EXPECT_EQ(std::accumulate(r.columnDigits.begin(), r.columnDigits.end(), 0) +
                                   r.carryIn,

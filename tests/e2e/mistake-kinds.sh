@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The diagnosis in the real window: 38 x 29 typed and worked with three slips children are known
+# to make (a digit of another step, the carry added before multiplying, a column multiplied in
+# the sum), each tried once and then put right; the record keeps each slip under its own name.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
+
+record="$E2E_RUN/resources/progress.db"
+
+start_program
+
+note "type the question: 38 above 29"
+quick_click "${CREATE_QUESTION[@]}"
+tap_digits 29
+tap_key Return
+tap_digits 38
+tap_key Return Return
+settle
+
+# wrong_try TYPED RIGHT: one wrong Return, erased digit by digit, then the right one (ones digit
+# first).
+wrong_try() {
+  local i
+  tap_digits "$1"
+  tap_key Return
+  settle 0.3
+  for ((i = 0; i < ${#1}; i++)); do tap_key BackSpace; done
+  tap_digits "$2"
+  tap_key Return
+}
+
+note "the row for the 9: 8 x 9 = 72, then 3 x 9 + 7 = 34 worked as 3 x 2 + 7 = 13"
+tap_digits 27
+tap_key Return
+tap_digits 31
+tap_key Return
+settle
+screenshot wrong-digit
+tap_key BackSpace BackSpace
+tap_digits 43
+tap_key Return
+
+note "the row for the 2: 8 x 2 = 16, then 3 x 2 + 1 = 7 worked as (3 + 1) x 2 = 8"
+tap_digits 61
+tap_key Return
+wrong_try 8 7
+
+note "the sum 342 + 760: 2, then 4 + 6 = 10 worked as 4 x 6 = 24, then 11"
+tap_digits 2
+tap_key Return
+wrong_try 42 01
+tap_digits 11
+tap_key Return
+settle 1
+screenshot finished
+
+note "the record names each slip"
+rows=$(sqlite3 "$record" "SELECT first, second, product, mistakes, outcome FROM questions")
+[ "$rows" = "29|38|1102|3|finished" ] || fail "question rows: $rows"
+slips=$(sqlite3 "$record" "SELECT upper_digit, lower_digit, carry_in, typed, mistake FROM steps WHERE correct = 0 ORDER BY id")
+expected="3|9|7|13|wrong_digit
+3|2|1|8|carry_before_multiply
+||0|24|multiplied_in_sum"
+[ "$slips" = "$expected" ] || fail "wrong steps (upper, lower, carry in, typed, mistake): $slips"
+
+quick_click "${EXIT[@]}"
+wait_exit 5
+[ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
+echo "PASS"
