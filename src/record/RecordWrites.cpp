@@ -59,7 +59,7 @@ bool RecordWrites::writeQuestion() {
                              .bind(":crosscarry", work.crosscarry != 0 ? 1 : 0)
                              .bind(":inputhint", work.inputhint != 0 ? 1 : 0)
                              .bind(":hints", work.hints != 0 ? 1 : 0)
-                             .bind(":product", static_cast<long long>(work.product))
+                             .bind(":product", work.product)
                              .run();
     if (!written) {
         return false;
