@@ -1,6 +1,6 @@
 #include "app/Application.hpp"
 
-#include "app/Platform.hpp"
+#include "platform/HelpViewer.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
 #include "text/Translation.hpp"

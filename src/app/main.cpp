@@ -2,9 +2,9 @@
 #include "app/FramePresenter.hpp"
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
-#include "app/Platform.hpp"
 #include "app/StartUpHelper.hpp"
 #include "app/ViewScaling.hpp"
+#include "platform/HelpViewer.hpp"
 #include "settings/Settings.hpp"
 #include "widgets/RenderContext.hpp"
 

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
+#include "record/RecordConnection.hpp"
+#include "record/RecordSchema.hpp"
+#include "record/RecordWrites.hpp"
 #include "worksheet/StepReport.hpp"
 
-#include <atomic>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
-#include <utility>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 /// The learner's record of every question and every checked step, kept in a SQLite file on this
-/// computer. The only place in the program that speaks SQL. Nothing here throws or shows an
+/// computer; the public face of the classes beside it in src/record/, the only code in the
+/// program that speaks SQL. Nothing here throws or shows an
 /// error: when the file cannot be used the record is simply not kept for this run, and a file
 /// it cannot read is moved aside, never deleted or overwritten.
 class ProgressRecord {
@@ -35,7 +33,7 @@ public:
     };
 
     /// The newest layout of the file this program reads and writes (PRAGMA user_version).
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = RecordSchema::kFormatVersion;
 
     /// Opens (or creates) the file and brings its layout up to date; never throws.
     explicit ProgressRecord(std::string path = "resources/progress.db");
@@ -44,7 +42,7 @@ public:
     ProgressRecord& operator=(const ProgressRecord&) = delete;
 
     /// True when the record is kept this run.
-    bool available() const { return db != nullptr; }
+    bool available() const { return connection.isOpen(); }
     /// Why it is or is not kept.
     Status status() const { return state; }
     /// Where a damaged file was moved to (empty when none was). A file that is no database is
@@ -68,7 +66,7 @@ public:
     bool endQuestion(const std::string& outcome);
     bool endQuestion(const std::string& outcome, Clock::time_point at);
     /// The id of the current question (0 when none or not yet written).
-    long long currentQuestion() const { return current; }
+    long long currentQuestion() const { return writes ? writes->currentQuestion() : 0; }
 
     /// Today's figures for the score card (local date).
     TodayFigures today() const;
@@ -94,43 +92,22 @@ public:
     static std::string timestamp(Clock::time_point at);
 
 private:
-    struct PendingQuestion {
-        WorkStarted work;
-        std::string startedAt;
-    };
-
-    enum class Opened { Ok, Damaged, Newer, Failed };
-    static constexpr int kCheckPending = 0;
-    static constexpr int kCheckSound = 1;
-    static constexpr int kCheckDamaged = 2;
+    using Opened = RecordConnection::Opened;
 
     Opened openFile();
     void finishOpening(Opened outcome);
-    Opened migrate();
-    bool prepare();
     void close();
     bool moveAside();
     bool settle();
-    void noteFailure() const;
-    bool execute(const char* sql);
-    bool writeQuestion();
-    void rollback();
 
     std::string file;
     std::string asidePath;
     Status state = Status::Failed;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* insertQuestion = nullptr;
-    sqlite3_stmt* insertStep = nullptr;
-    sqlite3_stmt* countMistake = nullptr;
-    sqlite3_stmt* closeQuestion = nullptr;
-    long long current = 0;
-    std::optional<PendingQuestion> pending;
-    /// Device and inode of the file as opened.
-    std::pair<unsigned long long, unsigned long long> fileId{0, 0};
+    RecordConnection connection;
+    /// The writes on the open file (none while it is closed).
+    std::unique_ptr<RecordWrites> writes;
     /// The full check running beside the program, and what it found.
-    std::thread checker;
-    std::shared_ptr<std::atomic<int>> checkResult;
+    IntegrityCheck check;
     /// The write-ahead log may be copied into the file (it was found sound).
     bool checkpointing = false;
     /// A statement failed because the file is damaged.

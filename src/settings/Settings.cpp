@@ -1,26 +1,14 @@
 #include "settings/Settings.hpp"
 
-#include "app/Platform.hpp"
+#include "platform/FileReplacement.hpp"
+#include "platform/WriteAccess.hpp"
 #include "text/Levels.hpp"
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
-
-#ifdef _WIN32
-#include <atomic>
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -44,64 +32,6 @@ int toggleFromWord(const std::string& word) {
 
 const char* toggleWord(int toggle) {
     return toggle == 1 ? "ON" : "OFF";
-}
-
-// Creates a new, empty file with a name no other writer uses, in the folder of `target`, and
-// returns its name; an empty path when none could be made.
-fs::path createTemporaryBeside(const fs::path& target) {
-#ifdef _WIN32
-    // The process id keeps other programs off the name, the counter other threads of this one;
-    // the exclusive create settles any clash left over from an earlier run.
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path name = target;
-        name += ".tmp-" + std::to_string(_getpid()) + "-" + std::to_string(counter++);
-        const int handle =
-            _wopen(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (handle >= 0) {
-            _close(handle);
-            return name;
-        }
-        if (errno != EEXIST) {
-            return {};
-        }
-    }
-    return {};
-#else
-    std::string pattern = target.string() + ".tmp-XXXXXX";
-    const int handle = mkstemp(pattern.data());
-    if (handle < 0) {
-        return {};
-    }
-    close(handle);
-    return pattern;
-#endif
-}
-
-// The permissions a newly created file gets from this process: read and write for everybody
-// less the file creation mask. mkstemp makes its files private, which a settings file that
-// did not exist before should not stay.
-fs::perms newFilePermissions() {
-    const fs::perms readWrite = fs::perms::owner_read | fs::perms::owner_write |
-                                fs::perms::group_read | fs::perms::group_write |
-                                fs::perms::others_read | fs::perms::others_write;
-#ifdef _WIN32
-    return readWrite;
-#else
-    // The mask can only be read by setting it, which would race with other threads; Linux
-    // shows it in the process status, elsewhere the usual mask is assumed.
-    fs::perms mask = fs::perms::group_write | fs::perms::others_write;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<fs::perms>(std::strtoul(line.c_str() + 6, nullptr, 8)) &
-                   fs::perms::mask;
-            break;
-        }
-    }
-    return readWrite & ~mask;
-#endif
 }
 
 } // namespace
@@ -140,9 +70,9 @@ bool Settings::load() {
     }
 }
 
-// The new contents go to a temporary file of a unique name beside the old one, which then
-// replaces it in one rename: the file on disk is always either the old or the new eight lines,
-// even while another program saves into the same folder.
+// The new contents replace the file in one rename (see FileReplacement): the file on disk is
+// always either the old or the new eight lines, even while another program saves into the same
+// folder.
 bool Settings::save() const {
     const fs::path target(path);
     fs::path folder = target.parent_path();
@@ -155,36 +85,17 @@ bool Settings::save() const {
         return false;
     }
 
-    const fs::perms permissions =
-        targetExists ? fs::status(target, error).permissions() : newFilePermissions();
-    const fs::path temporary = createTemporaryBeside(target);
-    if (temporary.empty()) {
+    FileReplacement replacement(target);
+    if (!replacement.ready()) {
         return false;
     }
-    bool written = false;
-    {
-        // A stream that failed to open fails every write and the close, so `written` stays
-        // false.
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << "Difficulty:" << difficultyWord(difficulty) << '\n'
-            << "Autosetup:" << toggleWord(autosetup) << '\n'
-            << "Direction:" << (direction == RTOL ? "RTOL" : "LTOR") << '\n'
-            << "Autozeroes:" << toggleWord(autozeroes) << '\n'
-            << "Highlight:" << toggleWord(highlight) << '\n'
-            << "Crosscarry:" << toggleWord(crosscarry) << '\n'
-            << "Inputhint:" << toggleWord(inputhint) << '\n'
-            << "Hints:" << toggleWord(hints) << '\n';
-        out.flush();
-        out.close();
-        written = !out.fail();
-    }
-    if (written) {
-        fs::permissions(temporary, permissions, error);
-        fs::rename(temporary, target, error);
-        if (!error) {
-            return true;
-        }
-    }
-    fs::remove(temporary, error);
-    return false;
+    replacement.stream() << "Difficulty:" << difficultyWord(difficulty) << '\n'
+                         << "Autosetup:" << toggleWord(autosetup) << '\n'
+                         << "Direction:" << (direction == RTOL ? "RTOL" : "LTOR") << '\n'
+                         << "Autozeroes:" << toggleWord(autozeroes) << '\n'
+                         << "Highlight:" << toggleWord(highlight) << '\n'
+                         << "Crosscarry:" << toggleWord(crosscarry) << '\n'
+                         << "Inputhint:" << toggleWord(inputhint) << '\n'
+                         << "Hints:" << toggleWord(hints) << '\n';
+    return replacement.commit();
 }

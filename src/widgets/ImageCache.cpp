@@ -1,11 +1,10 @@
 #include "widgets/ImageCache.hpp"
 
+#include "platform/FileIdentity.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,31 +36,11 @@ bool decode(const std::string& path, sf::Texture& texture, sf::IntRect& visible)
 // The file's identity; false when it is not there. Any change of it means the picture may
 // have changed.
 bool fileStamp(const std::string& path, ImageCache::Stamp& stamp) {
-#ifdef _WIN32
-    struct _stat64 info;
-    if (_stat64(path.c_str(), &info) != 0) {
+    const std::optional<FileIdentity> identity = FileIdentity::of(path);
+    if (!identity) {
         return false;
     }
-    const unsigned long long nanoseconds =
-        static_cast<unsigned long long>(info.st_mtime) * 1000000000ULL;
-#else
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        return false;
-    }
-#if defined(__APPLE__)
-    const unsigned long long nanoseconds =
-        static_cast<unsigned long long>(info.st_mtimespec.tv_sec) * 1000000000ULL +
-        static_cast<unsigned long long>(info.st_mtimespec.tv_nsec);
-#else
-    const unsigned long long nanoseconds =
-        static_cast<unsigned long long>(info.st_mtim.tv_sec) * 1000000000ULL +
-        static_cast<unsigned long long>(info.st_mtim.tv_nsec);
-#endif
-#endif
-    stamp = {static_cast<unsigned long long>(info.st_dev),
-             static_cast<unsigned long long>(info.st_ino),
-             static_cast<unsigned long long>(info.st_size), nanoseconds};
+    stamp = {identity->device, identity->inode, identity->size, identity->modifiedNanoseconds};
     return true;
 }
 

@@ -36,7 +36,8 @@ echo "run-fuzz: building with $cxx"
 "$cxx" -std=c++17 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$source_dir/src" \
-  "$source_dir/src/settings/Settings.cpp" "$source_dir/src/app/Platform.cpp" \
+  "$source_dir/src/settings/Settings.cpp" "$source_dir/src/platform/FileReplacement.cpp" \
+  "$source_dir/src/platform/WriteAccess.cpp" \
   "$here/SettingsFuzz.cpp" \
   -o "$work/settings-fuzz"
 

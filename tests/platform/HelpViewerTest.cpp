@@ -1,4 +1,4 @@
-#include "app/Platform.hpp"
+#include "platform/HelpViewer.hpp"
 #include "support/RuntimeTree.hpp"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ bool waitForChildren() {
 
 } // namespace
 
-TEST(PlatformTest, HelpGoesToTheViewerAsOneAbsolutePathAndTheHelperIsCollected) {
+TEST(HelpViewerTest, HelpGoesToTheViewerAsOneAbsolutePathAndTheHelperIsCollected) {
     testsupport::RuntimeTree tree;
     StandInViewer viewer(tree);
 
@@ -67,7 +67,7 @@ TEST(PlatformTest, HelpGoesToTheViewerAsOneAbsolutePathAndTheHelperIsCollected) 
     EXPECT_EQ(viewer.recorded(), "1\n" + (fs::current_path() / "Help/help.html").string() + "\n");
 }
 
-TEST(PlatformTest, PathIsPassedVerbatimWithoutAShell) {
+TEST(HelpViewerTest, PathIsPassedVerbatimWithoutAShell) {
     testsupport::RuntimeTree tree;
     StandInViewer viewer(tree);
     // A working directory whose name a shell would split, expand and run.
@@ -82,7 +82,7 @@ TEST(PlatformTest, PathIsPassedVerbatimWithoutAShell) {
     EXPECT_FALSE(fs::exists(tree.file("gotcha")));
 }
 
-TEST(PlatformTest, MissingViewerIsIgnored) {
+TEST(HelpViewerTest, MissingViewerIsIgnored) {
     testsupport::RuntimeTree tree;
     const char* path = std::getenv("PATH");
     const std::string previousPath = path != nullptr ? path : "";
@@ -94,7 +94,7 @@ TEST(PlatformTest, MissingViewerIsIgnored) {
     setenv("PATH", previousPath.c_str(), 1);
 }
 
-TEST(PlatformTest, CollectingHelpersLeavesOtherChildrenToTheirOwners) {
+TEST(HelpViewerTest, CollectingHelpersLeavesOtherChildrenToTheirOwners) {
     testsupport::RuntimeTree tree;
     StandInViewer viewer(tree);
     pid_t other = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 
 /// Hands the help page "Help/help.html" (beside the working directory) to the desktop's
 /// default viewer. Never waits for the viewer; a failure is silently ignored.
@@ -13,8 +12,3 @@ void reapChildren();
 
 /// Number of helper processes started by openHelpPage that have not been collected yet.
 std::size_t pendingChildren();
-
-/// Whether this process may write the file or folder and it is not marked read-only: the
-/// superuser passes every access check, so one without any write permission bit counts as
-/// read-only for everybody. False when it does not exist.
-bool writableByUs(const std::filesystem::path& path);

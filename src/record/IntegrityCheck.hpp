@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+/// The full consistency check of the record's file (PRAGMA quick_check). It reads the whole
+/// file, which takes longer than the program should wait at start, so it runs beside the
+/// program on a connection of its own.
+class IntegrityCheck {
+public:
+    /// What the check found so far.
+    enum class Result {
+        /// Not started, or still running.
+        Pending,
+        /// Sound, or the check could not run for another reason than damage (it is tried
+        /// again next start).
+        Sound,
+        /// The file is damaged.
+        Damaged,
+    };
+
+    IntegrityCheck() = default;
+    /// Waits for a check still running.
+    ~IntegrityCheck();
+    IntegrityCheck(const IntegrityCheck&) = delete;
+    IntegrityCheck& operator=(const IntegrityCheck&) = delete;
+
+    /// Starts checking the file at `path` beside the program, after waiting for and
+    /// forgetting any earlier check.
+    void start(const std::string& path);
+    /// What the running or finished check found; Pending while it runs.
+    Result result() const { return found.load(); }
+    /// Waits until a started check has finished.
+    void wait();
+    /// Waits for a started check and forgets its result (Pending again).
+    void reset();
+
+    /// Checks the file at `path` now, on this thread; never Pending.
+    static Result run(const std::string& path);
+
+private:
+    std::thread checker;
+    std::atomic<Result> found{Result::Pending};
+};

@@ -1,0 +1,142 @@
+#include "record/RecordConnection.hpp"
+
+#include "record/RecordSchema.hpp"
+#include "record/RecordTime.hpp"
+#include "record/Statement.hpp"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+RecordConnection::RecordConnection(std::string path) : file(std::move(path)) {}
+
+RecordConnection::~RecordConnection() {
+    close();
+}
+
+RecordConnection::Opened RecordConnection::open() {
+    close();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        return Opened::Failed;
+    }
+    opened = FileIdentity::of(file);
+    // Until the full check has found the file sound, nothing is copied from its write-ahead log
+    // into it, neither while writing nor on closing (see allowCheckpoints).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+
+    // Reading the header and the list of tables finds a file that is no database at all.
+    long long version = 0;
+    long long tables = 0;
+    int code = SQLITE_OK;
+    if (!Statement::queryInteger(db, "PRAGMA user_version", version, code) ||
+        !Statement::queryInteger(db, "SELECT COUNT(*) FROM sqlite_schema", tables, code)) {
+        return Statement::damagedCode(code) ? Opened::Damaged : Opened::Failed;
+    }
+    if (version > RecordSchema::kFormatVersion) {
+        return Opened::Newer;
+    }
+    if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=NORMAL") ||
+        !execute("PRAGMA foreign_keys=ON") || !execute("PRAGMA wal_autocheckpoint=0")) {
+        return failedFromDamage() ? Opened::Damaged : Opened::Failed;
+    }
+    switch (RecordSchema::migrate(*this)) {
+    case RecordSchema::Outcome::UpToDate:
+        return Opened::Ok;
+    case RecordSchema::Outcome::Newer:
+        return Opened::Newer;
+    case RecordSchema::Outcome::Damaged:
+        return Opened::Damaged;
+    case RecordSchema::Outcome::Failed:
+        break;
+    }
+    return Opened::Failed;
+}
+
+void RecordConnection::close() {
+    if (db != nullptr) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+}
+
+bool RecordConnection::execute(const char* sql) {
+    return Statement::execute(db, sql);
+}
+
+void RecordConnection::rollback() {
+    if (db != nullptr && sqlite3_get_autocommit(db) == 0) {
+        execute("ROLLBACK");
+    }
+}
+
+bool RecordConnection::failedFromDamage() const {
+    return db != nullptr && Statement::damagedCode(sqlite3_errcode(db));
+}
+
+long long RecordConnection::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db);
+}
+
+void RecordConnection::allowCheckpoints() {
+    if (db == nullptr) {
+        return;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    execute("PRAGMA wal_autocheckpoint=1000");
+}
+
+// The damaged file keeps its bytes under a new name beside the old one, its write-ahead log and
+// shared-memory files renamed with it so they still belong together.
+bool RecordConnection::moveAside(std::string& asidePath) {
+    close();
+    // Another program may have moved it aside and started afresh in the meantime: then the
+    // file now at the path is that fresh one and stays.
+    const std::optional<FileIdentity> now = FileIdentity::of(file);
+    const FileIdentity before = opened.value_or(FileIdentity{});
+    if (now && !now->sameFileAs(before)) {
+        return true;
+    }
+    const std::string stamp = RecordTime::compactUtc(RecordTime::Clock::now());
+    std::string aside = file + ".damaged-" + stamp;
+    std::error_code error;
+    for (int n = 2; fs::exists(aside, error) || fs::exists(aside + "-wal", error); ++n) {
+        aside = file + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    fs::rename(file, aside, error);
+    if (error) {
+        return false;
+    }
+    asidePath = aside;
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        if (fs::exists(file + side, error)) {
+            fs::rename(file + side, aside + side, error);
+            // A log left behind would be replayed into the fresh file.
+            if (error) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RecordConnection::limitSize(long long extraPages) {
+    if (db == nullptr) {
+        return;
+    }
+    long long pages = 0;
+    int code = SQLITE_OK;
+    if (extraPages >= 0 && Statement::queryInteger(db, "PRAGMA page_count", pages, code)) {
+        pages += extraPages;
+    } else {
+        pages = 1073741823;
+    }
+    const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages);
+    execute(sql.c_str());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/FileIdentity.hpp"
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+/// The record's connection to its SQLite file: opening it with the program's settings,
+/// bringing its layout up to date, and moving a damaged file aside with its log.
+class RecordConnection {
+public:
+    /// What opening the file came to.
+    enum class Opened { Ok, Damaged, Newer, Failed };
+
+    /// How long a statement waits for another program's lock on the file.
+    static constexpr int kBusyMilliseconds = 5000;
+
+    /// A connection to the file at `path`, not yet opened.
+    explicit RecordConnection(std::string path);
+    ~RecordConnection();
+    RecordConnection(const RecordConnection&) = delete;
+    RecordConnection& operator=(const RecordConnection&) = delete;
+
+    /// Opens (or creates) the file and brings its layout up to date, closing first what was
+    /// open. Until allowCheckpoints(), nothing of the write-ahead log is copied into the file.
+    Opened open();
+    /// Closes the file (nothing happens when it is not open).
+    void close();
+    /// True while the file is open.
+    bool isOpen() const { return db != nullptr; }
+    /// The SQLite handle (null when closed), for the record's statements.
+    sqlite3* handle() const { return db; }
+
+    /// Runs fixed SQL text without parameters; true when it ran.
+    bool execute(const char* sql);
+    /// Rolls back an open transaction (nothing happens without one).
+    void rollback();
+    /// True when the connection's last failure was because the file is damaged.
+    bool failedFromDamage() const;
+    /// The id of the row inserted last.
+    long long lastInsertId() const;
+
+    /// Lets the write-ahead log go into the file from now on, while writing and on closing;
+    /// called once the file has been found sound.
+    void allowCheckpoints();
+    /// Closes the file and renames it, with its write-ahead log and shared-memory files, to
+    /// "<path>.damaged-<UTC time>" beside it, never overwriting another such file; the new
+    /// name goes to `asidePath`. When another program has moved it aside already and started a
+    /// fresh file, that fresh file stays and true is returned with `asidePath` unchanged. False
+    /// when the file could not be moved.
+    bool moveAside(std::string& asidePath);
+    /// Caps the file at its present size plus `extraPages` pages; a negative value lifts it.
+    void limitSize(long long extraPages);
+
+private:
+    std::string file;
+    sqlite3* db = nullptr;
+    /// The file as opened (none when it could not be read).
+    std::optional<FileIdentity> opened;
+};

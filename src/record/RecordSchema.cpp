@@ -1,0 +1,89 @@
+#include "record/RecordSchema.hpp"
+
+#include "record/RecordConnection.hpp"
+#include "record/Statement.hpp"
+
+#include <string>
+
+namespace {
+
+// Each entry takes the file from the layout numbered by its index to the next one.
+const char* const kMigrations[] = {
+    // 0 → 1: the questions and their steps.
+    R"(CREATE TABLE IF NOT EXISTS questions (
+           id INTEGER PRIMARY KEY,
+           started_at TEXT DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+           finished_at TEXT,
+           first INTEGER,
+           second INTEGER,
+           source TEXT,
+           direction TEXT,
+           autozeroes INTEGER,
+           highlight INTEGER,
+           crosscarry INTEGER,
+           inputhint INTEGER,
+           hints INTEGER,
+           product INTEGER,
+           mistakes INTEGER DEFAULT 0,
+           outcome TEXT);
+       CREATE TABLE IF NOT EXISTS steps (
+           id INTEGER PRIMARY KEY,
+           question_id INTEGER NOT NULL REFERENCES questions(id) ON DELETE CASCADE,
+           at TEXT DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+           phase TEXT,
+           grid_row INTEGER,
+           grid_column INTEGER,
+           upper_digit INTEGER,
+           lower_digit INTEGER,
+           carry_in INTEGER,
+           expected INTEGER,
+           typed INTEGER,
+           units_typed INTEGER,
+           carry_typed INTEGER,
+           correct INTEGER,
+           mistake TEXT,
+           seconds REAL);
+       CREATE INDEX IF NOT EXISTS steps_by_box ON steps(question_id, grid_row, grid_column, at);
+       CREATE INDEX IF NOT EXISTS steps_by_time ON steps(at);
+       CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);)",
+};
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == RecordSchema::kFormatVersion,
+              "one migration per layout");
+
+} // namespace
+
+RecordSchema::Outcome RecordSchema::migrate(RecordConnection& connection) {
+    sqlite3* db = connection.handle();
+    long long version = 0;
+    int code = 0;
+    if (!Statement::queryInteger(db, "PRAGMA user_version", version, code)) {
+        return Statement::damagedCode(code) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (version == kFormatVersion) {
+        return Outcome::UpToDate;
+    }
+    // Another program may be taking the same file forward at the same moment: read the
+    // version again once the write lock is held.
+    if (!connection.execute("BEGIN IMMEDIATE")) {
+        return Outcome::Failed;
+    }
+    Outcome outcome = Statement::queryInteger(db, "PRAGMA user_version", version, code)
+                          ? Outcome::UpToDate
+                          : Outcome::Failed;
+    if (outcome == Outcome::UpToDate && version > kFormatVersion) {
+        outcome = Outcome::Newer;
+    }
+    for (; outcome == Outcome::UpToDate && version < kFormatVersion; ++version) {
+        if (!connection.execute(kMigrations[version])) {
+            outcome = connection.failedFromDamage() ? Outcome::Damaged : Outcome::Failed;
+        }
+    }
+    // The version is this program's own constant, not a value from outside.
+    const std::string setVersion = "PRAGMA user_version=" + std::to_string(kFormatVersion);
+    if (outcome == Outcome::UpToDate && connection.execute(setVersion.c_str()) &&
+        connection.execute("COMMIT")) {
+        return Outcome::UpToDate;
+    }
+    connection.rollback();
+    return outcome == Outcome::UpToDate ? Outcome::Failed : outcome;
+}

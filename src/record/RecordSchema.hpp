@@ -1,0 +1,18 @@
+#pragma once
+
+class RecordConnection;
+
+/// The layout of the record's file (its tables and indexes) and the steps that take an older
+/// file to the newest layout. The layout's number is kept in the file as PRAGMA user_version.
+class RecordSchema {
+public:
+    /// The newest layout of the file this program reads and writes.
+    static constexpr int kFormatVersion = 1;
+
+    /// What bringing a file up to date came to.
+    enum class Outcome { UpToDate, Newer, Damaged, Failed };
+
+    /// Brings the open file to the newest layout in one transaction; a file of a newer layout
+    /// is left untouched.
+    static Outcome migrate(RecordConnection& connection);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+/// The record's ways of writing time: time stamps in UTC, local dates for grouping by day,
+/// and the UTC bounds that let an index narrow rows before local dates are worked out.
+class RecordTime {
+public:
+    using Clock = std::chrono::system_clock;
+
+    /// A time stamp as the file keeps it: UTC, ISO 8601 with milliseconds, e.g.
+    /// "2026-12-15T10:26:15.123Z".
+    static std::string timestamp(Clock::time_point at);
+    /// The time in UTC to the second in a form fit for a file name, e.g. "20261215T102615Z".
+    static std::string compactUtc(Clock::time_point at);
+    /// The local date `daysBack` days before the one holding `now`, "YYYY-MM-DD".
+    static std::string localDate(std::time_t now, int daysBack);
+    /// A UTC date far enough from `now` to hold every local time of the day `days` away.
+    static std::string utcDateBound(std::time_t now, int days);
+};
