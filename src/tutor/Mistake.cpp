@@ -5,28 +5,30 @@
 
 namespace {
 
-/// The names the learning record keeps, one per kind: a public format, never renamed.
-struct KindName {
+/// One row per kind: the name the learning record keeps (a public format, never renamed) and
+/// what the kind says about the times-table fact of its step.
+struct KindRow {
     MistakeKind kind;
     const char* name;
+    FactVerdict fact;
 };
-const KindName kNames[] = {
-    {MistakeKind::ShiftZero, "shift_zero"},
-    {MistakeKind::CarryNotAdded, "carry_not_added"},
-    {MistakeKind::UnitsCarrySwapped, "units_carry_swapped"},
-    {MistakeKind::ZeroDropped, "zero_dropped"},
-    {MistakeKind::CarryAsTens, "carry_as_tens"},
-    {MistakeKind::CarryBeforeMultiply, "carry_before_multiply"},
-    {MistakeKind::CarryMultiplied, "carry_multiplied"},
-    {MistakeKind::ZeroFact, "zero_fact"},
-    {MistakeKind::AddedNotMultiplied, "added_not_multiplied"},
-    {MistakeKind::WrongDigit, "wrong_digit"},
-    {MistakeKind::TableSlip, "table_slip"},
-    {MistakeKind::MultipliedInSum, "multiplied_in_sum"},
-    {MistakeKind::AddingSlip, "adding_slip"},
-    {MistakeKind::CarryMissing, "carry_missing"},
-    {MistakeKind::CarryWrong, "carry_wrong"},
-    {MistakeKind::Other, "other"},
+const KindRow kKinds[] = {
+    {MistakeKind::ShiftZero, "shift_zero", FactVerdict::Neither},
+    {MistakeKind::CarryNotAdded, "carry_not_added", FactVerdict::FactRight},
+    {MistakeKind::UnitsCarrySwapped, "units_carry_swapped", FactVerdict::FactRight},
+    {MistakeKind::ZeroDropped, "zero_dropped", FactVerdict::FactRight},
+    {MistakeKind::CarryAsTens, "carry_as_tens", FactVerdict::FactRight},
+    {MistakeKind::CarryBeforeMultiply, "carry_before_multiply", FactVerdict::Neither},
+    {MistakeKind::CarryMultiplied, "carry_multiplied", FactVerdict::Neither},
+    {MistakeKind::ZeroFact, "zero_fact", FactVerdict::Blames},
+    {MistakeKind::AddedNotMultiplied, "added_not_multiplied", FactVerdict::Neither},
+    {MistakeKind::WrongDigit, "wrong_digit", FactVerdict::Neither},
+    {MistakeKind::TableSlip, "table_slip", FactVerdict::Blames},
+    {MistakeKind::MultipliedInSum, "multiplied_in_sum", FactVerdict::Neither},
+    {MistakeKind::AddingSlip, "adding_slip", FactVerdict::Neither},
+    {MistakeKind::CarryMissing, "carry_missing", FactVerdict::FactRight},
+    {MistakeKind::CarryWrong, "carry_wrong", FactVerdict::Neither},
+    {MistakeKind::Other, "other", FactVerdict::Neither},
 };
 
 bool isDigitOneToNine(int value) {
@@ -190,7 +192,7 @@ Diagnosis diagnose(const StepChecked& step) {
 }
 
 const char* mistakeName(MistakeKind kind) {
-    for (const KindName& entry : kNames) {
+    for (const KindRow& entry : kKinds) {
         if (entry.kind == kind) {
             return entry.name;
         }
@@ -199,10 +201,22 @@ const char* mistakeName(MistakeKind kind) {
 }
 
 MistakeKind mistakeFromName(const std::string& name) {
-    for (const KindName& entry : kNames) {
+    for (const KindRow& entry : kKinds) {
         if (name == entry.name) {
             return entry.kind;
         }
     }
     return MistakeKind::Other;
+}
+
+FactVerdict factVerdict(MistakeKind kind) {
+    if (kind == MistakeKind::None) {
+        return FactVerdict::FactRight;
+    }
+    for (const KindRow& entry : kKinds) {
+        if (entry.kind == kind) {
+            return entry.fact;
+        }
+    }
+    return FactVerdict::Neither;
 }

@@ -43,6 +43,17 @@ enum class MistakeKind {
     Other,
 };
 
+/// What a kind of mistake at a multiplying step says about its times-table fact (upper x lower).
+enum class FactVerdict {
+    /// The fact itself went wrong: a try against it.
+    Blames,
+    /// The product was right and the slip lay elsewhere (the carry, the order of the digits, a
+    /// dropped zero): a try where the fact was right.
+    FactRight,
+    /// Says nothing about this fact (another fact or operation was used, or no fact at all).
+    Neither,
+};
+
 /// What went wrong at one step, with the numbers that explain it.
 struct Diagnosis {
     MistakeKind kind = MistakeKind::None;
@@ -67,3 +78,6 @@ const char* mistakeName(MistakeKind kind);
 
 /// The kind a stored name stands for; Other for a name the program does not know.
 MistakeKind mistakeFromName(const std::string& name);
+
+/// What a kind says about the fact of its step; a right step (None) has the fact right.
+FactVerdict factVerdict(MistakeKind kind);
