@@ -55,6 +55,14 @@ void Application::update(float dt, sf::Vector2i mouse) {
     followPointer(mouse);
 }
 
+bool Application::animating() const {
+    // These freeze what update moves, so nothing moves while they are up.
+    if (progressView.isOpen() || aboutShown) {
+        return false;
+    }
+    return bubbles.anyActive() || scoreCard.growing() || calculation.dragging != 0;
+}
+
 void Application::followPointer(sf::Vector2i mouse) {
     menuBar.updateHover(toFloat(mouse));
     if (settingsPanel.visible) {
