@@ -56,6 +56,10 @@ void Application::update(float dt, sf::Vector2i mouse) {
 }
 
 bool Application::animating() const {
+    // A pop that still sounds needs the sound device, whatever is shown.
+    if (bubbles.anySounding()) {
+        return true;
+    }
     // These freeze what update moves, so nothing moves while they are up.
     if (progressView.isOpen() || aboutShown) {
         return false;

@@ -3,6 +3,7 @@
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
 #include "app/Platform.hpp"
+#include "app/SoundDevicePause.hpp"
 #include "app/StartUpHelper.hpp"
 #include "app/ViewScaling.hpp"
 #include "app/WakeSchedule.hpp"
@@ -131,6 +132,7 @@ int main(int, char**) {
         window, renderContext, kFramePeriodSeconds, [&window] { window.display(); }, sf::sleep,
         now);
     WakeSchedule wake;
+    SoundDevicePause soundPause;
     // Before the first frame nothing has been seen to sit still.
     WakeSchedule::Plan plan;
 
@@ -165,7 +167,8 @@ int main(int, char**) {
         sf::Event event;
         if (plan.wait != WakeSchedule::Wait::NextFrame) {
             // Nothing moves and the last frame changed nothing: sleep until an event comes, or
-            // until a chore is due, which needs no frame of its own.
+            // until a chore is due, which needs no frame of its own. No sound plays meanwhile.
+            soundPause.pause();
             const bool woken = sleepUntilEvent(window, event,
                                                plan.wait == WakeSchedule::Wait::UntilDue
                                                    ? std::optional<sf::Time>(plan.wakeAt)
@@ -177,6 +180,7 @@ int main(int, char**) {
                 continue;
             }
             // The time asleep is no frame time: nothing moved meanwhile.
+            soundPause.resume();
             frameClock.restart();
             handle(event);
         }

@@ -99,6 +99,12 @@ bool Bubbles::anyActive() const {
                        [](const Bubble& bubble) { return bubble.life > 0; });
 }
 
+bool Bubbles::anySounding() const {
+    return std::any_of(pool.begin(), pool.end(), [](const Bubble& bubble) {
+        return bubble.sound.getStatus() == sf::Sound::Playing;
+    });
+}
+
 void Bubbles::draw(RenderContext& renderContext) {
     for (const Bubble& bubble : pool) {
         if (bubble.life <= 0) {

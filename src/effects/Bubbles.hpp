@@ -43,6 +43,8 @@ public:
     void update(float dt, sf::Vector2i mouse);
     /// Whether any bubble is in the air (and so moves from frame to frame).
     bool anyActive() const;
+    /// Whether any bubble's pop still sounds.
+    bool anySounding() const;
     /// Draws every active bubble: underlay, then bubble.
     void draw(RenderContext& renderContext);
 };

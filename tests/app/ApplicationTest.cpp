@@ -159,8 +159,8 @@ TEST_F(ApplicationTest, NothingMovesWhileTheAboutBoxIsShown) {
     EXPECT_EQ(app.menuBar.hoveredIndex, 5);
 }
 
-// What keeps the frames coming: only what moves by itself, and nothing while the about box or
-// the progress view holds everything still.
+// What keeps the frames coming (and the sound device mixing): only what moves or sounds by
+// itself, and nothing while the about box or the progress view holds everything still.
 TEST_F(ApplicationTest, AnimatesOnlyWhileSomethingMovesByItself) {
     EXPECT_FALSE(app.animating()) << "the set-up screen sits still";
     click(kNewQuestion);
@@ -181,7 +181,15 @@ TEST_F(ApplicationTest, AnimatesOnlyWhileSomethingMovesByItself) {
         app.update(0.1f, kEmpty);
     }
     ASSERT_EQ(activeBubbles(), 0);
-    EXPECT_FALSE(app.animating()) << "every bubble has popped";
+    // The last pop has only just started to sound: the sound device must not be paused yet.
+    EXPECT_TRUE(app.animating()) << "a pop still sounds";
+    app.progressView.open(ProgressFigures());
+    EXPECT_TRUE(app.animating()) << "a pop sounds on behind the progress view";
+    app.progressView.close();
+    for (Bubble& bubble : app.bubbles.pool) {
+        bubble.sound.stop();
+    }
+    EXPECT_FALSE(app.animating()) << "every bubble has popped and gone quiet";
 
     TodayFigures today;
     app.scoreCard.show(today);
