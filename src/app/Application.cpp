@@ -57,6 +57,18 @@ void Application::update(float dt, sf::Vector2i mouse) {
     followPointer(mouse);
 }
 
+bool Application::animating() const {
+    // A pop that still sounds needs the sound device, whatever is shown.
+    if (bubbles.anySounding()) {
+        return true;
+    }
+    // These freeze what update moves, so nothing moves while they are up.
+    if (progressView.isOpen() || aboutShown) {
+        return false;
+    }
+    return bubbles.anyActive() || scoreCard.growing() || calculation.dragging != 0;
+}
+
 void Application::followPointer(sf::Vector2i mouse) {
     menuBar.updateHover(toFloat(mouse));
     if (settingsPanel.visible) {

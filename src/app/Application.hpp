@@ -73,6 +73,11 @@ public:
     void onViewKey(sf::Keyboard::Key key);
     /// The program is closing: unfinished work is reported as left.
     void shutDown();
+    /// Whether anything on screen moves by itself, so that frames must go on at the frame rate:
+    /// bubbles in the air, a star growing on the score card, or a number being dragged; nothing
+    /// moves while the about box or the progress view is shown. A pop that still sounds counts
+    /// too, as the sound device is paused while the program sleeps.
+    bool animating() const;
     /// Draws everything back to front: artwork, worksheet, menu, panel, about box, bubbles.
     void draw(RenderContext& renderContext);
 

@@ -3,9 +3,12 @@
 #include <utility>
 
 FramePresenter::FramePresenter(sf::RenderTarget& renderTarget, RenderContext& renderContext,
-                               float framePeriodSeconds, Show showFrame, Wait waitFor)
+                               float framePeriodSeconds, Show showFrame, Wait waitFor, Now clock)
     : target(renderTarget), context(renderContext), schedule(framePeriodSeconds),
-      show(std::move(showFrame)), wait(std::move(waitFor)) {}
+      show(std::move(showFrame)), wait(std::move(waitFor)),
+      now(clock ? std::move(clock) : Now([this] { return ownClock.getElapsedTime(); })) {
+    frameStart = now();
+}
 
 void FramePresenter::noteEvent(const sf::Event& event) {
     schedule.noteEvent(event);
@@ -20,23 +23,23 @@ bool FramePresenter::present(const std::function<void()>& drawScene) {
     drawScene();
     const bool looksDifferent = context.endDescription();
 
-    const sf::Time now = clock.getElapsedTime();
+    const sf::Time time = now();
     bool drew = false;
-    if (drawEveryFrame || windowChanged || schedule.mustDraw(looksDifferent, now)) {
+    if (drawEveryFrame || windowChanged || schedule.mustDraw(looksDifferent, time)) {
         windowChanged = false;
         target.clear(sf::Color(200, 200, 200, 255));
         context.drawDescribed();
         show();
         context.markShown();
-        schedule.shown(now);
+        schedule.shown(time);
         drew = true;
     } else {
         schedule.skipped();
-        const sf::Time left = schedule.idleWait(frameStart, now);
+        const sf::Time left = schedule.idleWait(frameStart, time);
         if (left > sf::Time::Zero) {
             wait(left);
         }
     }
-    frameStart = clock.getElapsedTime();
+    frameStart = now();
     return drew;
 }

@@ -19,11 +19,15 @@ public:
     using Show = std::function<void()>;
     /// Waits the given time (`sf::sleep` in the program).
     using Wait = std::function<void(sf::Time)>;
+    /// The time now, on any steady clock (an `sf::Clock` of its own when none is given).
+    using Now = std::function<sf::Time()>;
 
     /// Presents into `target` through `context`; frames start at most once per
-    /// `framePeriodSeconds` (0: never wait).
+    /// `framePeriodSeconds` (0: never wait), as timed by `now`.
     FramePresenter(sf::RenderTarget& target, RenderContext& context, float framePeriodSeconds,
-                   Show show, Wait wait = sf::sleep);
+                   Show show, Wait wait = sf::sleep, Now now = Now());
+    FramePresenter(const FramePresenter&) = delete;
+    FramePresenter& operator=(const FramePresenter&) = delete;
 
     /// Notes an event of the coming frame.
     void noteEvent(const sf::Event& event);
@@ -43,7 +47,8 @@ private:
     FrameSchedule schedule;
     Show show;
     Wait wait;
-    sf::Clock clock;
+    sf::Clock ownClock;
+    Now now;
     sf::Time frameStart;
     bool windowChanged = false;
 };

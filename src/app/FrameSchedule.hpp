@@ -9,7 +9,9 @@
 /// A frame is drawn when it would look different from the one on screen, when an event other
 /// than a pointer move arrived (the window may have been uncovered, resized or refocused), and
 /// at least every `refreshSeconds`, because some window systems lose a window's contents while
-/// it is covered and a picture that never changes would otherwise not come back.
+/// it is covered and a picture that never changes would otherwise not come back. While the loop
+/// sleeps (see `WakeSchedule`) no frame comes at all; the first one after a longer sleep is
+/// drawn by the same rule, so the picture comes back with the first event.
 class FrameSchedule {
 public:
     /// The longest time a shown frame stands without being drawn again.

@@ -2,20 +2,30 @@
 #include "app/FramePresenter.hpp"
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
+#include "app/SoundDevicePause.hpp"
 #include "app/StartUpHelper.hpp"
 #include "app/ViewScaling.hpp"
+#include "app/WakeSchedule.hpp"
 #include "platform/HelpViewer.hpp"
 #include "settings/Settings.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <optional>
 
 namespace {
 
 const char* const kTitle = "Tallowick - Pommavel";
+
+constexpr float kFramePeriodSeconds = 1.0f / 60.0f;
+
+// How often a sleeping loop looks whether a help viewer launcher has finished.
+const sf::Time kReapInterval = sf::seconds(1);
 
 // Makes (or makes again) the window: full screen in the desktop's mode, or a resizable window of
 // `size`; the settings every new window needs are set again.
@@ -37,6 +47,43 @@ ViewScaling fitLayout(sf::RenderWindow& window, RenderContext& context) {
     window.setView(scaling.view());
     context.setScale(scaling.scale());
     return scaling;
+}
+
+// Waits for the window's next event, until `wakeAt` when one is given; true with the event in
+// `event` when one came. The window is asked once per frame period, as often as a running loop
+// asks it, so no input waits longer than it would at the frame rate. (SFML's own waitEvent asks
+// every 10 ms, which wakes the program more often for nothing.)
+bool sleepUntilEvent(sf::Window& window, sf::Event& event, std::optional<sf::Time> wakeAt,
+                     const std::function<sf::Time()>& now) {
+    const sf::Time period = sf::seconds(kFramePeriodSeconds);
+    for (;;) {
+        if (window.pollEvent(event)) {
+            return true;
+        }
+        if (!window.isOpen()) {
+            return false;
+        }
+        if (!wakeAt) {
+            sf::sleep(period);
+            continue;
+        }
+        const sf::Time left = *wakeAt - now();
+        if (left <= sf::Time::Zero) {
+            return false;
+        }
+        sf::sleep(std::min(left, period));
+    }
+}
+
+// How the loop waits after a frame at `now`: whether anything moves, whether the frame was
+// drawn, and when the next chore is due.
+WakeSchedule::Plan nextWait(WakeSchedule& wake, bool moving, bool drawn, sf::Time now) {
+    wake.noteMoving(moving);
+    wake.noteDrawn(drawn);
+    if (pendingChildren() > 0) {
+        wake.noteDue(now + kReapInterval);
+    }
+    return wake.decide();
 }
 
 } // namespace
@@ -77,36 +124,68 @@ int main(int, char**) {
     startUp.finish();
     Application app(renderContext, settings);
     sf::Clock frameClock;
+    // One clock for the presenter and the sleeping loop, so their times compare.
+    sf::Clock loopClock;
+    const auto now = [&loopClock] { return loopClock.getElapsedTime(); };
     // Frames that would look the same as the one on screen are not drawn again.
-    FramePresenter presenter(window, renderContext, 1.0f / 60.0f, [&window] { window.display(); });
+    FramePresenter presenter(
+        window, renderContext, kFramePeriodSeconds, [&window] { window.display(); }, sf::sleep,
+        now);
+    WakeSchedule wake;
+    SoundDevicePause soundPause;
+    // Before the first frame nothing has been seen to sit still.
+    WakeSchedule::Plan plan;
+
+    const auto handle = [&](const sf::Event& event) {
+        if (event.type == sf::Event::Resized) {
+            const sf::Vector2u size = window.getSize();
+            if (!fullScreen && ViewScaling::atLeastMinimum(size) != size) {
+                window.setSize(ViewScaling::atLeastMinimum(size));
+            }
+            scaling = fitLayout(window, renderContext);
+            presenter.noteWindowChanged();
+        }
+        // F11 switches between full screen and the window as it was; it does nothing else.
+        if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F11) {
+            if (!fullScreen) {
+                windowedSize = window.getSize();
+            }
+            fullScreen = !fullScreen;
+            openWindow(window, fullScreen, windowedSize);
+            scaling = fitLayout(window, renderContext);
+            presenter.noteWindowChanged();
+            return;
+        }
+        presenter.noteEvent(event);
+        // Every position reaches the program in layout coordinates.
+        if (routeEvent(app, scaling.toLayout(event))) {
+            window.close();
+        }
+    };
 
     while (window.isOpen()) {
         sf::Event event;
-        while (window.pollEvent(event)) {
-            if (event.type == sf::Event::Resized) {
-                const sf::Vector2u size = window.getSize();
-                if (!fullScreen && ViewScaling::atLeastMinimum(size) != size) {
-                    window.setSize(ViewScaling::atLeastMinimum(size));
-                }
-                scaling = fitLayout(window, renderContext);
-                presenter.noteWindowChanged();
-            }
-            // F11 switches between full screen and the window as it was; it does nothing else.
-            if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::F11) {
-                if (!fullScreen) {
-                    windowedSize = window.getSize();
-                }
-                fullScreen = !fullScreen;
-                openWindow(window, fullScreen, windowedSize);
-                scaling = fitLayout(window, renderContext);
-                presenter.noteWindowChanged();
+        if (plan.wait != WakeSchedule::Wait::NextFrame) {
+            // Nothing moves and the last frame changed nothing: sleep until an event comes, or
+            // until a chore is due, which needs no frame of its own. No sound plays meanwhile.
+            soundPause.pause();
+            const bool woken = sleepUntilEvent(window, event,
+                                               plan.wait == WakeSchedule::Wait::UntilDue
+                                                   ? std::optional<sf::Time>(plan.wakeAt)
+                                                   : std::nullopt,
+                                               now);
+            if (!woken) {
+                reapChildren();
+                plan = nextWait(wake, false, false, now());
                 continue;
             }
-            presenter.noteEvent(event);
-            // Every position reaches the program in layout coordinates.
-            if (routeEvent(app, scaling.toLayout(event))) {
-                window.close();
-            }
+            // The time asleep is no frame time: nothing moved meanwhile.
+            soundPause.resume();
+            frameClock.restart();
+            handle(event);
+        }
+        while (window.pollEvent(event)) {
+            handle(event);
         }
 
         float dt = frameClock.restart().asSeconds();
@@ -115,10 +194,11 @@ int main(int, char**) {
         // The next frame's time runs from here.
         frameClock.restart();
 
-        presenter.present([&] { app.draw(renderContext); });
+        const bool drew = presenter.present([&] { app.draw(renderContext); });
 
         // Collects a finished help viewer launcher so that none lingers as a zombie.
         reapChildren();
+        plan = nextWait(wake, app.animating(), drew, now());
     }
     app.shutDown();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "widgets/PreloadedPictures.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -91,6 +92,17 @@ void Bubbles::update(float dt, sf::Vector2i mouse) {
             bubble.sound.play();
         }
     }
+}
+
+bool Bubbles::anyActive() const {
+    return std::any_of(pool.begin(), pool.end(),
+                       [](const Bubble& bubble) { return bubble.life > 0; });
+}
+
+bool Bubbles::anySounding() const {
+    return std::any_of(pool.begin(), pool.end(), [](const Bubble& bubble) {
+        return bubble.sound.getStatus() == sf::Sound::Playing;
+    });
 }
 
 void Bubbles::draw(RenderContext& renderContext) {

@@ -41,6 +41,10 @@ public:
     bool spawn();
     /// Moves, ages and pops the active bubbles; `dt` in seconds, motion per frame.
     void update(float dt, sf::Vector2i mouse);
+    /// Whether any bubble is in the air (and so moves from frame to frame).
+    bool anyActive() const;
+    /// Whether any bubble's pop still sounds.
+    bool anySounding() const;
     /// Draws every active bubble: underlay, then bubble.
     void draw(RenderContext& renderContext);
 };

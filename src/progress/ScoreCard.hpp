@@ -43,6 +43,8 @@ public:
     static StarRow starRow(int count);
     /// The full-size square of star `index` of those shown (0 = leftmost).
     static sf::FloatRect starCell(int index);
+    /// Whether the newest star is still growing (and so changes from frame to frame).
+    bool growing() const { return growAge < growSeconds; }
     /// Size of the newest star as a share of its full size (1 when nothing grows).
     float newStarScale() const;
     /// The figures shown.

@@ -1,6 +1,6 @@
 #include "widgets/TextCache.hpp"
 
-#include "widgets/RenderContext.hpp"
+#include "widgets/Fonts.hpp"
 
 #include <cmath>
 #include <utility>

@@ -159,6 +159,62 @@ TEST_F(ApplicationTest, NothingMovesWhileTheAboutBoxIsShown) {
     EXPECT_EQ(app.menuBar.hoveredIndex, 5);
 }
 
+// What keeps the frames coming (and the sound device mixing): only what moves or sounds by
+// itself, and nothing while the about box or the progress view holds everything still.
+TEST_F(ApplicationTest, AnimatesOnlyWhileSomethingMovesByItself) {
+    EXPECT_FALSE(app.animating()) << "the set-up screen sits still";
+    click(kNewQuestion);
+    app.update(0.016f, kExit);
+    EXPECT_FALSE(app.animating()) << "hovering and clicking the menu move nothing by themselves";
+
+    click(kBubblesOnly);
+    ASSERT_GT(activeBubbles(), 0);
+    EXPECT_TRUE(app.animating()) << "bubbles in the air";
+    app.onMousePressed(kLogoOnly);
+    ASSERT_TRUE(app.aboutShown);
+    EXPECT_FALSE(app.animating()) << "the about box stops the bubbles";
+    app.onMouseReleased(kLogoOnly);
+    click(kEmpty);
+    ASSERT_FALSE(app.aboutShown);
+    EXPECT_TRUE(app.animating());
+    for (int frame = 0; frame < 1000 && activeBubbles() > 0; ++frame) {
+        app.update(0.1f, kEmpty);
+    }
+    ASSERT_EQ(activeBubbles(), 0);
+    // The last pop has only just started to sound: the sound device must not be paused yet.
+    EXPECT_TRUE(app.animating()) << "a pop still sounds";
+    app.progressView.open(ProgressFigures());
+    EXPECT_TRUE(app.animating()) << "a pop sounds on behind the progress view";
+    app.progressView.close();
+    for (Bubble& bubble : app.bubbles.pool) {
+        bubble.sound.stop();
+    }
+    EXPECT_FALSE(app.animating()) << "every bubble has popped and gone quiet";
+
+    TodayFigures today;
+    app.scoreCard.show(today);
+    today.finished = 1;
+    today.stars = {true};
+    app.scoreCard.show(today);
+    EXPECT_TRUE(app.animating()) << "a new star grows";
+    app.progressView.open(ProgressFigures());
+    EXPECT_FALSE(app.animating()) << "the open progress view stops the star";
+    app.progressView.close();
+    app.update(ScoreCard::growSeconds, kEmpty);
+    EXPECT_FALSE(app.animating()) << "the star has grown";
+
+    // A press on a placed number picks it up until the release.
+    ASSERT_TRUE(app.calculation.firstPlaced);
+    const Digit& units = app.calculation.firstDigits[0];
+    const sf::Vector2i onIt(static_cast<int>(units.x) + 10, static_cast<int>(units.y) + 24);
+    app.update(0.016f, onIt);
+    app.onMousePressed(onIt);
+    ASSERT_NE(app.calculation.dragging, 0);
+    EXPECT_TRUE(app.animating()) << "a number being dragged";
+    app.onMouseReleased(onIt);
+    EXPECT_FALSE(app.animating());
+}
+
 TEST_F(ApplicationTest, PressOnTheOverlapStripKeepsTheBurstLatchedAcrossTheAboutBox) {
     app.onMousePressed(kOverlap);
     const int burst = activeBubbles();

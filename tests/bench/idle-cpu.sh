@@ -8,7 +8,9 @@
 set -euo pipefail
 
 build="$(cd "${1:?usage: idle-cpu.sh BUILD_DIR [SECONDS]}" && pwd)"
-seconds="${2:-10}"
+# A program that sleeps while still uses only a few clock ticks (10 ms each) in ten seconds, so
+# the default interval is long enough for the ratio to mean something.
+seconds="${2:-30}"
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 bare="$build/tests/bench/pommavel_bare_window"
 program="$build/pommavel"
@@ -52,7 +54,7 @@ p1="$(ticks "$program_pid")"; b1="$(ticks "$bare_pid")"
 hz="$(getconf CLK_TCK)"
 
 awk -v p=$((p1 - p0)) -v b=$((b1 - b0)) -v hz="$hz" -v s="$seconds" 'BEGIN {
-  printf "over %d s: Pommavel %.2f s of CPU (%.1f%%), bare window %.2f s (%.1f%%)", s, p / hz,
-    100 * p / hz / s, b / hz, 100 * b / hz / s
+  printf "over %d s: Pommavel %.2f s of CPU (%.2f%%, %d ticks), bare window %.2f s (%.2f%%)", s,
+    p / hz, 100 * p / hz / s, p, b / hz, 100 * b / hz / s
   if (b > 0) printf ", ratio %.2f\n", p / b; else printf "\n"
 }'

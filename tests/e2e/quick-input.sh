@@ -39,6 +39,17 @@ for click in $(seq 11 20); do
   previous="new-$click"
 done
 
+note "after sitting still for a while, the first instant click acts at once"
+# The program sleeps once nothing moves; the click must wake it, not wait for a frame of its own.
+quick_click "${SETTINGS[@]}"
+for expected in OFF ON; do
+  settle 2
+  quick_click "${HIGHLIGHT_TOGGLE[@]}"
+  grep -qx "Highlight:$expected" "$settings_file" ||
+    fail "the click after a still spell did not make the Highlight toggle $expected"
+done
+quick_click "${SETTINGS[@]}"
+
 note "a question typed and worked with instant taps"
 quick_click "${CREATE_QUESTION[@]}"
 tap_digits 23

@@ -198,7 +198,9 @@ TEST_F(ScoreCardTest, OnlyExactlyOneMoreQuestionGrowsAStar) {
         SCOPED_TRACE(c.name);
         card.show(c.next);
         EXPECT_EQ(card.newStarScale() < 1.0f, c.grows);
+        EXPECT_EQ(card.growing(), c.grows) << "a growing star keeps the frames coming";
         card.update(1.0f);
+        EXPECT_FALSE(card.growing()) << "a grown star lets the program sleep";
     }
 }
 

@@ -1,0 +1,11 @@
+#include "widgets/Fonts.hpp"
+
+std::vector<sf::Font> fonts;
+
+sf::String latin1ToSfString(const std::string& bytes) {
+    sf::String result;
+    for (char c : bytes) {
+        result += sf::Uint32(static_cast<unsigned char>(c));
+    }
+    return result;
+}
