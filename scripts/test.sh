@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Pommavel and runs its tests headless.
 #   bash scripts/test.sh          the normal build and every test but the long soaks (ctest label
-#                                 `soak`): a few minutes on two cores, most of it the build
+#                                 `soak`): up to eight minutes on two cores, half of it the build
 #   bash scripts/test.sh --full   every test including the soaks, then the sanitizer build with
 #                                 all its tests, the settings fuzzer and the leak check (what CI
 #                                 runs)
