@@ -52,8 +52,10 @@ foreach(suite IN LISTS suites)
     if(whole_suite GREATER -1 OR this_test GREATER -1)
       list(APPEND soaks "${suite}.${test}")
       add_test("${suite}.${test}" "${program}" "--gtest_filter=${suite}.${test}")
+      # A soak that cannot run here (e.g. memory readings under AddressSanitizer) says so.
       set_tests_properties("${suite}.${test}" PROPERTIES
-        ENVIRONMENT "${environment}" LABELS "${soak_label}")
+        ENVIRONMENT "${environment}" LABELS "${soak_label}"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     endif()
   endforeach()
   list(LENGTH soaks soak_count)
