@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Pommavel and runs every test headless.
-#   bash scripts/test.sh          the normal build and all its tests (about ten minutes)
-#   bash scripts/test.sh --full   also the sanitizer build with all its tests, the settings
-#                                 fuzzer and the leak check (what CI runs)
+# Builds Pommavel and runs its tests headless.
+#   bash scripts/test.sh          the normal build and every test but the long soaks (ctest label
+#                                 `soak`): up to eight minutes on two cores, half of it the build
+#   bash scripts/test.sh --full   every test including the soaks, then the sanitizer build with
+#                                 all its tests, the settings fuzzer and the leak check (what CI
+#                                 runs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 full=0
@@ -11,12 +13,16 @@ bash "$here/scripts/deps.sh"
 jobs="$(nproc)"
 export ALSOFT_DRIVERS=null
 
+# The quick run leaves out the tests labelled `soak`; the full run keeps them.
+skip=(-LE soak)
+[ "$full" -eq 1 ] && skip=()
+
 run_suite() {
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" "$@"
   cmake --build "$dir" -j"$jobs"
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600 "${skip[@]}"
 }
 
 run_suite "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -26,12 +26,13 @@ sf::Vector2f toFloat(sf::Vector2i mouse) {
 
 } // namespace
 
-Application::Application(RenderContext& renderContext, Settings& settings, HelpOpener openHelp)
+Application::Application(RenderContext& renderContext, Settings& settings, HelpOpener openHelp,
+                         std::string recordPath)
     : calculation(&renderContext, &settings), state(Running),
       menuBar(&renderContext, layout::freeColumnLeft, layout::menuBarTop, 83, 83),
       settingsPanel(&settings, &renderContext), bubbles(), pressHandled(false),
       burstReleased(false), bubbleArea(900, 680, 100, 80), aboutArea(606, 675, 296, 75),
-      aboutShown(false), aboutClosing(false), hintCard(&settings),
+      aboutShown(false), aboutClosing(false), hintCard(&settings), record(std::move(recordPath)),
       recordKeeper(record, [this] { refreshScoreCard(); }),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);

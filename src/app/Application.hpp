@@ -16,6 +16,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <functional>
+#include <string>
 
 /// The top-level object: owns the worksheet, the menu bar, the settings panel, the bubbles and
 /// the about box, fans the frame's calls out to them and carries out the menu commands.
@@ -56,9 +57,11 @@ public:
     ProgressView progressView;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
-    /// saves the settings file), the bubble pool and the about box.
+    /// saves the settings file), the bubble pool and the about box; the record is kept in the
+    /// file at `recordPath` (not kept this run when its folder is missing).
     Application(RenderContext& renderContext, Settings& settings,
-                HelpOpener openHelp = HelpOpener());
+                HelpOpener openHelp = HelpOpener(),
+                std::string recordPath = "resources/progress.db");
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 

@@ -14,14 +14,13 @@ namespace {
 constexpr int kWorkingModes[] = {Calculation::Multiplying, Calculation::Adding,
                                  Calculation::MultiplyingWrong, Calculation::AddingWrong};
 
-// The whole program minus the window: the panel saves its settings into the temporary tree.
-class RoutingTest : public ::testing::Test {
+// Keys and typed characters on a bare worksheet, with the default settings (automatic set-up
+// on, so the first question already stands in the grid).
+class KeyRoutingTest : public ::testing::Test {
 protected:
-    RoutingTest() : app(offscreen.context, settings) {}
-
-    Calculation& sheet() { return app.calculation; }
-    EntryBox& box() { return app.calculation.entryBox; }
-    OperandEntry& fields() { return app.calculation.operandEntry; }
+    Calculation& sheet() { return calculation; }
+    EntryBox& box() { return calculation.entryBox; }
+    OperandEntry& fields() { return calculation.operandEntry; }
 
     /// Presses the keys one after the other.
     void press(const std::vector<Key>& keys) {
@@ -29,6 +28,23 @@ protected:
             routeKey(sheet(), key);
         }
     }
+
+    testsupport::Offscreen offscreen;
+    Settings settings;
+    Calculation calculation{&offscreen.context, &settings};
+};
+
+// Whole window events reach the program through the application: the program minus the window
+// and the learning record (kept in a folder that does not exist, so it is not kept this run).
+// The panel saves its settings into the temporary tree.
+class EventRoutingTest : public ::testing::Test {
+protected:
+    EventRoutingTest()
+        : app(
+              offscreen.context, settings, [] {}, tree.file("no-record/progress.db")) {}
+
+    Calculation& sheet() { return app.calculation; }
+    EntryBox& box() { return app.calculation.entryBox; }
 
     testsupport::RuntimeTree tree;
     testsupport::Offscreen offscreen;
@@ -67,7 +83,7 @@ sf::Event plainEvent(sf::Event::EventType type) {
 
 // --- keys in the working modes --------------------------------------------------------------
 
-TEST_F(RoutingTest, CursorKeysInEveryWorkingModeFollowTheTableOrder) {
+TEST_F(KeyRoutingTest, CursorKeysInEveryWorkingModeFollowTheTableOrder) {
     struct Case {
         std::vector<Key> keys;
         int startCursor;
@@ -108,7 +124,7 @@ TEST_F(RoutingTest, CursorKeysInEveryWorkingModeFollowTheTableOrder) {
     }
 }
 
-TEST_F(RoutingTest, BackSpaceMovesToTheOtherCellAndClearsIt) {
+TEST_F(KeyRoutingTest, BackSpaceMovesToTheOtherCellAndClearsIt) {
     sheet().mode = Calculation::Multiplying;
     box().selectUnitsCell();
     routeText(sheet(), '7');
@@ -129,7 +145,7 @@ TEST_F(RoutingTest, BackSpaceMovesToTheOtherCellAndClearsIt) {
     EXPECT_EQ(box().unitsCell.value, 7);
 }
 
-TEST_F(RoutingTest, DeleteClearsTheCurrentCellWithoutMoving) {
+TEST_F(KeyRoutingTest, DeleteClearsTheCurrentCellWithoutMoving) {
     sheet().mode = Calculation::AddingWrong;
     box().selectUnitsCell();
     routeText(sheet(), '3');
@@ -145,7 +161,7 @@ TEST_F(RoutingTest, DeleteClearsTheCurrentCellWithoutMoving) {
 
 // --- keys while a question is typed -----------------------------------------------------------
 
-TEST_F(RoutingTest, EntryModeKeysEditAndSwitchTheFields) {
+TEST_F(KeyRoutingTest, EntryModeKeysEditAndSwitchTheFields) {
     struct Case {
         std::vector<Key> keys;
         int expectedFirst;
@@ -180,7 +196,7 @@ TEST_F(RoutingTest, EntryModeKeysEditAndSwitchTheFields) {
     }
 }
 
-TEST_F(RoutingTest, EntryModeKeysLeaveTheAnswerBoxAlone) {
+TEST_F(KeyRoutingTest, EntryModeKeysLeaveTheAnswerBoxAlone) {
     sheet().mode = Calculation::Entry;
     box().selectUnitsCell();
     press({Key::BackSpace, Key::Delete, Key::Left, Key::Down, Key::Tab});
@@ -189,7 +205,7 @@ TEST_F(RoutingTest, EntryModeKeysLeaveTheAnswerBoxAlone) {
 
 // --- set-up and finished: only Return -------------------------------------------------------
 
-TEST_F(RoutingTest, SetupAndFinishedIgnoreEveryKeyButReturn) {
+TEST_F(KeyRoutingTest, SetupAndFinishedIgnoreEveryKeyButReturn) {
     const std::vector<Key> allButReturn = {Key::BackSpace, Key::Delete, Key::Left, Key::Right,
                                            Key::Up,        Key::Down,   Key::Tab,  Key::Space};
     for (int mode : {Calculation::Setup, Calculation::Finished}) {
@@ -208,7 +224,7 @@ TEST_F(RoutingTest, SetupAndFinishedIgnoreEveryKeyButReturn) {
     }
 }
 
-TEST_F(RoutingTest, ReturnInSetupStartsTheWorkAndLaterKeysSeeTheNewMode) {
+TEST_F(KeyRoutingTest, ReturnInSetupStartsTheWorkAndLaterKeysSeeTheNewMode) {
     // The default automatic set-up has already placed both numbers.
     ASSERT_EQ(sheet().mode, Calculation::Setup);
     ASSERT_TRUE(sheet().setupValid());
@@ -220,7 +236,7 @@ TEST_F(RoutingTest, ReturnInSetupStartsTheWorkAndLaterKeysSeeTheNewMode) {
     EXPECT_EQ(box().cursor, 1);
 }
 
-TEST_F(RoutingTest, ReturnInFinishedChangesNothing) {
+TEST_F(KeyRoutingTest, ReturnInFinishedChangesNothing) {
     sheet().mode = Calculation::Finished;
     press({Key::Return});
     EXPECT_EQ(sheet().mode, Calculation::Finished);
@@ -228,7 +244,7 @@ TEST_F(RoutingTest, ReturnInFinishedChangesNothing) {
 
 // --- typed characters -------------------------------------------------------------------------
 
-TEST_F(RoutingTest, OnlyDigitCharactersReachTheAnswerBox) {
+TEST_F(KeyRoutingTest, OnlyDigitCharactersReachTheAnswerBox) {
     for (int mode : kWorkingModes) {
         for (sf::Uint32 ch = '0'; ch <= '9'; ++ch) {
             sheet().mode = mode;
@@ -253,7 +269,7 @@ TEST_F(RoutingTest, OnlyDigitCharactersReachTheAnswerBox) {
     }
 }
 
-TEST_F(RoutingTest, DigitCharactersInEntryModeGoToTheSelectedField) {
+TEST_F(KeyRoutingTest, DigitCharactersInEntryModeGoToTheSelectedField) {
     sheet().mode = Calculation::Entry;
     fields().firstValue = 0;
     fields().secondValue = 0;
@@ -267,7 +283,7 @@ TEST_F(RoutingTest, DigitCharactersInEntryModeGoToTheSelectedField) {
     EXPECT_EQ(fields().secondValue, 9);
 }
 
-TEST_F(RoutingTest, DigitCharactersInSetupAndFinishedDoNothing) {
+TEST_F(KeyRoutingTest, DigitCharactersInSetupAndFinishedDoNothing) {
     for (int mode : {Calculation::Setup, Calculation::Finished}) {
         sheet().mode = mode;
         box().selectUnitsCell();
@@ -283,7 +299,7 @@ TEST_F(RoutingTest, DigitCharactersInSetupAndFinishedDoNothing) {
 
 // --- whole events ---------------------------------------------------------------------------
 
-TEST_F(RoutingTest, AKeyPressEventRunsItsOwnKeyOncePerEvent) {
+TEST_F(EventRoutingTest, AKeyPressEventRunsItsOwnKeyOncePerEvent) {
     sheet().mode = Calculation::Multiplying;
     box().selectUnitsCell();
 
@@ -309,7 +325,7 @@ TEST_F(RoutingTest, AKeyPressEventRunsItsOwnKeyOncePerEvent) {
     EXPECT_FALSE(box().unitsCell.blank);
 }
 
-TEST_F(RoutingTest, QuickTapsOfReturnWorkATypedQuestionToItsProduct) {
+TEST_F(EventRoutingTest, QuickTapsOfReturnWorkATypedQuestionToItsProduct) {
     // 12 x 3, typed, set up by the default automatic set-up and worked with quick key events.
     app.calculation.beginTypedQuestion();
     for (sf::Uint32 ch : {sf::Uint32('1'), sf::Uint32('2')}) {
@@ -330,7 +346,7 @@ TEST_F(RoutingTest, QuickTapsOfReturnWorkATypedQuestionToItsProduct) {
     EXPECT_EQ(sheet().resultLabel.text, "36");
 }
 
-TEST_F(RoutingTest, TextEventTypesADigit) {
+TEST_F(EventRoutingTest, TextEventTypesADigit) {
     sheet().mode = Calculation::Adding;
     box().selectUnitsCell();
     EXPECT_FALSE(routeEvent(app, textEvent('4')));
@@ -338,7 +354,7 @@ TEST_F(RoutingTest, TextEventTypesADigit) {
     EXPECT_FALSE(box().unitsCell.blank);
 }
 
-TEST_F(RoutingTest, ClosedEventOrQuittingApplicationClosesTheWindow) {
+TEST_F(EventRoutingTest, ClosedEventOrQuittingApplicationClosesTheWindow) {
     EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::Closed)));
     EXPECT_FALSE(routeEvent(app, plainEvent(sf::Event::MouseMoved)));
 
@@ -346,7 +362,7 @@ TEST_F(RoutingTest, ClosedEventOrQuittingApplicationClosesTheWindow) {
     EXPECT_TRUE(routeEvent(app, plainEvent(sf::Event::MouseMoved)));
 }
 
-TEST_F(RoutingTest, AnInstantClickRunsTheMenuCommandFromItsEventsAlone) {
+TEST_F(EventRoutingTest, AnInstantClickRunsTheMenuCommandFromItsEventsAlone) {
     // Press and release arrive in one batch, before any frame has seen the pointer there.
     const sf::Vector2i exitButton(957, 154);
     const sf::Vector2i settingsButton(791, 154);
@@ -365,7 +381,7 @@ TEST_F(RoutingTest, AnInstantClickRunsTheMenuCommandFromItsEventsAlone) {
     EXPECT_EQ(app.state, Application::Quitting);
 }
 
-TEST_F(RoutingTest, OnlyTheLeftButtonReachesTheApplication) {
+TEST_F(EventRoutingTest, OnlyTheLeftButtonReachesTheApplication) {
     const sf::Vector2i spot(100, 600);
     for (sf::Mouse::Button other : {sf::Mouse::Right, sf::Mouse::Middle}) {
         routeEvent(app, buttonEvent(sf::Event::MouseButtonPressed, other, spot));
@@ -380,7 +396,7 @@ TEST_F(RoutingTest, OnlyTheLeftButtonReachesTheApplication) {
     EXPECT_FALSE(app.pressHandled);
 }
 
-TEST_F(RoutingTest, OtherEventsPressNothing) {
+TEST_F(EventRoutingTest, OtherEventsPressNothing) {
     for (sf::Event::EventType type : {sf::Event::MouseMoved, sf::Event::LostFocus,
                                       sf::Event::KeyReleased, sf::Event::MouseWheelScrolled}) {
         app.pressHandled = false;

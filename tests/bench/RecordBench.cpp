@@ -13,6 +13,7 @@
 #include "record/RecordKeeper.hpp"
 #include "settings/Settings.hpp"
 #include "support/RuntimeTree.hpp"
+#include "support/StepBuilder.hpp"
 #include "tutor/HintCard.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
@@ -26,19 +27,14 @@
 namespace {
 
 using Clock = ProgressRecord::Clock;
+using support::Step;
 
 StepChecked someStep(int i) {
-    StepChecked step;
-    step.phase = StepPhase::Multiply;
-    step.gridRow = 4;
-    step.gridColumn = i % 9;
-    step.upperDigit = 1 + i % 9;
-    step.lowerDigit = 7;
-    step.expected = step.upperDigit * 7;
-    step.unitsTyped = step.expected % 10;
-    step.carryTyped = step.expected / 10;
-    step.correct = i % 5 != 0;
-    return step;
+    const int upper = 1 + i % 9;
+    return Step::multiply(upper, 7)
+        .at(4, i % 9)
+        .typed(upper * 7 % 10, upper * 7 / 10)
+        .correct(i % 5 != 0);
 }
 
 void BM_RecordOneStep(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "record/ProgressRecord.hpp"
 #include "record/RecordFile.hpp"
 #include "support/RuntimeTree.hpp"
+#include "support/StepBuilder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using namespace recordtest;
+using support::Step;
 using testsupport::RuntimeTree;
 
 // Two programs exporting into one folder at the same moment each write temporary files of
@@ -23,7 +25,8 @@ TEST(CsvExportTest, TwoExportsIntoOneFolderAtOnceDoNotCollide) {
         ProgressRecord record;
         for (int q = 0; q < 40; ++q) {
             record.startQuestion(work(100 + q, 7), localAt(0, 9, 0));
-            record.addStep(multiply(4, 5, 2, 7, q % 3 != 0), "table", 1.0, localAt(0, 9, 1));
+            record.addStep(Step::multiply(2, 7).at(4, 5).answered(q % 3 != 0), "table", 1.0,
+                           localAt(0, 9, 1));
             record.endQuestion("finished", localAt(0, 9, 2));
         }
     }

@@ -1,6 +1,7 @@
 #include "record/ProgressRecord.hpp"
 #include "record/RecordFile.hpp"
 #include "support/RuntimeTree.hpp"
+#include "support/StepBuilder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using namespace recordtest;
+using support::Step;
 using testsupport::RuntimeTree;
 
 namespace {
@@ -39,7 +41,8 @@ void writeSomeHistory(const std::string& path) {
     for (int q = 0; q < 300; ++q) {
         record.startQuestion(work(100 + q, 7));
         for (int s = 0; s < 3; ++s) {
-            record.addStep(multiply(4, 5 - s, s + 1, 7, s != 1), s == 1 ? "table" : "", 1.0);
+            record.addStep(Step::multiply(s + 1, 7).at(4, 5 - s).answered(s != 1),
+                           s == 1 ? "table" : "", 1.0);
         }
         record.endQuestion("finished");
     }
@@ -69,7 +72,7 @@ TEST(ProgressRecordBadCase, MissingFolderKeepsNoRecordAndCreatesNothing) {
     EXPECT_FALSE(record.available());
     EXPECT_EQ(record.status(), ProgressRecord::Status::FolderNotWritable);
     EXPECT_EQ(record.startQuestion(work(3, 4)), 0);
-    EXPECT_EQ(record.addStep(multiply(4, 5, 3, 4, true), "", 1.0), 0);
+    EXPECT_EQ(record.addStep(Step::multiply(3, 4).at(4, 5).answered(true), "", 1.0), 0);
     EXPECT_FALSE(record.endQuestion("finished"));
     EXPECT_EQ(record.today().finished, 0);
     EXPECT_EQ(record.figures().days.size(), 14u);
@@ -220,8 +223,9 @@ TEST(ProgressRecordBadCase, FullDiskDropsTheWriteAndTriesTheNextOne) {
     int dropped = 0;
     for (int i = 0; i < 3000 && dropped < 20; ++i) {
         const bool right = i % 3 != 0;
-        const long long id = record.addStep(multiply(4, i % 9, 1 + i % 9, 7, right),
-                                            right ? "" : "table, again", 1.0);
+        const long long id =
+            record.addStep(Step::multiply(1 + i % 9, 7).at(4, i % 9).answered(right),
+                           right ? "" : "table, again", 1.0);
         if (id > 0) {
             written.insert(id);
         } else {
@@ -249,7 +253,7 @@ TEST(ProgressRecordBadCase, FullDiskDropsTheWriteAndTriesTheNextOne) {
     ASSERT_LT(attempts, 5000);
     EXPECT_EQ(record.currentQuestion(), 0);
     record.limitSizeForTesting(-1);
-    EXPECT_GT(record.addStep(multiply(4, 5, 4, 1, false), "table", 1.0), 0);
+    EXPECT_GT(record.addStep(Step::multiply(4, 1).at(4, 5).answered(false), "table", 1.0), 0);
     EXPECT_GT(record.currentQuestion(), 0);
     EXPECT_TRUE(record.endQuestion("finished"));
     RawFile raw(tree.file(kFile));
@@ -272,7 +276,8 @@ int writeMany(const std::string& path, int questions, int steps, int first) {
     for (int q = 0; q < questions; ++q) {
         failed += record.startQuestion(work(first + q, 7)) == 0;
         for (int s = 0; s < steps; ++s) {
-            failed += record.addStep(multiply(4, 9 - s, s % 9 + 1, 7, s % 4 != 0), "x", 1.0) == 0;
+            failed += record.addStep(Step::multiply(s % 9 + 1, 7).at(4, 9 - s).answered(s % 4 != 0),
+                                     "x", 1.0) == 0;
         }
         failed += !record.endQuestion("finished");
     }
@@ -337,7 +342,8 @@ TEST(ProgressRecordBadCase, KilledWhileWritingLosesNothingReported) {
                 }
                 for (int s = 0; s < 4; ++s) {
                     report[0] = 2;
-                    report[1] = record.addStep(multiply(4, 5 - s, s + 1, 9, s != 2), "m", 0.5);
+                    report[1] = record.addStep(
+                        Step::multiply(s + 1, 9).at(4, 5 - s).answered(s != 2), "m", 0.5);
                     if (write(pipeEnds[1], report, sizeof report) != sizeof report) {
                         _exit(1);
                     }

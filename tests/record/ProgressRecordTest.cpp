@@ -1,6 +1,7 @@
 #include "record/ProgressRecord.hpp"
 #include "record/RecordFile.hpp"
 #include "support/RuntimeTree.hpp"
+#include "support/StepBuilder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using namespace recordtest;
+using support::Step;
 using testsupport::RuntimeTree;
 
 namespace {
@@ -88,13 +90,11 @@ TEST(ProgressRecordTest, RowsAreWrittenAsDocumented) {
     EXPECT_EQ(record.currentQuestion(), q);
 
     // 3 × 5 = 15 typed as 6 with the carry blank: wrong.
-    StepChecked wrong = multiply(4, 6, 3, 5, false);
-    wrong.carryIn = 0;
-    wrong.unitsTyped = 6;
-    wrong.carryTyped = -1;
-    EXPECT_GT(record.addStep(wrong, "table", 2.25, localAt(0, 9, 1)), 0);
-    StepChecked right = multiply(4, 6, 3, 5, true);
-    EXPECT_GT(record.addStep(right, "ignored when right", 1.5, localAt(0, 9, 2)), 0);
+    EXPECT_GT(
+        record.addStep(Step::multiply(3, 5).at(4, 6).typed(6), "table", 2.25, localAt(0, 9, 1)), 0);
+    EXPECT_GT(record.addStep(Step::multiply(3, 5).at(4, 6).typed(5, 1), "ignored when right", 1.5,
+                             localAt(0, 9, 2)),
+              0);
     StepChecked add;
     add.phase = StepPhase::Add;
     add.gridRow = 7;
@@ -166,7 +166,7 @@ TEST(ProgressRecordTest, EachOutcomeClosesTheQuestion) {
         EXPECT_TRUE(record.endQuestion(c.outcome));
         // The question is over: a second end and a late step change nothing.
         EXPECT_FALSE(record.endQuestion("abandoned"));
-        EXPECT_EQ(record.addStep(multiply(4, 5, 7, 8, false), "table", 1.0), 0);
+        EXPECT_EQ(record.addStep(Step::multiply(7, 8).at(4, 5).answered(false), "table", 1.0), 0);
         RawFile raw(tree.file(kFile));
         EXPECT_EQ(raw.rows("SELECT outcome, finished_at IS NOT NULL FROM questions WHERE id = " +
                            std::to_string(q)),
@@ -180,7 +180,7 @@ TEST(ProgressRecordTest, EachOutcomeClosesTheQuestion) {
 TEST(ProgressRecordTest, NothingIsWrittenWithoutAQuestionOrForAnUnknownOutcome) {
     RuntimeTree tree;
     ProgressRecord record;
-    EXPECT_EQ(record.addStep(multiply(4, 5, 2, 3, true), "", 1.0), 0);
+    EXPECT_EQ(record.addStep(Step::multiply(2, 3).at(4, 5).answered(true), "", 1.0), 0);
     EXPECT_FALSE(record.endQuestion("finished"));
     record.startQuestion(work(2, 3));
     EXPECT_FALSE(record.endQuestion("done"));
@@ -278,92 +278,94 @@ void writeKnownMonth(RawFile& raw) {
     }
 }
 
-// Time zones on both sides of UTC, so local days and UTC days differ by many hours.
-const char* const kZones[] = {"UTC0", "AAA-12", "BBB5"};
+// A time zone on one side of UTC or the other, so local days and UTC days differ by many hours.
+struct Zone {
+    const char* tz;
+    const char* name;
+};
+
+// The known month read in each zone: the record is opened and the rows written with the zone set.
+class KnownMonthTest : public ::testing::TestWithParam<Zone> {
+protected:
+    void SetUp() override { writeKnownMonth(raw); }
+
+    const TimeZone inZone{GetParam().tz};
+    RuntimeTree tree;
+    ProgressRecord record;
+    RawFile raw{tree.file(kFile)};
+};
 
 } // namespace
 
-TEST(ProgressRecordTest, TodayFromRowsWrittenByAnotherTool) {
-    for (const char* zone : kZones) {
-        SCOPED_TRACE(zone);
-        const TimeZone inZone(zone);
-        RuntimeTree tree;
-        ProgressRecord record;
-        RawFile raw(tree.file(kFile));
-        writeKnownMonth(raw);
+INSTANTIATE_TEST_SUITE_P(Zones, KnownMonthTest,
+                         ::testing::Values(Zone{"UTC0", "Utc"}, Zone{"AAA-12", "TwelveEast"},
+                                           Zone{"BBB5", "FiveWest"}),
+                         [](const ::testing::TestParamInfo<Zone>& zone) {
+                             return std::string(zone.param.name);
+                         });
 
-        const TodayFigures today = record.today(localAt(0, 20, 0));
-        // Questions 1, 2, 3 were started and finished today, 1 with a wrong step.
-        EXPECT_EQ(today.finished, 3);
-        EXPECT_EQ(today.stars, (std::vector<bool>{false, true, true}));
-        EXPECT_EQ(today.cleanRun, 2);
-        // First tries today: q1 two boxes (one wrong), q2 two, q3 two, q4 two (one wrong),
-        // q5 the adding box only.
-        EXPECT_EQ(today.firstTries, 9);
-        EXPECT_EQ(today.rightFirstTime, 7);
+TEST_P(KnownMonthTest, TodayFromRowsWrittenByAnotherTool) {
+    const TodayFigures today = record.today(localAt(0, 20, 0));
+    // Questions 1, 2, 3 were started and finished today, 1 with a wrong step.
+    EXPECT_EQ(today.finished, 3);
+    EXPECT_EQ(today.stars, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(today.cleanRun, 2);
+    // First tries today: q1 two boxes (one wrong), q2 two, q3 two, q4 two (one wrong),
+    // q5 the adding box only.
+    EXPECT_EQ(today.firstTries, 9);
+    EXPECT_EQ(today.rightFirstTime, 7);
 
-        // The next morning nothing has been done yet.
-        const TodayFigures tomorrow = record.today(localAt(1, 8, 0));
-        EXPECT_EQ(tomorrow.finished, 0);
-        EXPECT_EQ(tomorrow.firstTries, 0);
-        EXPECT_TRUE(tomorrow.stars.empty());
-        EXPECT_EQ(tomorrow.cleanRun, 0);
-    }
+    // The next morning nothing has been done yet.
+    const TodayFigures tomorrow = record.today(localAt(1, 8, 0));
+    EXPECT_EQ(tomorrow.finished, 0);
+    EXPECT_EQ(tomorrow.firstTries, 0);
+    EXPECT_TRUE(tomorrow.stars.empty());
+    EXPECT_EQ(tomorrow.cleanRun, 0);
 }
 
-TEST(ProgressRecordTest, FiguresFromRowsWrittenByAnotherTool) {
-    for (const char* zone : kZones) {
-        SCOPED_TRACE(zone);
-        const TimeZone inZone(zone);
-        RuntimeTree tree;
-        ProgressRecord record;
-        RawFile raw(tree.file(kFile));
-        writeKnownMonth(raw);
-
-        const ProgressFigures f = record.figures(localAt(0, 20, 0));
-        ASSERT_EQ(f.days.size(), 14u);
-        EXPECT_EQ(f.days.front().date, "2026-12-02");
-        EXPECT_EQ(f.days[12].date, "2026-12-14");
-        EXPECT_EQ(f.days.back().date, "2026-12-15");
-        for (std::size_t i = 0; i < 12; ++i) {
-            EXPECT_EQ(f.days[i].finished + f.days[i].firstTries, 0) << f.days[i].date;
-        }
-        EXPECT_EQ(f.days[12].finished, 1);
-        EXPECT_EQ(f.days[12].firstTries, 1);
-        EXPECT_EQ(f.days[12].rightFirstTime, 0);
-        EXPECT_EQ(f.days[13].finished, 3);
-        EXPECT_EQ(f.days[13].firstTries, 9);
-        EXPECT_EQ(f.days[13].rightFirstTime, 7);
-
-        struct Fact {
-            int upper, lower, tries, wrong;
-        };
-        const Fact facts[] = {{2, 3, 2, 1}, {1, 3, 1, 0}, {7, 8, 1, 0}, {3, 4, 1, 0},
-                              {2, 4, 1, 0}, {9, 9, 1, 1}, {6, 7, 2, 1}, {8, 7, 2, 1}};
-        int tries = 0;
-        for (const Fact& fact : facts) {
-            const FactFigures& got = f.facts[fact.upper - 1][fact.lower - 1];
-            EXPECT_EQ(got.tries, fact.tries) << fact.upper << " x " << fact.lower;
-            EXPECT_EQ(got.wrong, fact.wrong) << fact.upper << " x " << fact.lower;
-            tries += fact.tries;
-        }
-        int allTries = 0;
-        for (const auto& row : f.facts) {
-            for (const FactFigures& fact : row) {
-                allTries += fact.tries;
-            }
-        }
-        // 3 × 3 was practised 40 days ago only; 7 × 8 and 8 × 7 are kept apart.
-        EXPECT_EQ(allTries, tries);
-        EXPECT_EQ(f.facts[2][2].tries, 0);
-
-        EXPECT_EQ(f.mistakes,
-                  (std::vector<std::pair<std::string, int>>{{"table", 3}, {"carry", 1}}));
-        EXPECT_EQ(f.totalFinished, 6);
-        EXPECT_DOUBLE_EQ(f.secondsPractised, 27.0);
-        EXPECT_EQ(f.finishedBySource, (std::vector<std::pair<std::string, int>>{
-                                          {"BEGINNER", 3}, {"NOVICE", 2}, {"TYPED", 1}}));
+TEST_P(KnownMonthTest, FiguresFromRowsWrittenByAnotherTool) {
+    const ProgressFigures f = record.figures(localAt(0, 20, 0));
+    ASSERT_EQ(f.days.size(), 14u);
+    EXPECT_EQ(f.days.front().date, "2026-12-02");
+    EXPECT_EQ(f.days[12].date, "2026-12-14");
+    EXPECT_EQ(f.days.back().date, "2026-12-15");
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(f.days[i].finished + f.days[i].firstTries, 0) << f.days[i].date;
     }
+    EXPECT_EQ(f.days[12].finished, 1);
+    EXPECT_EQ(f.days[12].firstTries, 1);
+    EXPECT_EQ(f.days[12].rightFirstTime, 0);
+    EXPECT_EQ(f.days[13].finished, 3);
+    EXPECT_EQ(f.days[13].firstTries, 9);
+    EXPECT_EQ(f.days[13].rightFirstTime, 7);
+
+    struct Fact {
+        int upper, lower, tries, wrong;
+    };
+    const Fact facts[] = {{2, 3, 2, 1}, {1, 3, 1, 0}, {7, 8, 1, 0}, {3, 4, 1, 0},
+                          {2, 4, 1, 0}, {9, 9, 1, 1}, {6, 7, 2, 1}, {8, 7, 2, 1}};
+    int tries = 0;
+    for (const Fact& fact : facts) {
+        const FactFigures& got = f.facts[fact.upper - 1][fact.lower - 1];
+        EXPECT_EQ(got.tries, fact.tries) << fact.upper << " x " << fact.lower;
+        EXPECT_EQ(got.wrong, fact.wrong) << fact.upper << " x " << fact.lower;
+        tries += fact.tries;
+    }
+    int allTries = 0;
+    for (const auto& row : f.facts) {
+        for (const FactFigures& fact : row) {
+            allTries += fact.tries;
+        }
+    }
+    // 3 × 3 was practised 40 days ago only; 7 × 8 and 8 × 7 are kept apart.
+    EXPECT_EQ(allTries, tries);
+    EXPECT_EQ(f.facts[2][2].tries, 0);
+
+    EXPECT_EQ(f.mistakes, (std::vector<std::pair<std::string, int>>{{"table", 3}, {"carry", 1}}));
+    EXPECT_EQ(f.totalFinished, 6);
+    EXPECT_DOUBLE_EQ(f.secondsPractised, 27.0);
+    EXPECT_EQ(f.finishedBySource, (std::vector<std::pair<std::string, int>>{
+                                      {"BEGINNER", 3}, {"NOVICE", 2}, {"TYPED", 1}}));
 }
 
 TEST(ProgressRecordTest, TheProgramsOwnRowsMakeTheFigures) {
@@ -371,12 +373,12 @@ TEST(ProgressRecordTest, TheProgramsOwnRowsMakeTheFigures) {
     ProgressRecord record;
     // A clean question, then one with a wrong try at its second box.
     record.startQuestion(work(2, 3), localAt(0, 9, 0));
-    record.addStep(multiply(4, 5, 2, 3, true), "", 1.0, localAt(0, 9, 1));
+    record.addStep(Step::multiply(2, 3).at(4, 5).answered(true), "", 1.0, localAt(0, 9, 1));
     record.endQuestion("finished", localAt(0, 9, 2));
     record.startQuestion(work(34, 2, 0, true), localAt(0, 10, 0));
-    record.addStep(multiply(4, 5, 4, 2, true), "", 1.0, localAt(0, 10, 1));
-    record.addStep(multiply(4, 4, 3, 2, false), "table", 2.0, localAt(0, 10, 2));
-    record.addStep(multiply(4, 4, 3, 2, true), "", 1.0, localAt(0, 10, 3));
+    record.addStep(Step::multiply(4, 2).at(4, 5).answered(true), "", 1.0, localAt(0, 10, 1));
+    record.addStep(Step::multiply(3, 2).at(4, 4).answered(false), "table", 2.0, localAt(0, 10, 2));
+    record.addStep(Step::multiply(3, 2).at(4, 4).answered(true), "", 1.0, localAt(0, 10, 3));
     record.endQuestion("finished", localAt(0, 10, 4));
 
     const TodayFigures today = record.today(localAt(0, 12, 0));
@@ -401,7 +403,8 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
     const char* const mistakes[] = {"plain", "a,b", "say \"hi\"", "two\nlines", "cr\rhere"};
     std::vector<std::string> ats;
     for (int i = 0; i < 5; ++i) {
-        record.addStep(multiply(4, 5, 2, 3, false), mistakes[i], 0.25, localAt(0, 9, 1 + i));
+        record.addStep(Step::multiply(2, 3).at(4, 5).answered(false), mistakes[i], 0.25,
+                       localAt(0, 9, 1 + i));
         ats.push_back(ProgressRecord::timestamp(localAt(0, 9, 1 + i)));
     }
     fs::create_directory(tree.file("out"));

@@ -119,19 +119,4 @@ inline WorkStarted work(int first, int second, int level = 0, bool typed = false
     return w;
 }
 
-/// A multiplying step on upper × lower at the given box.
-inline StepChecked multiply(int row, int column, int upper, int lower, bool correct) {
-    StepChecked s;
-    s.phase = StepPhase::Multiply;
-    s.gridRow = row;
-    s.gridColumn = column;
-    s.upperDigit = upper;
-    s.lowerDigit = lower;
-    s.expected = upper * lower;
-    s.unitsTyped = correct ? s.expected % 10 : (s.expected + 1) % 10;
-    s.carryTyped = correct ? s.expected / 10 : -1;
-    s.correct = correct;
-    return s;
-}
-
 } // namespace recordtest

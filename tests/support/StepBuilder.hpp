@@ -13,6 +13,7 @@ namespace support {
 ///     StepChecked s = Step::multiply(7, 8).carryIn(3).typed(6, 5);   // 7 x 8 + 3, typed 56
 ///     StepChecked t = Step::add({4, 7}).carryIn(1).typed(2, 1).beside();
 ///     StepChecked z = Step::zero().places(1, 0).typed(5);
+///     StepChecked r = Step::multiply(3, 5).at(4, 6).answered(true);    // typed 15
 ///
 /// The expected value follows from the step (upper x lower + carry in, the column's sum + carry in,
 /// 0 for a shift zero) unless set; `correct` follows from what was typed unless set.
@@ -54,6 +55,12 @@ public:
     /// The whole number typed, as a child would write it: 56 is units 6, carry 5; below ten the
     /// carry cell is left blank.
     Step& typedNumber(int number) { return typed(number % 10, number >= 10 ? number / 10 : -1); }
+    /// What was typed, worked out from the step: the right number, or (wrong) the units one
+    /// higher with the carry cell left blank.
+    Step& answered(bool right) {
+        answer = right ? Answer::Right : Answer::Wrong;
+        return *this;
+    }
     /// The carry is written beside the units (the last step of a row or of the sum).
     Step& beside(bool isBeside = true) {
         step.carryBeside = isBeside;
@@ -112,6 +119,13 @@ public:
                 break;
             }
         }
+        if (answer == Answer::Right) {
+            out.unitsTyped = out.expected % 10;
+            out.carryTyped = out.expected >= 10 ? out.expected / 10 : -1;
+        } else if (answer == Answer::Wrong) {
+            out.unitsTyped = (out.expected + 1) % 10;
+            out.carryTyped = -1;
+        }
         if (!correctSet) {
             out.correct = out.typed() == out.expected;
         }
@@ -132,6 +146,8 @@ private:
     StepChecked step;
     bool expectedSet = false;
     bool correctSet = false;
+    enum class Answer { AsTyped, Right, Wrong };
+    Answer answer = Answer::AsTyped;
 };
 
 } // namespace support

@@ -1,6 +1,7 @@
 #include "tutor/HintCard.hpp"
 
 #include "support/Offscreen.hpp"
+#include "support/StepBuilder.hpp"
 #include "tutor/Wording.hpp"
 
 #include <gtest/gtest.h>
@@ -10,37 +11,9 @@
 
 namespace {
 
+using support::Step;
+
 const sf::Color kBackground(200, 200, 200, 255);
-
-StepChecked multiplyAt(int row, int column, int upper, int lower, int carryIn, int units,
-                       int carry) {
-    StepChecked step;
-    step.phase = StepPhase::Multiply;
-    step.gridRow = row;
-    step.gridColumn = column;
-    step.upperDigit = upper;
-    step.lowerDigit = lower;
-    step.carryIn = carryIn;
-    step.expected = upper * lower + carryIn;
-    step.unitsTyped = units;
-    step.carryTyped = carry;
-    step.correct = step.typed() == step.expected;
-    return step;
-}
-
-/// A shift zero of the row that multiplies by the digit in `multiplierPlace`, the box
-/// `place` columns left of the units column 10.
-StepChecked zeroAt(int row, int multiplierPlace, int place, int units) {
-    StepChecked step;
-    step.phase = StepPhase::Zero;
-    step.gridRow = row;
-    step.gridColumn = 10 - place;
-    step.multiplierPlace = multiplierPlace;
-    step.place = place;
-    step.unitsTyped = units;
-    step.correct = units == 0;
-    return step;
-}
 
 WorkStarted question(int first, int second, int direction) {
     WorkStarted started;
@@ -86,7 +59,7 @@ protected:
 TEST_F(HintCardTest, NudgeThenWorkedStepThenGone) {
     card.workStarted(question(78, 4, 0));
     // 7 × 4 + 3 = 31 typed as 28: the carry not added.
-    const StepChecked wrong = multiplyAt(5, 9, 7, 4, 3, 8, 2);
+    const StepChecked wrong = Step::multiply(7, 4).carryIn(3).typed(8, 2).at(5, 9);
     card.stepChecked(wrong);
     EXPECT_TRUE(card.shown());
     EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
@@ -94,7 +67,7 @@ TEST_F(HintCardTest, NudgeThenWorkedStepThenGone) {
     EXPECT_EQ(card.sentence(), "Did you add the 3 you carried?");
 
     // Wrong again at the same cell, another way: the worked step with every number.
-    card.stepChecked(multiplyAt(5, 9, 7, 4, 3, 1, 4));
+    card.stepChecked(Step::multiply(7, 4).carryIn(3).typed(1, 4).at(5, 9));
     EXPECT_EQ(card.stage(), HintCard::Stage::Worked);
     EXPECT_EQ(card.sentence(), "7 \xD7 4 = 28, and 3 carried makes 31: write 1, carry 3");
     EXPECT_EQ(joined(card.lines()), card.sentence());
@@ -105,23 +78,23 @@ TEST_F(HintCardTest, NudgeThenWorkedStepThenGone) {
     EXPECT_EQ(card.stage(), HintCard::Stage::Worked);
 
     // Accepted: gone.
-    card.stepChecked(multiplyAt(5, 9, 7, 4, 3, 1, 3));
+    card.stepChecked(Step::multiply(7, 4).carryIn(3).typed(1, 3).at(5, 9));
     EXPECT_FALSE(card.shown());
     EXPECT_EQ(card.stage(), HintCard::Stage::Hidden);
     EXPECT_EQ(card.sentence(), "");
 
     // The next step counts its own tries: one wrong try is a nudge again.
-    card.stepChecked(multiplyAt(5, 8, 8, 4, 0, 2, 2));
+    card.stepChecked(Step::multiply(8, 4).typed(2, 2).at(5, 8));
     EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
 }
 
 TEST_F(HintCardTest, AnotherCellStartsWithANudge) {
     card.workStarted(question(78, 4, 0));
-    card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
-    card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+    card.stepChecked(Step::multiply(8, 4).typed(2).at(5, 9));
+    card.stepChecked(Step::multiply(8, 4).typed(2).at(5, 9));
     ASSERT_EQ(card.stage(), HintCard::Stage::Worked);
     // A wrong step in another cell (a report the card had not expected) starts over.
-    card.stepChecked(multiplyAt(6, 9, 8, 4, 0, 2, -1));
+    card.stepChecked(Step::multiply(8, 4).typed(2).at(6, 9));
     EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
     EXPECT_EQ(card.mistake(), MistakeKind::CarryMissing);
 }
@@ -137,12 +110,12 @@ TEST_F(HintCardTest, GoneWhenTheWorkEndsOrTheQuestionChanges) {
     for (const auto& event : events) {
         SCOPED_TRACE(event.first);
         card.workStarted(question(78, 4, 0));
-        card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+        card.stepChecked(Step::multiply(8, 4).typed(2).at(5, 9));
         ASSERT_TRUE(card.shown());
         event.second(card);
         EXPECT_FALSE(card.shown());
         // The tries were forgotten too: the next wrong try at the same cell is a nudge.
-        card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+        card.stepChecked(Step::multiply(8, 4).typed(2).at(5, 9));
         EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
         card.questionChanged();
     }
@@ -150,29 +123,29 @@ TEST_F(HintCardTest, GoneWhenTheWorkEndsOrTheQuestionChanges) {
 
 TEST_F(HintCardTest, ShiftZeroExplainedByTheRowsMultiplier) {
     // 23 x 405 right to left, shift zeros typed: the second row multiplies by 4, the hundreds
-    // digit, on grid row 5 and needs two zeros.
+    // digit, on grid row 5 and needs two zeros. The units column is grid column 10.
     card.workStarted(question(23, 405, 0));
-    card.stepChecked(zeroAt(5, 2, 0, 7));
+    card.stepChecked(Step::zero().places(2, 0).typed(7).at(5, 10));
     EXPECT_EQ(card.mistake(), MistakeKind::ShiftZero);
     EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
-    card.stepChecked(zeroAt(5, 2, 0, 7));
+    card.stepChecked(Step::zero().places(2, 0).typed(7).at(5, 10));
     EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(2, 0));
-    card.stepChecked(zeroAt(5, 2, 0, 0));
+    card.stepChecked(Step::zero().places(2, 0).typed(0).at(5, 10));
     EXPECT_FALSE(card.shown());
-    card.stepChecked(zeroAt(5, 2, 1, 3));
-    card.stepChecked(zeroAt(5, 2, 1, 3));
+    card.stepChecked(Step::zero().places(2, 1).typed(3).at(5, 9));
+    card.stepChecked(Step::zero().places(2, 1).typed(3).at(5, 9));
     EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(2, 1));
 
     // A row by the tens digit: one zero in the units column.
-    card.stepChecked(zeroAt(6, 1, 0, 9));
-    card.stepChecked(zeroAt(6, 1, 0, 9));
+    card.stepChecked(Step::zero().places(1, 0).typed(9).at(6, 10));
+    card.stepChecked(Step::zero().places(1, 0).typed(9).at(6, 10));
     EXPECT_EQ(card.sentence(), wording::shiftZeroWorked(1, 0));
 }
 
 TEST_F(HintCardTest, HintsOffDrawsNothing) {
     settings.hints = 0;
     card.workStarted(question(78, 4, 0));
-    card.stepChecked(multiplyAt(5, 9, 8, 4, 0, 2, -1));
+    card.stepChecked(Step::multiply(8, 4).typed(2).at(5, 9));
     EXPECT_FALSE(card.shown());
     unsigned inside = 0;
     unsigned outside = 0;
@@ -196,25 +169,19 @@ TEST_F(HintCardTest, DrawsOnlyInsideItsColumn) {
         sf::Color ink;
     };
     const Case cases[] = {
-        {"nudge", [this] { card.stepChecked(multiplyAt(5, 9, 7, 8, 3, 6, 5)); },
+        {"nudge",
+         [this] { card.stepChecked(Step::multiply(7, 8).carryIn(3).typed(6, 5).at(5, 9)); },
          sf::Color(30, 30, 30)},
         {"worked multiplying",
          [this] {
-             card.stepChecked(multiplyAt(5, 9, 7, 8, 3, 6, 5));
-             card.stepChecked(multiplyAt(5, 9, 7, 8, 3, 6, 5));
+             card.stepChecked(Step::multiply(7, 8).carryIn(3).typed(6, 5).at(5, 9));
+             card.stepChecked(Step::multiply(7, 8).carryIn(3).typed(6, 5).at(5, 9));
          },
          sf::Color(30, 30, 100)},
         {"worked adding",
          [this] {
-             StepChecked step;
-             step.phase = StepPhase::Add;
-             step.gridRow = 7;
-             step.gridColumn = 8;
-             step.columnDigits = {4, 7, 9, 8};
-             step.carryIn = 2;
-             step.expected = 30;
-             step.unitsTyped = 8;
-             step.carryTyped = 2;
+             // 4 + 7 + 9 + 8 + 2 = 30, typed 28.
+             const StepChecked step = Step::add({4, 7, 9, 8}).carryIn(2).typed(8, 2).at(7, 8);
              card.stepChecked(step);
              card.stepChecked(step);
          },
@@ -222,9 +189,9 @@ TEST_F(HintCardTest, DrawsOnlyInsideItsColumn) {
         {"worked shift zero, the longest sentence",
          [this] {
              card.workStarted(question(23, 405, 0));
-             card.stepChecked(zeroAt(5, 2, 0, 0));
-             card.stepChecked(zeroAt(5, 2, 1, 4));
-             card.stepChecked(zeroAt(5, 2, 1, 4));
+             card.stepChecked(Step::zero().places(2, 0).typed(0).at(5, 10));
+             card.stepChecked(Step::zero().places(2, 1).typed(4).at(5, 9));
+             card.stepChecked(Step::zero().places(2, 1).typed(4).at(5, 9));
          },
          sf::Color(30, 30, 100)},
     };
