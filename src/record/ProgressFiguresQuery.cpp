@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -193,20 +194,32 @@ ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
     }
 
     allTimeFinished(out);
-    // Each question from its start to its last row, in the order the rows were written,
-    // leaving out the gaps in which nobody worked and any time a clock set back took away.
-    // The gaps are rounded to whole milliseconds, as the time stamps are written, so a gap of
-    // just five minutes is not lost to the rounding of julianday.
-    Statement seconds(db,
-                      "SELECT COALESCE(SUM(gap), 0) / 1000.0 FROM (SELECT round((julianday(s.at) -"
-                      " julianday(COALESCE(LAG(s.at) OVER (PARTITION BY s.question_id"
-                      " ORDER BY s.id), q.started_at))) * 86400000.0) AS gap"
-                      " FROM steps s JOIN questions q ON q.id = s.question_id)"
-                      " WHERE gap > 0 AND gap <= :longest",
-                      damageSeen);
-    seconds.bind(":longest", kLongestGapSeconds * 1000.0);
-    if (seconds.row()) {
-        out.secondsPractised = seconds.real(0);
-    }
+    out.secondsPractised = secondsPractised();
     return out;
+}
+
+double ProgressFiguresQuery::secondsPractised() const {
+    // Each question from its start to its last row, in the order the rows were written,
+    // leaving out the gaps in which nobody worked and any time a clock set back took away. The
+    // rows come in the order of their ids, which needs no sorting; the times are read to the
+    // millisecond as they were written, so a gap of just five minutes stays one.
+    Statement rows(db,
+                   "SELECT s.question_id, round(julianday(s.at) * 86400000.0),"
+                   " round(julianday(q.started_at) * 86400000.0)"
+                   " FROM steps s JOIN questions q ON q.id = s.question_id ORDER BY s.id",
+                   damageSeen);
+    const double longest = kLongestGapSeconds * 1000.0;
+    std::unordered_map<long long, double> lastRow;
+    double millis = 0;
+    while (rows.row()) {
+        const double at = rows.real(1);
+        // A question's first row follows its start.
+        const auto last = lastRow.emplace(rows.integer64(0), rows.real(2)).first;
+        const double gap = at - last->second;
+        if (gap > 0 && gap <= longest) {
+            millis += gap;
+        }
+        last->second = at;
+    }
+    return millis / 1000.0;
 }

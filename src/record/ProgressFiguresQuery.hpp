@@ -47,6 +47,8 @@ private:
     /// earlier the same day is left out.
     std::vector<CountedQuestion> countedQuestions(std::time_t now, const std::string& firstDay,
                                                   const std::string& lastDay, int daysBack) const;
+    /// All time: each question from its start to its last row, less the long gaps.
+    double secondsPractised() const;
     /// Finished questions of all time, counting each two numbers once a day, by source.
     void allTimeFinished(ProgressFigures& out) const;
 
