@@ -1,5 +1,6 @@
 #include "app/Application.hpp"
 
+#include "platform/DocumentsFolder.hpp"
 #include "platform/HelpViewer.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
@@ -203,8 +204,13 @@ void Application::exportRecord() {
             wording::tr("Progress is not being saved, so there is nothing to export."));
         return;
     }
+    // Into the folder where the user keeps documents, so a person finds the files; the working
+    // folder when not even a home folder is known.
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
+    std::filesystem::path folder = documentsFolder();
+    if (folder.empty()) {
+        folder = std::filesystem::current_path(error);
+    }
     std::string questionsPath;
     std::string stepsPath;
     if (error || !record.exportCsv(folder.string(), questionsPath, stepsPath)) {
@@ -212,8 +218,10 @@ void Application::exportRecord() {
         return;
     }
     progressView.showExportResult(
-        wording::fill(wording::tr("Saved progress-questions.csv and progress-steps.csv in {0}"),
-                      {folder.string()}));
+        wording::fill(wording::tr("Saved {0} and {1} in {2}"),
+                      {std::filesystem::path(questionsPath).filename().string(),
+                       std::filesystem::path(stepsPath).filename().string(),
+                       std::filesystem::path(questionsPath).parent_path().string()}));
 }
 
 void Application::shutDown() {

@@ -6,6 +6,11 @@
 #include <utility>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <atomic>
 #include <fcntl.h>
 #include <io.h>
@@ -13,6 +18,7 @@
 #include <sys/stat.h>
 #else
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -89,6 +95,7 @@ FileReplacement::FileReplacement(fs::path targetPath)
 }
 
 FileReplacement::~FileReplacement() {
+    // After placeAsNew the placed file holds the contents under its own name.
     if (!committed && !temporary.empty()) {
         out.close();
         std::error_code error;
@@ -96,15 +103,19 @@ FileReplacement::~FileReplacement() {
     }
 }
 
-bool FileReplacement::commit() {
-    if (committed || temporary.empty()) {
-        return false;
+bool FileReplacement::finishWriting() {
+    if (written == 0) {
+        // A stream that failed to open fails every write and the close, so a failed write
+        // shows here.
+        out.flush();
+        out.close();
+        written = out.fail() ? -1 : 1;
     }
-    // A stream that failed to open fails every write and the close, so a failed write shows
-    // here.
-    out.flush();
-    out.close();
-    if (out.fail()) {
+    return written > 0;
+}
+
+bool FileReplacement::commit() {
+    if (committed || temporary.empty() || !finishWriting()) {
         return false;
     }
     std::error_code error;
@@ -119,4 +130,61 @@ bool FileReplacement::commit() {
     }
     committed = true;
     return true;
+}
+
+FileReplacement::Placing FileReplacement::placeAsNew(const fs::path& name) {
+    if (committed || temporary.empty() || !finishWriting()) {
+        return Placing::Failed;
+    }
+    std::error_code error;
+    fs::permissions(temporary, newFilePermissions(), error);
+#ifdef _WIN32
+    // A second name for the same file comes whole or not at all, and never takes the place of
+    // a file that is there; a file system without such names gets a copy.
+    if (CreateHardLinkW(name.c_str(), temporary.c_str(), nullptr)) {
+        return Placing::Placed;
+    }
+    DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        return Placing::NameTaken;
+    }
+    if (CopyFileW(temporary.c_str(), name.c_str(), TRUE)) {
+        return Placing::Placed;
+    }
+    code = GetLastError();
+    return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? Placing::NameTaken
+                                                                     : Placing::Failed;
+#else
+    // A second name for the same file comes whole or not at all, and never takes the place of
+    // a file that is there.
+    if (::link(temporary.c_str(), name.c_str()) == 0) {
+        return Placing::Placed;
+    }
+    if (errno == EEXIST) {
+        return Placing::NameTaken;
+    }
+    // A file system without hard links: claim the name with an empty file of our own, then
+    // move a whole copy of the contents over it.
+    const int claim = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (claim < 0) {
+        return errno == EEXIST ? Placing::NameTaken : Placing::Failed;
+    }
+    ::close(claim);
+    const fs::path copy = createTemporaryBeside(name);
+    const bool copied =
+        !copy.empty() &&
+        fs::copy_file(temporary, copy, fs::copy_options::overwrite_existing, error) && !error;
+    if (copied) {
+        fs::permissions(copy, newFilePermissions(), error);
+        error.clear();
+        fs::rename(copy, name, error);
+    }
+    if (!copied || error) {
+        std::error_code ignored;
+        fs::remove(copy, ignored);
+        fs::remove(name, ignored);
+        return Placing::Failed;
+    }
+    return Placing::Placed;
+#endif
 }

@@ -6,12 +6,32 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// How many suffixes are tried before an export gives up.
+constexpr int kMostSuffixes = 1000;
+
+// A field of the seconds column: a number to the millisecond; anything else as it stands.
+std::string secondsField(const std::string& value) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size()) {
+        return value;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
 
 // Writes every row of the query, after a line of its column names; false when the query
 // failed.
@@ -25,10 +45,17 @@ bool writeTable(sqlite3* db, const char* sql, std::ostream& out) {
         out << (c > 0 ? "," : "") << CsvExport::field(query.columnName(c));
     }
     out << "\r\n";
+    std::vector<bool> isSeconds;
+    for (int c = 0; c < columns; ++c) {
+        isSeconds.push_back(query.columnName(c) == "seconds");
+    }
     while (query.row()) {
         for (int c = 0; c < columns; ++c) {
             // NULL becomes an empty field.
-            out << (c > 0 ? "," : "") << CsvExport::field(query.text(c));
+            const std::string value = query.text(c);
+            out << (c > 0 ? "," : "")
+                << CsvExport::field(isSeconds[static_cast<std::size_t>(c)] ? secondsField(value)
+                                                                           : value);
         }
         out << "\r\n";
     }
@@ -52,16 +79,16 @@ std::string CsvExport::field(const std::string& value) {
     return quoted;
 }
 
-bool CsvExport::write(sqlite3* db, const std::string& folder, std::string& questionsPath,
-                      std::string& stepsPath) {
+bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string& date,
+                      std::string& questionsPath, std::string& stepsPath) {
     const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
     if (db == nullptr || !writableByUs(where)) {
         return false;
     }
-    const fs::path questions = where / "progress-questions.csv";
-    const fs::path steps = where / "progress-steps.csv";
-    FileReplacement questionsFile(questions);
-    FileReplacement stepsFile(steps);
+    const std::string questionsStem = "pommavel-questions-" + date;
+    const std::string stepsStem = "pommavel-steps-" + date;
+    FileReplacement questionsFile(where / (questionsStem + ".csv"));
+    FileReplacement stepsFile(where / (stepsStem + ".csv"));
     if (!questionsFile.ready() || !stepsFile.ready()) {
         return false;
     }
@@ -72,11 +99,38 @@ bool CsvExport::write(sqlite3* db, const std::string& folder, std::string& quest
         writeTable(db, "SELECT * FROM questions ORDER BY id", questionsFile.stream()) &&
         writeTable(db, "SELECT * FROM steps ORDER BY id", stepsFile.stream());
     Statement::execute(db, "COMMIT");
-
-    if (!written || !questionsFile.commit() || !stepsFile.commit()) {
+    if (!written) {
         return false;
     }
-    questionsPath = questions.string();
-    stepsPath = steps.string();
-    return true;
+
+    using Placing = FileReplacement::Placing;
+    for (int n = 1; n <= kMostSuffixes; ++n) {
+        const std::string suffix = n == 1 ? std::string() : "-" + std::to_string(n);
+        const fs::path questions = where / (questionsStem + suffix + ".csv");
+        const fs::path steps = where / (stepsStem + suffix + ".csv");
+        std::error_code error;
+        if (fs::exists(questions, error) || fs::exists(steps, error)) {
+            continue;
+        }
+        const Placing first = questionsFile.placeAsNew(questions);
+        if (first == Placing::NameTaken) {
+            continue;
+        }
+        if (first == Placing::Failed) {
+            return false;
+        }
+        // Another writer may take the second name in the meantime: the pair then moves on.
+        const Placing second = stepsFile.placeAsNew(steps);
+        if (second != Placing::Placed) {
+            fs::remove(questions, error);
+            if (second == Placing::Failed) {
+                return false;
+            }
+            continue;
+        }
+        questionsPath = questions.string();
+        stepsPath = steps.string();
+        return true;
+    }
+    return false;
 }

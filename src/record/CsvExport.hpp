@@ -5,14 +5,18 @@
 struct sqlite3;
 
 /// The record's two tables written out as CSV files (comma-separated, CRLF line ends, a header
-/// line of the column names, NULL as an empty field) for a spreadsheet.
+/// line of the column names, NULL as an empty field, seconds to the millisecond) for a
+/// spreadsheet.
 class CsvExport {
 public:
-    /// Writes progress-questions.csv and progress-steps.csv into the folder, both showing the
-    /// same moment of the record and each replaced in one rename from a temporary file of its
-    /// own; false, with neither file half-written, when that cannot be done.
-    static bool write(sqlite3* db, const std::string& folder, std::string& questionsPath,
-                      std::string& stepsPath);
+    /// Writes pommavel-questions-DATE.csv and pommavel-steps-DATE.csv (`date` as
+    /// "YYYY-MM-DD") into the folder, both showing the same moment of the record. An earlier
+    /// export is never overwritten: when either name is taken both get the next free suffix
+    /// ("-2", "-3" …). Each file is written to a temporary file of its own and appears whole
+    /// under its name; false, with no file half-written or left behind, when that cannot be
+    /// done.
+    static bool write(sqlite3* db, const std::string& folder, const std::string& date,
+                      std::string& questionsPath, std::string& stepsPath);
 
     /// One CSV field: quoted, with doubled quotes, when it holds a comma, a quote, CR or LF.
     static std::string field(const std::string& value);

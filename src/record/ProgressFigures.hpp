@@ -4,21 +4,25 @@
 #include <string>
 #include <vector>
 
-/// Today at a glance (local date), as the score card shows it.
+/// Today at a glance (local date), as the score card shows it. A question belongs to the day
+/// it was finished (one not finished to the day it was started), and the same two numbers
+/// count once a day: doing them again after finishing them that day counts for nothing here.
 struct TodayFigures {
     /// Questions finished today.
     int finished = 0;
-    /// Steps (distinct boxes) tried today, and of them those right at the first try.
+    /// Boxes of today's questions, and of them those whose first try (the first row written
+    /// for the box) was right.
     int firstTries = 0;
     int rightFirstTime = 0;
-    /// One entry per question finished today, oldest first: true when it had no wrong step.
+    /// One entry per question finished today, in the order written: true when it had no wrong
+    /// step.
     std::vector<bool> stars;
     /// Questions finished one after the other without a wrong step, counting back from the
     /// latest finished one today.
     int cleanRun = 0;
 };
 
-/// One local day of the last 14.
+/// One local day of the last 14, counted as TodayFigures counts today.
 struct DayFigures {
     /// Local date, "YYYY-MM-DD".
     std::string date;
@@ -27,9 +31,12 @@ struct DayFigures {
     int rightFirstTime = 0;
 };
 
-/// One fact of the times tables over the last 30 days.
+/// One fact of the times tables over the last 30 days, judged by what each try says of it.
 struct FactFigures {
+    /// Tries that say something of the fact: right steps, and wrong ones whose kind of mistake
+    /// either blames the fact or had its product right (a carry slip, swapped digits).
     int tries = 0;
+    /// Of them, those whose kind of mistake blames the fact (a times-table slip).
     int wrong = 0;
 };
 
@@ -41,9 +48,12 @@ struct ProgressFigures {
     std::array<std::array<FactFigures, 9>, 9> facts{};
     /// Wrong steps by mistake kind name over the last 30 days (kinds never seen are absent).
     std::vector<std::pair<std::string, int>> mistakes;
-    /// All time: questions finished, seconds practised (sum of the steps' seconds).
+    /// All time: questions finished (the same two numbers once a day), and seconds practised:
+    /// each question from its start to its last row, leaving out gaps of more than five
+    /// minutes without a step.
     int totalFinished = 0;
     double secondsPractised = 0;
-    /// Questions finished per source: "BEGINNER" … "EXPERT", "TYPED" (absent when none).
+    /// Questions finished per source, counted as totalFinished: "BEGINNER" … "EXPERT",
+    /// "TYPED" (absent when none).
     std::vector<std::pair<std::string, int>> finishedBySource;
 };

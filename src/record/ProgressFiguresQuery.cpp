@@ -3,23 +3,79 @@
 #include "record/RecordTime.hpp"
 #include "record/Statement.hpp"
 #include "text/Levels.hpp"
+#include "tutor/Mistake.hpp"
 
 #include <algorithm>
-
+#include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
-// The first try at a box is the step of its question and grid cell with nothing before it.
+// The first try at a box is the step of its question and grid cell written before any other:
+// the row id gives the order, as a clock set back can stamp a later step with an earlier time.
 const char* const kFirstTryCondition =
     " NOT EXISTS (SELECT 1 FROM steps p WHERE p.question_id = s.question_id"
-    " AND p.grid_row IS s.grid_row AND p.grid_column IS s.grid_column"
-    " AND (p.at < s.at OR (p.at = s.at AND p.id < s.id)))";
+    " AND p.grid_row IS s.grid_row AND p.grid_column IS s.grid_column AND p.id < s.id)";
+
+// The local date a question belongs to: the day it was finished, or the day it was started
+// when it was not finished.
+const char* const kQuestionDay =
+    " date(CASE WHEN q.outcome = 'finished' AND q.finished_at IS NOT NULL THEN q.finished_at"
+    " ELSE q.started_at END, 'localtime')";
+
+// How long before the first day asked for a question may have been started and still be
+// found by its finishing day; one left open longer than that is not looked for.
+constexpr int kLongestOpenDays = 7;
 
 } // namespace
 
 ProgressFiguresQuery::ProgressFiguresQuery(sqlite3* file, bool* damaged)
     : db(file), damageSeen(damaged) {}
+
+std::vector<ProgressFiguresQuery::CountedQuestion>
+ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& firstDay,
+                                       const std::string& lastDay, int daysBack) const {
+    std::vector<CountedQuestion> out;
+    // The UTC bounds let the index narrow the rows before the local dates are worked out.
+    const std::string lower = RecordTime::utcDateBound(now, -(daysBack + 2 + kLongestOpenDays));
+    const std::string upper = RecordTime::utcDateBound(now, 2);
+    const std::string sql = std::string("SELECT") + kQuestionDay +
+                            " AS day, q.outcome = 'finished', q.first, q.second,"
+                            " COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM steps w"
+                            " WHERE w.question_id = q.id AND w.correct = 0),"
+                            " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
+                            " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
+                            kFirstTryCondition +
+                            " WHERE q.started_at >= :from AND q.started_at < :until"
+                            " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
+    Statement rows(db, sql.c_str(), damageSeen);
+    rows.bind(":from", lower)
+        .bind(":until", upper)
+        .bind(":first_day", firstDay)
+        .bind(":last_day", lastDay);
+    // The two numbers finished on each day so far: doing them again the same day (after
+    // Restart, or typed again) is kept in the record but counts for nothing more.
+    std::set<std::tuple<std::string, long long, long long>> finishedOnDay;
+    while (rows.row()) {
+        const auto key = std::make_tuple(rows.text(0), rows.integer64(2), rows.integer64(3));
+        if (finishedOnDay.count(key) != 0) {
+            continue;
+        }
+        CountedQuestion question;
+        question.day = rows.text(0);
+        question.finished = rows.integer(1) != 0;
+        question.clean = rows.integer(4) != 0;
+        question.firstTries = rows.integer(5);
+        question.rightFirstTime = rows.integer(6);
+        if (question.finished) {
+            finishedOnDay.insert(key);
+        }
+        out.push_back(question);
+    }
+    return out;
+}
 
 TodayFigures ProgressFiguresQuery::today(Clock::time_point now) const {
     TodayFigures out;
@@ -28,38 +84,40 @@ TodayFigures ProgressFiguresQuery::today(Clock::time_point now) const {
     }
     const std::time_t t = Clock::to_time_t(now);
     const std::string day = RecordTime::localDate(t, 0);
-    // The UTC bounds let the index narrow the rows before the local dates are worked out.
-    const std::string lower = RecordTime::utcDateBound(t, -2);
-    const std::string upper = RecordTime::utcDateBound(t, 2);
-
-    Statement finished(db,
-                       "SELECT COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM"
-                       " steps w WHERE w.question_id = q.id AND w.correct = 0)"
-                       " FROM questions q"
-                       " WHERE q.started_at >= :from AND q.started_at < :until"
-                       " AND q.outcome = 'finished' AND date(q.started_at, 'localtime') = :day"
-                       " ORDER BY COALESCE(q.finished_at, q.started_at), q.id",
-                       damageSeen);
-    finished.bind(":from", lower).bind(":until", upper).bind(":day", day);
-    while (finished.row()) {
-        out.stars.push_back(finished.integer(0) != 0);
+    for (const CountedQuestion& question : countedQuestions(t, day, day, 0)) {
+        out.firstTries += question.firstTries;
+        out.rightFirstTime += question.rightFirstTime;
+        if (question.finished) {
+            out.stars.push_back(question.clean);
+        }
     }
     out.finished = static_cast<int>(out.stars.size());
     for (auto star = out.stars.rbegin(); star != out.stars.rend() && *star; ++star) {
         ++out.cleanRun;
     }
-
-    const std::string sql = std::string("SELECT COUNT(*), COALESCE(SUM(s.correct = 1), 0)"
-                                        " FROM steps s WHERE s.at >= :from AND s.at < :until"
-                                        " AND date(s.at, 'localtime') = :day AND") +
-                            kFirstTryCondition;
-    Statement tries(db, sql.c_str(), damageSeen);
-    tries.bind(":from", lower).bind(":until", upper).bind(":day", day);
-    if (tries.row()) {
-        out.firstTries = tries.integer(0);
-        out.rightFirstTime = tries.integer(1);
-    }
     return out;
+}
+
+void ProgressFiguresQuery::allTimeFinished(ProgressFigures& out) const {
+    const std::string sql =
+        std::string("SELECT source IS NULL, source, COUNT(*) FROM (SELECT q.source,"
+                    " ROW_NUMBER() OVER (PARTITION BY") +
+        kQuestionDay +
+        ", q.first, q.second ORDER BY q.id) AS nth"
+        " FROM questions q WHERE q.outcome = 'finished') WHERE nth = 1 GROUP BY source";
+    Statement sources(db, sql.c_str(), damageSeen);
+    while (sources.row()) {
+        out.totalFinished += sources.integer(2);
+        if (sources.integer(0) == 0) {
+            out.finishedBySource.emplace_back(sources.text(1), sources.integer(2));
+        }
+    }
+    // The levels easiest first, then typed questions, then anything else by name.
+    std::sort(out.finishedBySource.begin(), out.finishedBySource.end(),
+              [](const auto& a, const auto& b) {
+                  return std::make_pair(levels::rank(a.first), a.first) <
+                         std::make_pair(levels::rank(b.first), b.first);
+              });
 }
 
 ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
@@ -77,58 +135,32 @@ ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
     }
     const std::string today = RecordTime::localDate(t, 0);
     const std::string upper = RecordTime::utcDateBound(t, 2);
-    const std::string firstDay = out.days.front().date;
-    const std::string daysLower = RecordTime::utcDateBound(t, -(kDays + 1));
-    const auto dayAt = [&out](const std::string& date) -> DayFigures* {
-        for (DayFigures& day : out.days) {
-            if (day.date == date) {
-                return &day;
-            }
-        }
-        return nullptr;
-    };
 
-    Statement finished(
-        db,
-        "SELECT date(started_at, 'localtime') AS day, COUNT(*)"
-        " FROM questions WHERE started_at >= :from AND started_at < :until"
-        " AND outcome = 'finished' AND day BETWEEN :first_day AND :last_day GROUP BY day",
-        damageSeen);
-    finished.bind(":from", daysLower)
-        .bind(":until", upper)
-        .bind(":first_day", firstDay)
-        .bind(":last_day", today);
-    while (finished.row()) {
-        if (DayFigures* day = dayAt(finished.text(0))) {
-            day->finished = finished.integer(1);
-        }
-    }
-    const std::string triesSql =
-        std::string("SELECT date(s.at, 'localtime') AS day, COUNT(*), SUM(s.correct = 1)"
-                    " FROM steps s WHERE s.at >= :from AND s.at < :until AND day BETWEEN "
-                    ":first_day AND :last_day"
-                    " AND") +
-        kFirstTryCondition + " GROUP BY day";
-    Statement tries(db, triesSql.c_str(), damageSeen);
-    tries.bind(":from", daysLower)
-        .bind(":until", upper)
-        .bind(":first_day", firstDay)
-        .bind(":last_day", today);
-    while (tries.row()) {
-        if (DayFigures* day = dayAt(tries.text(0))) {
-            day->firstTries = tries.integer(1);
-            day->rightFirstTime = tries.integer(2);
+    for (const CountedQuestion& question :
+         countedQuestions(t, out.days.front().date, today, kDays - 1)) {
+        for (DayFigures& day : out.days) {
+            if (day.date == question.day) {
+                day.finished += question.finished ? 1 : 0;
+                day.firstTries += question.firstTries;
+                day.rightFirstTime += question.rightFirstTime;
+                break;
+            }
         }
     }
 
     const std::string factsFirstDay = RecordTime::localDate(t, kFactDays - 1);
     const std::string factsLower = RecordTime::utcDateBound(t, -(kFactDays + 1));
+    // A try tells of its fact what its kind of mistake says: a right step and a slip that got
+    // the product right (a carry, the order of the digits) have the fact right, a times-table
+    // slip has it wrong, and a kind that used another fact or none says nothing of it.
     Statement facts(db,
-                    "SELECT upper_digit, lower_digit, COUNT(*), SUM(correct = 0) FROM steps"
+                    "SELECT upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''),"
+                    " COUNT(*) FROM steps"
                     " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN "
                     ":first_day AND :last_day"
                     " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
-                    " AND lower_digit BETWEEN 1 AND 9 GROUP BY upper_digit, lower_digit",
+                    " AND lower_digit BETWEEN 1 AND 9"
+                    " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')",
                     damageSeen);
     facts.bind(":from", factsLower)
         .bind(":until", upper)
@@ -136,8 +168,15 @@ ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
         .bind(":last_day", today);
     while (facts.row()) {
         FactFigures& fact = out.facts[facts.integer(0) - 1][facts.integer(1) - 1];
-        fact.tries = facts.integer(2);
-        fact.wrong = facts.integer(3);
+        const FactVerdict verdict = facts.integer(2) != 0
+                                        ? factVerdict(MistakeKind::None)
+                                        : factVerdict(mistakeFromName(facts.text(3)));
+        if (verdict != FactVerdict::Neither) {
+            fact.tries += facts.integer(4);
+        }
+        if (verdict == FactVerdict::Blames) {
+            fact.wrong += facts.integer(4);
+        }
     }
     Statement mistakes(
         db,
@@ -154,25 +193,33 @@ ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
         out.mistakes.emplace_back(mistakes.text(0), mistakes.integer(1));
     }
 
-    Statement total(db, "SELECT COUNT(*) FROM questions WHERE outcome = 'finished'", damageSeen);
-    if (total.row()) {
-        out.totalFinished = total.integer(0);
-    }
-    Statement seconds(db, "SELECT COALESCE(SUM(seconds), 0) FROM steps", damageSeen);
-    if (seconds.row()) {
-        out.secondsPractised = seconds.real(0);
-    }
-    Statement sources(db,
-                      "SELECT source, COUNT(*) FROM questions"
-                      " WHERE outcome = 'finished' AND source IS NOT NULL GROUP BY source"
-                      " ORDER BY source",
-                      damageSeen);
-    while (sources.row()) {
-        out.finishedBySource.emplace_back(sources.text(0), sources.integer(1));
-    }
-    // The levels easiest first, then typed questions, then anything else by name.
-    std::stable_sort(
-        out.finishedBySource.begin(), out.finishedBySource.end(),
-        [](const auto& a, const auto& b) { return levels::rank(a.first) < levels::rank(b.first); });
+    allTimeFinished(out);
+    out.secondsPractised = secondsPractised();
     return out;
+}
+
+double ProgressFiguresQuery::secondsPractised() const {
+    // Each question from its start to its last row, in the order the rows were written,
+    // leaving out the gaps in which nobody worked and any time a clock set back took away. The
+    // rows come in the order of their ids, which needs no sorting; the times are read to the
+    // millisecond as they were written, so a gap of just five minutes stays one.
+    Statement rows(db,
+                   "SELECT s.question_id, round(julianday(s.at) * 86400000.0),"
+                   " round(julianday(q.started_at) * 86400000.0)"
+                   " FROM steps s JOIN questions q ON q.id = s.question_id ORDER BY s.id",
+                   damageSeen);
+    const double longest = kLongestGapSeconds * 1000.0;
+    std::unordered_map<long long, double> lastRow;
+    double millis = 0;
+    while (rows.row()) {
+        const double at = rows.real(1);
+        // A question's first row follows its start.
+        const auto last = lastRow.emplace(rows.integer64(0), rows.real(2)).first;
+        const double gap = at - last->second;
+        if (gap > 0 && gap <= longest) {
+            millis += gap;
+        }
+        last->second = at;
+    }
+    return millis / 1000.0;
 }

@@ -3,12 +3,16 @@
 #include "record/ProgressFigures.hpp"
 
 #include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 
 /// The figures the score card and the progress view show, read from the record's file. Days
-/// are the learner's local days; the first try at a box is the step of its question and grid
-/// cell with nothing before it.
+/// are the learner's local days; a question belongs to the day it was finished (one not
+/// finished to the day it was started) and counts once a day; the first try at a box is the
+/// step of its question and grid cell written before any other (by row id, not time stamp).
 class ProgressFiguresQuery {
 public:
     using Clock = std::chrono::system_clock;
@@ -22,7 +26,32 @@ public:
     /// Everything the progress view shows, as of `now`.
     ProgressFigures figures(Clock::time_point now) const;
 
+    /// Gaps between one row of a question and the next longer than this are left out of the
+    /// time practised: nobody was working.
+    static constexpr double kLongestGapSeconds = 300;
+
 private:
+    /// One question as the day's figures count it.
+    struct CountedQuestion {
+        /// Local date of the day it belongs to, "YYYY-MM-DD".
+        std::string day;
+        bool finished = false;
+        /// Finished without a wrong step.
+        bool clean = false;
+        int firstTries = 0;
+        int rightFirstTime = 0;
+    };
+
+    /// The questions belonging to the local days from `firstDay` to `lastDay` that count there,
+    /// in the order they were written: a question whose two numbers were already finished
+    /// earlier the same day is left out.
+    std::vector<CountedQuestion> countedQuestions(std::time_t now, const std::string& firstDay,
+                                                  const std::string& lastDay, int daysBack) const;
+    /// All time: each question from its start to its last row, less the long gaps.
+    double secondsPractised() const;
+    /// Finished questions of all time, counting each two numbers once a day, by source.
+    void allTimeFinished(ProgressFigures& out) const;
+
     sqlite3* db;
     bool* damageSeen;
 };

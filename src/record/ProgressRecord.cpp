@@ -163,5 +163,11 @@ ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
 
 bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
                                std::string& stepsPath) const {
-    return CsvExport::write(connection.handle(), folder, questionsPath, stepsPath);
+    return exportCsv(folder, questionsPath, stepsPath, Clock::now());
+}
+
+bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
+                               std::string& stepsPath, Clock::time_point now) const {
+    const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
+    return CsvExport::write(connection.handle(), folder, date, questionsPath, stepsPath);
 }

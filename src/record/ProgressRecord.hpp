@@ -75,10 +75,13 @@ public:
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
 
-    /// Writes progress-questions.csv and progress-steps.csv into the folder (each replaced in
-    /// one rename); false, with neither file half-written, when that cannot be done.
+    /// Writes pommavel-questions-DATE.csv and pommavel-steps-DATE.csv (today's local date)
+    /// into the folder, never over an earlier export ("-2", "-3" … when the names are taken);
+    /// false, with no file half-written, when that cannot be done.
     bool exportCsv(const std::string& folder, std::string& questionsPath,
                    std::string& stepsPath) const;
+    bool exportCsv(const std::string& folder, std::string& questionsPath, std::string& stepsPath,
+                   Clock::time_point now) const;
 
     /// Waits for the full check of the file started on opening, and deals with what it found.
     void waitForCheck();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,4 +90,35 @@ TEST(FileReplacementTest, AFolderThatIsNotThereGivesNoReplacement) {
     EXPECT_FALSE(replacement.ready());
     EXPECT_FALSE(replacement.commit());
     EXPECT_FALSE(fs::exists(tree.file("missing")));
+}
+
+// Placing as new never takes the place of a file: a taken name is left as it was and the same
+// contents can go to the next name; the placed file is whole, readable as any new file, and
+// the temporary file goes with the object.
+TEST(FileReplacementTest, PlaceAsNewNeverReplacesAFile) {
+    RuntimeTree tree;
+    fs::create_directory(tree.file("box"));
+    tree.write("box/report.csv", "earlier\n");
+    const mode_t mask = umask(022);
+    {
+        FileReplacement file(tree.file("box/report.csv"));
+        ASSERT_TRUE(file.ready());
+        file.stream() << "new\n";
+        EXPECT_EQ(file.placeAsNew(tree.file("box/report.csv")),
+                  FileReplacement::Placing::NameTaken);
+        EXPECT_EQ(tree.read("box/report.csv"), "earlier\n");
+        EXPECT_EQ(file.placeAsNew(tree.file("box/report-2.csv")), FileReplacement::Placing::Placed);
+        EXPECT_EQ(tree.read("box/report-2.csv"), "new\n");
+        EXPECT_EQ(file.placeAsNew(tree.file("box/report-2.csv")),
+                  FileReplacement::Placing::NameTaken);
+        EXPECT_EQ(file.placeAsNew(tree.file("missing/report.csv")),
+                  FileReplacement::Placing::Failed);
+    }
+    umask(mask);
+    EXPECT_EQ(fs::status(tree.file("box/report-2.csv")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
+    std::vector<std::string> names = filesIn(tree.file("box"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"report-2.csv", "report.csv"}));
 }

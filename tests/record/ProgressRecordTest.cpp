@@ -210,7 +210,7 @@ void writeKnownMonth(RawFile& raw) {
         {2, 0, 10, 0, 0, 10, 5, 7, 8, "NOVICE", 0, "finished"},
         {3, 0, 11, 0, 0, 11, 5, 23, 4, "TYPED", 0, "finished"},
         {4, 0, 12, 0, 0, -1, 0, 9, 9, "EXPERT", 1, "restarted"},
-        // Started late on the 14th, finished after midnight: counts on the 14th.
+        // Started late on the 14th, finished after midnight: counts on the 15th.
         {5, -1, 23, 0, 0, 0, 30, 6, 7, "BEGINNER", 1, "finished"},
         {6, -20, 10, 0, -20, 10, 10, 8, 7, "NOVICE", 1, "finished"},
         // Beyond the last 30 days.
@@ -246,22 +246,22 @@ void writeKnownMonth(RawFile& raw) {
         const char* seconds;
     };
     const Step steps[] = {
-        {1, 0, 9, 1, "multiply", 4, 5, "2", "3", 0, "'table'", "2.0"},
+        {1, 0, 9, 1, "multiply", 4, 5, "2", "3", 0, "'table_slip'", "2.0"},
         {1, 0, 9, 2, "multiply", 4, 5, "2", "3", 1, "NULL", "1.5"}, // same box again
         {1, 0, 9, 3, "multiply", 4, 4, "1", "3", 1, "NULL", "1.0"},
         {2, 0, 10, 1, "multiply", 4, 5, "7", "8", 1, "NULL", "3.0"},
         {2, 0, 10, 3, "add", 6, 4, "NULL", "NULL", 1, "NULL", "1.0"},
         {3, 0, 11, 1, "multiply", 4, 5, "3", "4", 1, "NULL", "1.0"},
         {3, 0, 11, 2, "multiply", 4, 4, "2", "4", 1, "NULL", "1.0"},
-        {4, 0, 12, 1, "multiply", 4, 5, "9", "9", 0, "'carry'", "4.0"},
+        {4, 0, 12, 1, "multiply", 4, 5, "9", "9", 0, "'carry_not_added'", "4.0"},
         {4, 0, 12, 2, "zero", 5, 5, "NULL", "NULL", 1, "NULL", "0.5"},
-        // The box first tried on the 14th and put right today: a first try on the 14th only.
-        {5, -1, 23, 30, "multiply", 4, 5, "6", "7", 0, "'table'", "2.0"},
+        // The box first tried on the 14th and put right today, in a question finished today.
+        {5, -1, 23, 30, "multiply", 4, 5, "6", "7", 0, "'table_slip'", "2.0"},
         {5, 0, 0, 20, "multiply", 4, 5, "6", "7", 1, "NULL", "2.0"},
         {5, 0, 0, 25, "add", 6, 5, "NULL", "NULL", 1, "NULL", "1.0"},
-        {6, -20, 10, 1, "multiply", 4, 5, "8", "7", 0, "'table'", "3.0"},
+        {6, -20, 10, 1, "multiply", 4, 5, "8", "7", 0, "'table_slip'", "3.0"},
         {6, -20, 10, 2, "multiply", 4, 5, "8", "7", 1, "NULL", "2.0"},
-        {7, -40, 10, 1, "multiply", 4, 5, "3", "3", 0, "'carry'", "1.0"},
+        {7, -40, 10, 1, "multiply", 4, 5, "3", "3", 0, "'carry_not_added'", "1.0"},
         {7, -40, 10, 2, "multiply", 4, 5, "3", "3", 1, "NULL", "1.0"},
     };
     for (const Step& s : steps) {
@@ -306,13 +306,14 @@ INSTANTIATE_TEST_SUITE_P(Zones, KnownMonthTest,
 
 TEST_P(KnownMonthTest, TodayFromRowsWrittenByAnotherTool) {
     const TodayFigures today = record.today(localAt(0, 20, 0));
-    // Questions 1, 2, 3 were started and finished today, 1 with a wrong step.
-    EXPECT_EQ(today.finished, 3);
-    EXPECT_EQ(today.stars, (std::vector<bool>{false, true, true}));
-    EXPECT_EQ(today.cleanRun, 2);
-    // First tries today: q1 two boxes (one wrong), q2 two, q3 two, q4 two (one wrong),
-    // q5 the adding box only.
-    EXPECT_EQ(today.firstTries, 9);
+    // Questions 1, 2, 3 were started and finished today, 1 with a wrong step; 5 was
+    // finished today after midnight, with a wrong step.
+    EXPECT_EQ(today.finished, 4);
+    EXPECT_EQ(today.stars, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(today.cleanRun, 0);
+    // The boxes of today's questions: q1 two (one wrong at first), q2 two, q3 two, q4 (not
+    // finished, started today) two (one wrong), q5 two (one wrong, on the 14th).
+    EXPECT_EQ(today.firstTries, 10);
     EXPECT_EQ(today.rightFirstTime, 7);
 
     // The next morning nothing has been done yet.
@@ -332,18 +333,17 @@ TEST_P(KnownMonthTest, FiguresFromRowsWrittenByAnotherTool) {
     for (std::size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(f.days[i].finished + f.days[i].firstTries, 0) << f.days[i].date;
     }
-    EXPECT_EQ(f.days[12].finished, 1);
-    EXPECT_EQ(f.days[12].firstTries, 1);
-    EXPECT_EQ(f.days[12].rightFirstTime, 0);
-    EXPECT_EQ(f.days[13].finished, 3);
-    EXPECT_EQ(f.days[13].firstTries, 9);
+    // Question 5, begun on the 14th, belongs to the 15th where it was finished.
+    EXPECT_EQ(f.days[12].finished + f.days[12].firstTries, 0);
+    EXPECT_EQ(f.days[13].finished, 4);
+    EXPECT_EQ(f.days[13].firstTries, 10);
     EXPECT_EQ(f.days[13].rightFirstTime, 7);
 
     struct Fact {
         int upper, lower, tries, wrong;
     };
     const Fact facts[] = {{2, 3, 2, 1}, {1, 3, 1, 0}, {7, 8, 1, 0}, {3, 4, 1, 0},
-                          {2, 4, 1, 0}, {9, 9, 1, 1}, {6, 7, 2, 1}, {8, 7, 2, 1}};
+                          {2, 4, 1, 0}, {9, 9, 1, 0}, {6, 7, 2, 1}, {8, 7, 2, 1}};
     int tries = 0;
     for (const Fact& fact : facts) {
         const FactFigures& got = f.facts[fact.upper - 1][fact.lower - 1];
@@ -357,13 +357,17 @@ TEST_P(KnownMonthTest, FiguresFromRowsWrittenByAnotherTool) {
             allTries += fact.tries;
         }
     }
-    // 3 × 3 was practised 40 days ago only; 7 × 8 and 8 × 7 are kept apart.
+    // 3 × 3 was practised 40 days ago only; 7 × 8 and 8 × 7 are kept apart; the carry not
+    // added on 9 × 9 had the fact right.
     EXPECT_EQ(allTries, tries);
     EXPECT_EQ(f.facts[2][2].tries, 0);
 
-    EXPECT_EQ(f.mistakes, (std::vector<std::pair<std::string, int>>{{"table", 3}, {"carry", 1}}));
+    EXPECT_EQ(f.mistakes, (std::vector<std::pair<std::string, int>>{{"table_slip", 3},
+                                                                    {"carry_not_added", 1}}));
     EXPECT_EQ(f.totalFinished, 6);
-    EXPECT_DOUBLE_EQ(f.secondsPractised, 27.0);
+    // Each question from its start to its last step: 3, 3, 2, 2 minutes today, 2 and 2 for
+    // q6 and q7; q5 only its last five minutes, its two longer gaps left out.
+    EXPECT_NEAR(f.secondsPractised, 1140.0, 0.01);
     EXPECT_EQ(f.finishedBySource, (std::vector<std::pair<std::string, int>>{
                                       {"BEGINNER", 3}, {"NOVICE", 2}, {"TYPED", 1}}));
 }
@@ -377,7 +381,8 @@ TEST(ProgressRecordTest, TheProgramsOwnRowsMakeTheFigures) {
     record.endQuestion("finished", localAt(0, 9, 2));
     record.startQuestion(work(34, 2, 0, true), localAt(0, 10, 0));
     record.addStep(Step::multiply(4, 2).at(4, 5).answered(true), "", 1.0, localAt(0, 10, 1));
-    record.addStep(Step::multiply(3, 2).at(4, 4).answered(false), "table", 2.0, localAt(0, 10, 2));
+    record.addStep(Step::multiply(3, 2).at(4, 4).answered(false), "table_slip", 2.0,
+                   localAt(0, 10, 2));
     record.addStep(Step::multiply(3, 2).at(4, 4).answered(true), "", 1.0, localAt(0, 10, 3));
     record.endQuestion("finished", localAt(0, 10, 4));
 
@@ -392,7 +397,8 @@ TEST(ProgressRecordTest, TheProgramsOwnRowsMakeTheFigures) {
     EXPECT_EQ(f.facts[2][1].wrong, 1);
     EXPECT_EQ(f.finishedBySource,
               (std::vector<std::pair<std::string, int>>{{"BEGINNER", 1}, {"TYPED", 1}}));
-    EXPECT_DOUBLE_EQ(f.secondsPractised, 5.0);
+    // From each start to the last step: one minute and three.
+    EXPECT_NEAR(f.secondsPractised, 240.0, 0.01);
 }
 
 TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
@@ -410,9 +416,9 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
     fs::create_directory(tree.file("out"));
     std::string questionsPath;
     std::string stepsPath;
-    ASSERT_TRUE(record.exportCsv(tree.file("out"), questionsPath, stepsPath));
-    EXPECT_EQ(questionsPath, tree.file("out/progress-questions.csv"));
-    EXPECT_EQ(stepsPath, tree.file("out/progress-steps.csv"));
+    ASSERT_TRUE(record.exportCsv(tree.file("out"), questionsPath, stepsPath, localAt(0, 9, 6)));
+    EXPECT_EQ(questionsPath, tree.file("out/pommavel-questions-2026-12-15.csv"));
+    EXPECT_EQ(stepsPath, tree.file("out/pommavel-steps-2026-12-15.csv"));
 
     // Unfinished: finished_at and outcome are empty fields.
     EXPECT_EQ(bytesOf(questionsPath),
@@ -427,7 +433,7 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
                         "seconds\r\n";
     for (int i = 0; i < 5; ++i) {
         steps += std::to_string(i + 1) + ",1," + ats[i] + ",multiply,4,5,2,3,0,6,7,7,,0," +
-                 quoted[i] + ",0.25\r\n";
+                 quoted[i] + ",0.250\r\n";
     }
     EXPECT_EQ(bytesOf(stepsPath), steps);
     std::vector<std::string> names;
@@ -435,7 +441,8 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"progress-questions.csv", "progress-steps.csv"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"pommavel-questions-2026-12-15.csv",
+                                               "pommavel-steps-2026-12-15.csv"}));
 }
 
 TEST(ProgressRecordTest, CsvExportIntoAFolderItCannotWriteLeavesNothing) {
