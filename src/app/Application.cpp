@@ -32,10 +32,13 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       settingsPanel(&settings, &renderContext), bubbles(), pressHandled(false),
       burstReleased(false), bubbleArea(900, 680, 100, 80), aboutArea(606, 675, 296, 75),
       aboutShown(false), aboutClosing(false), hintCard(&settings),
-      recordKeeper(record, [this] { refreshScoreCard(); }),
+      recordKeeper(record, [this] { refreshScoreCard(); }), finishCard(&settings),
+      notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
+                           layout::hintCardHeight)),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
+    stepListeners.add(&finishCard);
     calculation.listener = &stepListeners;
     refreshScoreCard();
     // A missing picture leaves the about box empty.
@@ -45,14 +48,19 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
 }
 
 void Application::update(float dt, sf::Vector2i mouse) {
+    notice.update(dt);
     if (progressView.isOpen()) {
+        scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
         return;
     }
     if (aboutShown) {
+        scoreCard.setHovered(false);
         return;
     }
+    scoreCard.setHovered(!settingsPanel.visible && scoreCard.contains(mouse));
     scoreCard.update(dt);
+    finishCard.update(dt);
     bubbles.update(dt, mouse);
     followPointer(mouse);
 }
@@ -83,6 +91,7 @@ void Application::onMousePressed(sf::Vector2i mouse) {
 
     // The score card opens the progress view and does nothing else; the panel covers it.
     if (!settingsPanel.visible && scoreCard.contains(mouse)) {
+        scoreCard.setHovered(false);
         progressView.open(record.figures());
         return;
     }
@@ -144,6 +153,10 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
 }
 
 void Application::perform(int command) {
+    // Any command takes the finish card away.
+    if (command >= 0) {
+        finishCard.hide();
+    }
     switch (command) {
     case NewQuestion:
         calculation.newQuestion();
@@ -159,7 +172,11 @@ void Application::perform(int command) {
         settingsPanel.visible = !settingsPanel.visible;
         break;
     case OpenHelp:
-        helpOpener();
+        if (helpOpener()) {
+            notice.hide();
+        } else {
+            helpFailed();
+        }
         break;
     case Exit:
         state = Quitting;
@@ -203,6 +220,16 @@ void Application::exportRecord() {
                       {folder.string()}));
 }
 
+void Application::helpFailed() {
+    notice.show(wording::tr("Help could not open"),
+                wording::fill(wording::tr("The help page is at {0}"), {helpPagePath()}),
+                helpNoticeSeconds);
+}
+
+bool Application::wantsHandPointer() const {
+    return scoreCard.hovered() && !progressView.isOpen() && !aboutShown && !settingsPanel.visible;
+}
+
 void Application::shutDown() {
     calculation.abandonWork();
 }
@@ -218,7 +245,9 @@ void Application::draw(RenderContext& renderContext) {
     } else {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
+        finishCard.draw(renderContext);
     }
+    notice.draw(renderContext);
     if (aboutShown) {
         renderContext.drawSprite(aboutSprite);
     }

@@ -77,6 +77,12 @@ int main(int, char**) {
     startUp.finish();
     Application app(renderContext, settings);
     sf::Clock frameClock;
+    // The pointer becomes a hand over what opens on a click, where the system has one.
+    sf::Cursor arrow;
+    sf::Cursor hand;
+    const bool cursors =
+        arrow.loadFromSystem(sf::Cursor::Arrow) && hand.loadFromSystem(sf::Cursor::Hand);
+    bool handShown = false;
     // Frames that would look the same as the one on screen are not drawn again.
     FramePresenter presenter(window, renderContext, 1.0f / 60.0f, [&window] { window.display(); });
 
@@ -98,6 +104,8 @@ int main(int, char**) {
                 }
                 fullScreen = !fullScreen;
                 openWindow(window, fullScreen, windowedSize);
+                // The new window starts with the ordinary pointer.
+                handShown = false;
                 scaling = fitLayout(window, renderContext);
                 presenter.noteWindowChanged();
                 continue;
@@ -112,13 +120,20 @@ int main(int, char**) {
         float dt = frameClock.restart().asSeconds();
         const sf::Vector2i mouse = scaling.toLayout(sf::Mouse::getPosition(window));
         app.update(dt, mouse);
+        if (cursors && app.wantsHandPointer() != handShown) {
+            handShown = !handShown;
+            window.setMouseCursor(handShown ? hand : arrow);
+        }
         // The next frame's time runs from here.
         frameClock.restart();
 
         presenter.present([&] { app.draw(renderContext); });
 
-        // Collects a finished help viewer launcher so that none lingers as a zombie.
-        reapChildren();
+        // Collects a finished help viewer launcher so that none lingers as a zombie; one that
+        // gave up at once means the page did not open.
+        if (reapChildren() > 0) {
+            app.helpFailed();
+        }
     }
     app.shutDown();
     return 0;
