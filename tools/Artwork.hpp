@@ -53,6 +53,8 @@ sf::Image drawBubbleSheet();
 
 /// The pop sound: mono 16-bit samples at `sampleRate`.
 std::vector<std::int16_t> synthesisePop(unsigned sampleRate);
+/// The chime of a finished question: mono 16-bit samples at `sampleRate`.
+std::vector<std::int16_t> synthesiseChime(unsigned sampleRate);
 
 /// A picture of the whole 1024 x 768 screen put together from the finished pictures in
 /// `imagesDir`, with the settings panel open, for checking how everything fits.

@@ -62,9 +62,8 @@ bool writeIconHeader(const sf::Image& icon, const fs::path& path) {
     return true;
 }
 
-bool writePop(const fs::path& path) {
-    const unsigned rate = 44100;
-    const auto samples = synthesisePop(rate);
+// Saves mono 16-bit samples at `rate` as a sound file (FLAC by its name).
+bool writeSound(const std::vector<std::int16_t>& samples, unsigned rate, const fs::path& path) {
     sf::SoundBuffer buffer;
     if (!buffer.loadFromSamples(samples.data(), samples.size(), 1, rate) ||
         !buffer.saveToFile(path.string())) {
@@ -103,7 +102,8 @@ int main(int argc, char** argv) {
     ok &= save(drawTitle(font), images / "progTitle.png");
     ok &= save(drawLogo(font), images / "Pommavel.png");
     ok &= save(drawAboutBox(font), images / "about.png");
-    ok &= writePop(source / "resources" / "sounds" / "pop.flac");
+    ok &= writeSound(synthesisePop(44100), 44100, source / "resources" / "sounds" / "pop.flac");
+    ok &= writeSound(synthesiseChime(44100), 44100, source / "resources" / "sounds" / "chime.flac");
 
     ok &= writeIconHeader(drawIcon(font, 32, 28), source / "src" / "app" / "Icon.hpp");
     for (unsigned size : {32u, 64u, 128u, 256u}) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the asset generator and runs it: rewrites resources/images/*.png,
-# resources/sounds/pop.flac, src/app/Icon.hpp and packaging/icons/ in this source tree,
-# and leaves screen previews in ${PREVIEW_DIR:-/tmp} for a look.
+# resources/sounds/pop.flac and chime.flac, src/app/Icon.hpp and packaging/icons/ in this
+# source tree, and leaves screen previews in ${PREVIEW_DIR:-/tmp} for a look.
 set -euo pipefail
 
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

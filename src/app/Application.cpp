@@ -34,10 +34,13 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       settingsPanel(&settings, &renderContext), bubbles(), pressHandled(false),
       burstReleased(false), bubbleArea(900, 680, 100, 80), aboutArea(606, 675, 296, 75),
       aboutShown(false), aboutClosing(false), hintCard(&settings), record(std::move(recordPath)),
-      recordKeeper(record, [this] { refreshScoreCard(); }),
+      recordKeeper(record, [this] { refreshScoreCard(); }), finishCard(&settings),
+      notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
+                           layout::hintCardHeight)),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
+    stepListeners.add(&finishCard);
     calculation.listener = &stepListeners;
     refreshScoreCard();
     // A missing picture leaves the about box empty.
@@ -47,21 +50,27 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
 }
 
 void Application::update(float dt, sf::Vector2i mouse) {
+    notice.update(dt);
     if (progressView.isOpen()) {
+        scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
         return;
     }
     if (aboutShown) {
+        scoreCard.setHovered(false);
         return;
     }
+    scoreCard.setHovered(!settingsPanel.visible && scoreCard.contains(mouse));
     scoreCard.update(dt);
+    finishCard.update(dt);
     bubbles.update(dt, mouse);
     followPointer(mouse);
 }
 
 bool Application::animating() const {
-    // A pop that still sounds needs the sound device, whatever is shown.
-    if (bubbles.anySounding()) {
+    // A pop or the chime that still sounds needs the sound device, whatever is shown; a notice
+    // counts down to going.
+    if (bubbles.anySounding() || finishCard.animating() || notice.shown()) {
         return true;
     }
     // These freeze what update moves, so nothing moves while they are up.
@@ -97,6 +106,7 @@ void Application::onMousePressed(sf::Vector2i mouse) {
 
     // The score card opens the progress view and does nothing else; the panel covers it.
     if (!settingsPanel.visible && scoreCard.contains(mouse)) {
+        scoreCard.setHovered(false);
         progressView.open(record.figures());
         return;
     }
@@ -158,6 +168,10 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
 }
 
 void Application::perform(int command) {
+    // Any command takes the finish card away.
+    if (command >= 0) {
+        finishCard.hide();
+    }
     switch (command) {
     case NewQuestion:
         calculation.newQuestion();
@@ -173,7 +187,11 @@ void Application::perform(int command) {
         settingsPanel.visible = !settingsPanel.visible;
         break;
     case OpenHelp:
-        helpOpener();
+        if (helpOpener()) {
+            notice.hide();
+        } else {
+            helpFailed();
+        }
         break;
     case Exit:
         state = Quitting;
@@ -224,6 +242,16 @@ void Application::exportRecord() {
                        std::filesystem::path(questionsPath).parent_path().string()}));
 }
 
+void Application::helpFailed() {
+    notice.show(wording::tr("Help could not open"),
+                wording::fill(wording::tr("The help page is at {0}"), {helpPagePath()}),
+                helpNoticeSeconds);
+}
+
+bool Application::wantsHandPointer() const {
+    return scoreCard.hovered() && !progressView.isOpen() && !aboutShown && !settingsPanel.visible;
+}
+
 void Application::shutDown() {
     calculation.abandonWork();
 }
@@ -239,7 +267,9 @@ void Application::draw(RenderContext& renderContext) {
     } else {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
+        finishCard.draw(renderContext);
     }
+    notice.draw(renderContext);
     if (aboutShown) {
         renderContext.drawSprite(aboutSprite);
     }

@@ -2,6 +2,7 @@
 
 #include "app/StepFanOut.hpp"
 #include "effects/Bubbles.hpp"
+#include "progress/FinishCard.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
 #include "record/ProgressRecord.hpp"
@@ -10,6 +11,7 @@
 #include "settings/SettingsPanel.hpp"
 #include "tutor/HintCard.hpp"
 #include "widgets/MenuBar.hpp"
+#include "widgets/NoticeCard.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
 
@@ -26,8 +28,11 @@ public:
     static constexpr int Running = 2;
     static constexpr int Quitting = 4;
 
-    /// Opens the help page; the program passes the desktop's opener, tests a stand-in.
-    using HelpOpener = std::function<void()>;
+    /// Opens the help page; false when it could not be handed to a viewer. The program passes
+    /// the desktop's opener, tests a stand-in.
+    using HelpOpener = std::function<bool()>;
+    /// Seconds the message that help could not open stays.
+    static constexpr float helpNoticeSeconds = 6.0f;
 
     Calculation calculation;
     int state;
@@ -55,6 +60,10 @@ public:
     ScoreCard scoreCard;
     /// What was practised, over the whole window; while open it takes all input.
     ProgressView progressView;
+    /// "Well done!" in the free column after a finished question, until the next command.
+    FinishCard finishCard;
+    /// Says for a few seconds that help could not open, and where its page is.
+    NoticeCard notice;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
     /// saves the settings file), the bubble pool and the about box; the record is kept in the
@@ -74,6 +83,12 @@ public:
     void onMouseReleased(sf::Vector2i mouse);
     /// A key press while the progress view is open: Escape closes it, other keys do nothing.
     void onViewKey(sf::Keyboard::Key key);
+    /// The help page could not be shown (no viewer, or the viewer gave up at once): a message
+    /// with the page's path shows for a few seconds.
+    void helpFailed();
+    /// Whether the pointer should be a hand: it is over something that opens on a click (the
+    /// score card).
+    bool wantsHandPointer() const;
     /// The program is closing: unfinished work is reported as left.
     void shutDown();
     /// Whether anything on screen moves by itself, so that frames must go on at the frame rate:

@@ -75,6 +75,17 @@ bool sleepUntilEvent(sf::Window& window, sf::Event& event, std::optional<sf::Tim
     }
 }
 
+// Collects a finished help viewer launcher so that none lingers as a zombie; one that gave up at
+// once means the page did not open.
+// True when the learner is told so.
+bool collectHelpViewers(Application& app) {
+    if (reapChildren() > 0) {
+        app.helpFailed();
+        return true;
+    }
+    return false;
+}
+
 // How the loop waits after a frame at `now`: whether anything moves, whether the frame was
 // drawn, and when the next chore is due.
 WakeSchedule::Plan nextWait(WakeSchedule& wake, bool moving, bool drawn, sf::Time now) {
@@ -124,6 +135,12 @@ int main(int, char**) {
     startUp.finish();
     Application app(renderContext, settings);
     sf::Clock frameClock;
+    // The pointer becomes a hand over what opens on a click, where the system has one.
+    sf::Cursor arrow;
+    sf::Cursor hand;
+    const bool cursors =
+        arrow.loadFromSystem(sf::Cursor::Arrow) && hand.loadFromSystem(sf::Cursor::Hand);
+    bool handShown = false;
     // One clock for the presenter and the sleeping loop, so their times compare.
     sf::Clock loopClock;
     const auto now = [&loopClock] { return loopClock.getElapsedTime(); };
@@ -152,6 +169,8 @@ int main(int, char**) {
             }
             fullScreen = !fullScreen;
             openWindow(window, fullScreen, windowedSize);
+            // The new window starts with the ordinary pointer.
+            handShown = false;
             scaling = fitLayout(window, renderContext);
             presenter.noteWindowChanged();
             return;
@@ -174,15 +193,18 @@ int main(int, char**) {
                                                    ? std::optional<sf::Time>(plan.wakeAt)
                                                    : std::nullopt,
                                                now);
-            if (!woken) {
-                reapChildren();
+            // A help page that could not open is told at once; any other chore needs no frame.
+            const bool told = !woken && collectHelpViewers(app);
+            if (!woken && !told) {
                 plan = nextWait(wake, false, false, now());
                 continue;
             }
             // The time asleep is no frame time: nothing moved meanwhile.
             soundPause.resume();
             frameClock.restart();
-            handle(event);
+            if (woken) {
+                handle(event);
+            }
         }
         while (window.pollEvent(event)) {
             handle(event);
@@ -191,13 +213,16 @@ int main(int, char**) {
         float dt = frameClock.restart().asSeconds();
         const sf::Vector2i mouse = scaling.toLayout(sf::Mouse::getPosition(window));
         app.update(dt, mouse);
+        if (cursors && app.wantsHandPointer() != handShown) {
+            handShown = !handShown;
+            window.setMouseCursor(handShown ? hand : arrow);
+        }
         // The next frame's time runs from here.
         frameClock.restart();
 
         const bool drew = presenter.present([&] { app.draw(renderContext); });
 
-        // Collects a finished help viewer launcher so that none lingers as a zombie.
-        reapChildren();
+        collectHelpViewers(app);
         plan = nextWait(wake, app.animating(), drew, now());
     }
     app.shutDown();

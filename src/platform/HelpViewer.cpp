@@ -9,12 +9,25 @@
 
 #include <shellapi.h>
 
-void openHelpPage() {
-    // The shell opens the page in the user's default viewer; its result is of no interest.
-    ShellExecuteW(nullptr, L"open", L"Help\\help.html", nullptr, nullptr, SW_SHOWNORMAL);
+#include <filesystem>
+#include <system_error>
+
+std::string helpPagePath() {
+    std::error_code error;
+    const std::filesystem::path page = std::filesystem::absolute("Help/help.html", error);
+    return error ? std::string("Help/help.html") : page.lexically_normal().string();
 }
 
-void reapChildren() {}
+bool openHelpPage() {
+    // The shell opens the page in the user's default viewer; a result above 32 is success.
+    const HINSTANCE result =
+        ShellExecuteW(nullptr, L"open", L"Help\\help.html", nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::size_t reapChildren(std::chrono::steady_clock::time_point) {
+    return 0;
+}
 
 std::size_t pendingChildren() {
     return 0;
@@ -37,51 +50,69 @@ extern char** environ;
 
 namespace {
 
+/// A viewer launcher started by openHelpPage and when it started.
+struct Child {
+    pid_t pid;
+    std::chrono::steady_clock::time_point started;
+};
+
 /// Viewer launchers started by openHelpPage and not yet collected. Only these pids are ever
 /// waited for, so nobody else's child processes are disturbed.
-std::vector<pid_t>& children() {
-    static std::vector<pid_t> pids;
-    return pids;
+std::vector<Child>& children() {
+    static std::vector<Child> started;
+    return started;
 }
 
 } // namespace
 
-void openHelpPage() {
+std::string helpPagePath() {
+    std::error_code error;
+    const std::filesystem::path page = std::filesystem::absolute("Help/help.html", error);
+    return error ? std::string("Help/help.html") : page.lexically_normal().string();
+}
+
+bool openHelpPage() {
     reapChildren();
 
     // xdg-open resolves relative paths against its own idea of the directory; hand it the full
     // path of the page beside the working directory instead.
-    std::error_code error;
-    std::filesystem::path page = std::filesystem::absolute("Help/help.html", error);
-    if (error) {
-        return;
-    }
-    std::string pagePath = page.lexically_normal().string();
+    std::string pagePath = helpPagePath();
     std::string program = "xdg-open";
 
     // Arguments go straight to the program: no shell ever reads the path.
     char* argv[] = {program.data(), pagePath.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) {
-        children().push_back(pid);
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        return false;
     }
+    children().push_back({pid, std::chrono::steady_clock::now()});
+    return true;
 }
 
-void reapChildren() {
-    auto& pids = children();
-    pids.erase(std::remove_if(pids.begin(), pids.end(),
-                              [](pid_t pid) {
-                                  int status = 0;
-                                  pid_t result = waitpid(pid, &status, WNOHANG);
-                                  // 0: still running; interrupted: try again next time. The
-                                  // pid itself: collected now. Any other failure: it is gone
-                                  // already, so forget it too.
-                                  if (result == -1 && errno == EINTR) {
-                                      return false;
-                                  }
-                                  return result != 0;
-                              }),
-               pids.end());
+std::size_t reapChildren(std::chrono::steady_clock::time_point now) {
+    std::size_t quickFailures = 0;
+    auto& started = children();
+    started.erase(std::remove_if(started.begin(), started.end(),
+                                 [&](const Child& child) {
+                                     int status = 0;
+                                     const pid_t result = waitpid(child.pid, &status, WNOHANG);
+                                     // 0: still running; interrupted: try again next time. The pid
+                                     // itself: collected now. Any other failure: it is gone
+                                     // already, so forget it too.
+                                     if (result == 0 || (result == -1 && errno == EINTR)) {
+                                         return false;
+                                     }
+                                     const bool failed =
+                                         result == child.pid &&
+                                         !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                                     const std::chrono::duration<double> age = now - child.started;
+                                     if (failed && age.count() <= kQuickFailureSeconds) {
+                                         ++quickFailures;
+                                     }
+                                     return true;
+                                 }),
+                  started.end());
+    return quickFailures;
 }
 
 std::size_t pendingChildren() {

@@ -1,14 +1,27 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <string>
 
-/// Hands the help page "Help/help.html" (beside the working directory) to the desktop's
-/// default viewer. Never waits for the viewer; a failure is silently ignored.
-void openHelpPage();
+/// Seconds after its start within which a viewer launcher that ends in failure counts as help
+/// that could not open (later failures belong to a viewer the learner already saw).
+constexpr double kQuickFailureSeconds = 5.0;
+
+/// The full path of the help page "Help/help.html" beside the working directory (as given,
+/// when it cannot be made absolute).
+std::string helpPagePath();
+
+/// Hands the help page to the desktop's default viewer. Never waits for the viewer; false when
+/// no viewer could be started at all.
+bool openHelpPage();
 
 /// Collects the exit status of helper processes that have finished, so none is left behind as
-/// a zombie. Never blocks; cheap enough to call every frame.
-void reapChildren();
+/// a zombie. Never blocks; cheap enough to call every frame. Returns how many of those
+/// collected now ended in failure (a status other than 0, or killed) within
+/// `kQuickFailureSeconds` of their start, as measured at `now`.
+std::size_t
+reapChildren(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 /// Number of helper processes started by openHelpPage that have not been collected yet.
 std::size_t pendingChildren();

@@ -1,7 +1,10 @@
 #include "progress/Charts.hpp"
 
+#include "text/Numbers.hpp"
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace charts {
 
@@ -80,7 +83,7 @@ float BarChart::slotCentre(std::size_t index) const {
 }
 
 sf::FloatRect BarChart::barRect(std::size_t index) const {
-    const int top = largest(values);
+    const int top = scaleTop > 0 ? scaleTop : largest(values);
     if (index >= values.size() || values[index] <= 0 || top <= 0) {
         return sf::FloatRect(slotCentre(index), plot.top + plot.height, 0, 0);
     }
@@ -119,6 +122,46 @@ void BarChart::draw(RenderContext& context) const {
     }
 }
 
+float ValueAxis::yOf(int value) const {
+    const float share =
+        top > 0
+            ? std::min(1.0f, std::max(0.0f, static_cast<float>(value) / static_cast<float>(top)))
+            : 0.0f;
+    return std::round(plot.top + plot.height * (1.0f - share));
+}
+
+void ValueAxis::draw(RenderContext& context) const {
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const float y = yOf(ticks[i]);
+        context.drawFilledBox(line, sf::FloatRect(plot.left, y, plot.width, 1));
+        if (i < names.size()) {
+            drawRightAligned(context, names[i], textColour, characterSize, plot.left - 8, y);
+        }
+    }
+}
+
+ValueAxis ValueAxis::forCounts(const sf::FloatRect& plot, int largest) {
+    ValueAxis axis;
+    axis.plot = plot;
+    const int most = std::max(1, largest);
+    int step = 1;
+    for (int power = 1;; power *= 10) {
+        const int steps[] = {power, 2 * power, 5 * power};
+        const int* fits = std::find_if(std::begin(steps), std::end(steps),
+                                       [most](int s) { return (most + s - 1) / s <= 4; });
+        if (fits != std::end(steps)) {
+            step = *fits;
+            break;
+        }
+    }
+    axis.top = (most + step - 1) / step * step;
+    for (int value = 0; value <= axis.top; value += step) {
+        axis.ticks.push_back(value);
+        axis.names.push_back(wording::number(value));
+    }
+    return axis;
+}
+
 sf::Vector2f DotChart::dotCentre(std::size_t index) const {
     const float slot = percents.empty() ? 0 : plot.width / asFloat(percents.size());
     const int percent = index < percents.size() ? std::min(100, std::max(0, percents[index])) : 0;
@@ -139,6 +182,10 @@ void DotChart::draw(RenderContext& context) const {
         const sf::Vector2f centre = dotCentre(i);
         fillDisc(context, centre, radius + 2, ring);
         fillDisc(context, centre, radius, fill);
+        if (i < valueTexts.size() && !valueTexts[i].empty()) {
+            drawLeftAligned(context, valueTexts[i], valueColour, valueSize, centre.x + radius + 5,
+                            centre.y);
+        }
     }
 }
 

@@ -48,6 +48,8 @@ struct BarChart {
     unsigned characterSize = 20;
     /// Part of each slot the bar fills.
     float barShare = 0.62f;
+    /// The value at the plot's top edge; 0 lets the tallest bar reach it.
+    int scaleTop = 0;
 
     /// Width of one slot.
     float slotWidth() const;
@@ -59,6 +61,28 @@ struct BarChart {
     void draw(RenderContext& context) const;
 };
 
+/// Light lines across a plot at the given values, each named left of the plot: the scale a
+/// chart over the same plot is read against.
+struct ValueAxis {
+    sf::FloatRect plot;
+    /// The value on the plot's top edge (0 lies on its bottom edge).
+    int top = 1;
+    /// The values that get a line, and the name written beside each.
+    std::vector<int> ticks;
+    std::vector<std::string> names;
+    Colour line{200, 200, 200, 255};
+    Colour textColour{30, 30, 30, 255};
+    unsigned characterSize = 16;
+
+    /// Height of `value` on the plot, kept within its edges.
+    float yOf(int value) const;
+    /// Draws the lines and their names.
+    void draw(RenderContext& context) const;
+    /// The axis for counts up to `largest`: a step of 1, 2 or 5 times a power of ten, at most
+    /// four steps, the top a whole number of steps (1 when there is nothing to count).
+    static ValueAxis forCounts(const sf::FloatRect& plot, int largest);
+};
+
 /// One dot per slot for a share 0-100 %: 0 on the plot's bottom edge, 100 on its top edge;
 /// a slot whose share is negative has no dot.
 struct DotChart {
@@ -67,6 +91,10 @@ struct DotChart {
     Colour fill{230, 159, 0, 255};
     Colour ring{30, 30, 30, 255};
     float radius = 7;
+    /// Written right of each dot when given ("95%"); none for a slot without a dot.
+    std::vector<std::string> valueTexts;
+    Colour valueColour{30, 30, 30, 255};
+    unsigned valueSize = 14;
 
     /// Middle of the dot of slot `index` (slots as wide as the bar chart's over the same plot).
     sf::Vector2f dotCentre(std::size_t index) const;

@@ -35,9 +35,13 @@ constexpr unsigned kText = 20;
 constexpr unsigned kHeading = 24;
 constexpr unsigned kTitle = 28;
 
-// The days: dots of the share right first time above, bars of questions finished below.
-const sf::FloatRect kDotPlot(90, 100, 914, 50);
-const sf::FloatRect kBarPlot(90, 178, 914, 116);
+// The days: dots of the share right first time above against their own 0-100 % scale, bars
+// of questions finished below against a count axis; under the bars the weekday, the day of
+// the month and the month where it begins.
+const sf::FloatRect kDotPlot(90, 102, 914, 62);
+const sf::FloatRect kBarPlot(90, 190, 914, 90);
+constexpr float kMonthLine = 342;
+constexpr unsigned kAxisText = 16;
 
 // The lower half: grid on the left with its legend, mistakes and totals on the right.
 constexpr float kLowerTop = 356;
@@ -130,15 +134,40 @@ void ProgressView::layOut() {
     days.plot = kBarPlot;
     shares.plot = kDotPlot;
     shares.fill = palette::highlight;
+    months.clear();
+    int most = 0;
     for (const DayFigures& day : figures.days) {
         days.values.push_back(day.finished);
+        most = std::max(most, day.finished);
         const auto names = wording::dayNames(day.date);
         days.names.push_back(names.first);
         days.secondNames.push_back(names.second);
-        shares.percents.push_back(
+        // The month is named on the first day shown and on each day a new one begins.
+        const std::string month = wording::monthName(day.date);
+        if (!month.empty() && (months.empty() || months.back().second != month)) {
+            months.emplace_back(days.values.size() - 1, month);
+        }
+        const int percent =
             day.firstTries > 0
                 ? (std::max(0, day.rightFirstTime) * 100 + day.firstTries / 2) / day.firstTries
-                : -1);
+                : -1;
+        shares.percents.push_back(percent);
+        shares.valueTexts.push_back(
+            percent >= 0 ? wording::fill(wording::tr("{0}%"), {wording::number(percent)})
+                         : std::string());
+    }
+    countAxis = charts::ValueAxis::forCounts(kBarPlot, most);
+    countAxis.characterSize = kAxisText;
+    countAxis.line = kRule;
+    days.scaleTop = countAxis.top;
+    percentAxis = charts::ValueAxis();
+    percentAxis.plot = kDotPlot;
+    percentAxis.top = 100;
+    percentAxis.characterSize = kAxisText;
+    percentAxis.line = kRule;
+    for (int percent : {0, 50, 100}) {
+        percentAxis.ticks.push_back(percent);
+        percentAxis.names.push_back(wording::fill(wording::tr("{0}%"), {wording::number(percent)}));
     }
 
     grid.origin = kGridOrigin;
@@ -156,8 +185,9 @@ void ProgressView::layOut() {
         }
     }
 
-    // One row per wording (names the program does not know all read "Other slip"), the most
-    // frequent first; as many rows as the space above the totals holds.
+    // One row per wording (names the program does not know read "Something else", like
+    // "other"), the most frequent first and "Something else" last whatever its count; as many
+    // rows as the space above the totals holds.
     std::vector<std::pair<std::string, int>> seen;
     for (const auto& kind : figures.mistakes) {
         if (kind.second <= 0) {
@@ -174,6 +204,9 @@ void ProgressView::layOut() {
     }
     std::stable_sort(seen.begin(), seen.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
+    const std::string somethingElse = wording::mistakeWords("other");
+    std::stable_partition(seen.begin(), seen.end(),
+                          [&](const auto& row) { return row.first != somethingElse; });
     kinds.area = sf::FloatRect(kRightColumn, kLowerTop + 36, kRightEdge - kRightColumn,
                                kTotalsTop - kLowerTop - 44);
     kinds.bar = palette::adding;
@@ -287,20 +320,24 @@ void ProgressView::drawDays(RenderContext& context) {
     charts::fillDisc(context, sf::Vector2f(dotLeft + 8, middle), 7, shares.fill);
     charts::drawRightAligned(context, dotWords, palette::ink, kText, kRightEdge, middle);
 
-    // The share's scale: lines at 0, 50 and 100 %.
-    for (int percent : {0, 50, 100}) {
-        const float y = std::round(kDotPlot.top +
-                                   kDotPlot.height * (1.0f - static_cast<float>(percent) / 100.0f));
-        context.drawFilledBox(kRule, sf::FloatRect(kDotPlot.left, y, kDotPlot.width, 1));
-    }
-    charts::drawRightAligned(context, "100%", palette::ink, kText, kDotPlot.left - 8, kDotPlot.top);
-    charts::drawRightAligned(context, "0%", palette::ink, kText, kDotPlot.left - 8,
-                             kDotPlot.top + kDotPlot.height);
-
+    percentAxis.draw(context);
+    countAxis.draw(context);
     context.drawFilledBox(palette::ink, sf::FloatRect(kBarPlot.left, kBarPlot.top + kBarPlot.height,
                                                       kBarPlot.width, 2));
     days.draw(context);
     shares.draw(context);
+
+    // Each month's name from the day it begins; a thin rule marks where a new one starts.
+    for (const auto& month : months) {
+        const float left = kBarPlot.left + days.slotWidth() * static_cast<float>(month.first);
+        if (month.first > 0) {
+            context.drawFilledBox(palette::grey,
+                                  sf::FloatRect(std::round(left), kBarPlot.top + kBarPlot.height, 1,
+                                                kMonthLine + 10 - kBarPlot.top - kBarPlot.height));
+        }
+        charts::drawLeftAligned(context, month.second, palette::signBlue, kAxisText + 2, left + 6,
+                                kMonthLine);
+    }
 }
 
 void ProgressView::drawTables(RenderContext& context) {

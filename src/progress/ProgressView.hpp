@@ -7,6 +7,8 @@
 #include <SFML/Graphics.hpp>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 /// The full-window view of what was practised: the last 14 days, the times-table grid, the
 /// kinds of mistake and the totals, with an Export and a Close button.
@@ -55,6 +57,12 @@ public:
     const charts::DotChart& dayDots() const { return shares; }
     const charts::GridChart& factGrid() const { return grid; }
     const charts::RowChart& mistakeRows() const { return kinds; }
+    /// The scales the days are read against: counts for the bars, 0-100 % for the dots.
+    const charts::ValueAxis& dayCountAxis() const { return countAxis; }
+    const charts::ValueAxis& dayPercentAxis() const { return percentAxis; }
+    /// Where each month's name stands under the days: the first day shown and each first day
+    /// of a month, by slot.
+    const std::vector<std::pair<std::size_t, std::string>>& monthStarts() const { return months; }
     /// The export message shown, if any.
     const std::string& exportMessage() const { return message; }
 
@@ -79,4 +87,7 @@ private:
     charts::DotChart shares;
     charts::GridChart grid;
     charts::RowChart kinds;
+    charts::ValueAxis countAxis;
+    charts::ValueAxis percentAxis;
+    std::vector<std::pair<std::size_t, std::string>> months;
 };

@@ -29,7 +29,11 @@ constexpr float kEdge = 2;
 // Stars: full size, distance from one to the next, and the row's middle.
 constexpr float kStarSize = 24;
 constexpr float kStarPitch = 27;
-constexpr float kStarRowMiddle = 279;
+constexpr float kStarRowMiddle = 270;
+// The line inviting a click, under the clean run.
+constexpr float kInviteTop = 305;
+constexpr unsigned kInviteSize = 18;
+const Colour kLitFill(255, 255, 255, 255);
 // Gap between the last star and "+N".
 constexpr float kPlusGap = 4;
 
@@ -155,6 +159,10 @@ void ScoreCard::update(float dt) {
     }
 }
 
+void ScoreCard::setHovered(bool over) {
+    lit = over;
+}
+
 bool ScoreCard::contains(sf::Vector2i point) const {
     return area.left <= point.x && point.x <= area.left + area.width && area.top <= point.y &&
            point.y <= area.top + area.height;
@@ -225,8 +233,15 @@ void ScoreCard::draw(RenderContext& context) {
     const sf::FloatRect box(
         static_cast<float>(area.left) + kEdge, static_cast<float>(area.top) + kEdge,
         static_cast<float>(area.width) - 2 * kEdge, static_cast<float>(area.height) - 2 * kEdge);
-    context.drawFilledBox(palette::panel, box);
+    // Lit, the card turns white and its edge doubles, as a button does under the pointer.
+    context.drawFilledBox(lit ? kLitFill : palette::panel, box);
     context.drawOutlinedBox(palette::signBlue, box, kEdge);
+    if (lit) {
+        context.drawOutlinedBox(palette::signBlue,
+                                sf::FloatRect(box.left + kEdge, box.top + kEdge,
+                                              box.width - 2 * kEdge, box.height - 2 * kEdge),
+                                kEdge);
+    }
     if (notSaved) {
         charts::drawCentred(
             context,
@@ -241,12 +256,12 @@ void ScoreCard::draw(RenderContext& context) {
 void ScoreCard::drawLines(RenderContext& context) {
     context.drawLabel(
         Label(wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)}),
-              palette::signBlue, kInnerLeft, 209, kTitleSize));
+              palette::signBlue, kInnerLeft, 207, kTitleSize));
     context.drawLabel(
         Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
                       {wording::number(today.rightFirstTime), wording::number(today.firstTries)},
                       kTextSize),
-              palette::ink, kInnerLeft, 238, kTextSize));
+              palette::ink, kInnerLeft, 234, kTextSize));
 
     if (!starsMade) {
         makeStars();
@@ -270,5 +285,14 @@ void ScoreCard::drawLines(RenderContext& context) {
 
     context.drawLabel(
         Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),
-              palette::ink, kInnerLeft, 298, kTextSize));
+              palette::ink, kInnerLeft, 283, kTextSize));
+
+    // The invitation, underlined like a link.
+    const std::string invite = wording::tr("See your progress");
+    context.drawLabel(Label(invite, palette::signBlue, kInnerLeft, kInviteTop, kInviteSize));
+    const sf::FloatRect glyphs =
+        labelBounds(Label(invite, palette::signBlue, kInnerLeft, kInviteTop, kInviteSize));
+    context.drawFilledBox(
+        palette::signBlue,
+        sf::FloatRect(glyphs.left, std::round(glyphs.top + glyphs.height + 2), glyphs.width, 1));
 }

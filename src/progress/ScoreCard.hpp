@@ -6,8 +6,9 @@
 #include <SFML/Graphics.hpp>
 
 /// Today at a glance, at the top of the free column under the menu: questions finished, steps
-/// right at the first try, a star per finished question and the current clean run. A click on
-/// it opens the progress view (the application asks `contains`).
+/// right at the first try, a star per finished question and the current clean run, and a last
+/// line inviting the click that opens the progress view (the application asks `contains`). It
+/// lights while the pointer is over it.
 class ScoreCard {
 public:
     /// The card's place in the window; nothing is drawn outside it.
@@ -38,6 +39,10 @@ public:
     void draw(RenderContext& context);
     /// Whether the point lies on the card.
     bool contains(sf::Vector2i point) const;
+    /// Lights the card while the pointer is over it (it opens the progress view on a click).
+    void setHovered(bool over);
+    /// Whether the card is lit.
+    bool hovered() const { return lit; }
 
     /// How many stars of `count` fit in the row, and how many are left to "+N".
     static StarRow starRow(int count);
@@ -60,6 +65,7 @@ private:
 
     TodayFigures today;
     bool notSaved = false;
+    bool lit = false;
     bool anyShown = false;
     /// Seconds since the newest star started growing; at or past `growSeconds` it is full.
     float growAge = growSeconds;

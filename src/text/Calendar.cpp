@@ -6,12 +6,21 @@
 
 namespace wording {
 
+namespace {
+
+/// Year, month and day of a "YYYY-MM-DD" date; false for a date that does not read.
+bool readDate(const std::string& date, int& year, int& month, int& day) {
+    char tail = 0;
+    return date.size() == 10 &&
+           std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) == 3 &&
+           month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+} // namespace
+
 std::pair<std::string, std::string> dayNames(const std::string& date) {
     int year = 0, month = 0, day = 0;
-    char tail = 0;
-    if (date.size() != 10 ||
-        std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || month < 1 ||
-        month > 12 || day < 1 || day > 31) {
+    if (!readDate(date, year, month, day)) {
         return {};
     }
     // Day of the week by Sakamoto's rule: 0 Sunday … 6 Saturday.
@@ -20,6 +29,16 @@ std::pair<std::string, std::string> dayNames(const std::string& date) {
     const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7;
     static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     return {tr(names[weekday]), std::to_string(day)};
+}
+
+std::string monthName(const std::string& date) {
+    int year = 0, month = 0, day = 0;
+    if (!readDate(date, year, month, day)) {
+        return "";
+    }
+    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return tr(names[month - 1]);
 }
 
 } // namespace wording

@@ -11,8 +11,8 @@
 namespace wording {
 
 /// The plain words for a kind of mistake, by the name the record keeps for it ("carry_not_added"
-/// reads "Carry not added"); every kind has words of its own, an unknown name reads as "Other
-/// slip".
+/// reads "Forgot to add the carry"); every kind has words of its own, an unknown name reads as
+/// "Something else", like "other".
 std::string mistakeWords(const std::string& name);
 
 /// The short sentence shown after a first wrong try: it points at the mistake with its numbers

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -22,7 +23,11 @@ const sf::Vector2i kEmpty(100, 600);       // nothing there
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    ApplicationTest() : app(offscreen.context, settings, [this] { ++helpOpened; }) {}
+    ApplicationTest()
+        : app(offscreen.context, settings, [this] {
+              ++helpOpened;
+              return helpOpens;
+          }) {}
 
     /// A whole click as the frame loop delivers it: a frame with the pointer there, the press,
     /// the release.
@@ -57,6 +62,8 @@ protected:
     testsupport::Offscreen offscreen;
     Settings settings;
     int helpOpened = 0;
+    /// What the stand-in opener answers.
+    bool helpOpens = true;
     Application app;
 };
 
@@ -368,6 +375,87 @@ TEST_F(ApplicationTest, HelpCallsTheOpenerOncePerClick) {
     click(kHelp);
     EXPECT_EQ(helpOpened, 2);
     EXPECT_EQ(app.state, Application::Running);
+}
+
+// Help that cannot open says so in the window, with the page's path, for a few seconds; a later
+// Help that opens takes the message away.
+TEST_F(ApplicationTest, HelpThatCannotOpenShowsWhereThePageIs) {
+    helpOpens = false;
+    click(kHelp);
+    ASSERT_TRUE(app.notice.shown());
+    std::string words;
+    for (const std::string& line : app.notice.lines()) {
+        words += line;
+    }
+    EXPECT_NE(words.find("Help/help.html"), std::string::npos) << words;
+    app.update(Application::helpNoticeSeconds - 0.5f, kEmpty);
+    EXPECT_TRUE(app.notice.shown());
+    app.update(1.0f, kEmpty);
+    EXPECT_FALSE(app.notice.shown());
+
+    // The viewer giving up after it started is reported by the frame loop the same way.
+    app.helpFailed();
+    EXPECT_TRUE(app.notice.shown());
+    helpOpens = true;
+    click(kHelp);
+    EXPECT_FALSE(app.notice.shown());
+}
+
+// Over the score card the pointer becomes a hand and the card lights; not while the settings
+// panel covers it or the progress view is open.
+TEST_F(ApplicationTest, TheScoreCardLightsAndAsksForAHandUnderThePointer) {
+    const sf::Vector2i onCard(ScoreCard::area.left + 40, ScoreCard::area.top + 40);
+    app.update(0.f, onCard);
+    EXPECT_TRUE(app.scoreCard.hovered());
+    EXPECT_TRUE(app.wantsHandPointer());
+    app.update(0.f, kEmpty);
+    EXPECT_FALSE(app.wantsHandPointer());
+
+    click(kSettings);
+    app.update(0.f, onCard);
+    EXPECT_FALSE(app.wantsHandPointer());
+    click(kSettings);
+
+    click(onCard);
+    ASSERT_TRUE(app.progressView.isOpen());
+    app.update(0.f, onCard);
+    EXPECT_FALSE(app.wantsHandPointer());
+    EXPECT_FALSE(app.scoreCard.hovered());
+}
+
+// The worksheet's report of a finished question reaches the finish card, drawn in the free
+// column and gone at the next command; with Hints off it never shows.
+TEST_F(ApplicationTest, AFinishedQuestionIsPraisedUntilTheNextCommand) {
+    for (int hints : {1, 0}) {
+        SCOPED_TRACE(hints);
+        settings.hints = hints;
+        WorkStarted work;
+        work.first = 23;
+        work.second = 45;
+        work.product = 1035;
+        app.calculation.listener->workStarted(work);
+        app.calculation.listener->workFinished(WorkFinished{1035});
+        EXPECT_EQ(app.finishCard.shown(), hints == 1);
+        app.update(1.0f, kEmpty);
+
+        offscreen.clear();
+        app.draw(offscreen.context);
+        offscreen.capture();
+        const sf::Color bandBlue(44, 47, 140);
+        const unsigned band =
+            offscreen.count(sf::IntRect(static_cast<int>(FinishCard::area.left) + 4,
+                                        static_cast<int>(FinishCard::area.top) + 4, 250, 30),
+                            bandBlue, 10);
+        if (hints == 1) {
+            EXPECT_GT(band, 2000u);
+        } else {
+            EXPECT_EQ(band, 0u);
+        }
+
+        click(kSettings);
+        click(kSettings);
+        EXPECT_FALSE(app.finishCard.shown());
+    }
 }
 
 TEST_F(ApplicationTest, ExitQuitsOnTheReleaseOverTheButton) {

@@ -160,22 +160,33 @@ TEST(Assets, BubbleSheetHasSevenBubblesAndAnUnderlayOnTransparentGround) {
     EXPECT_EQ(image.getPixel(574, 89).a, 0);
 }
 
-TEST(Assets, PopSoundIsShortAndAudible) {
-    sf::InputSoundFile file;
-    ASSERT_TRUE(file.openFromFile(testsupport::sourcePath("resources/sounds/pop.flac")));
-    ASSERT_GT(file.getSampleRate(), 0u);
-    const float seconds = static_cast<float>(file.getSampleCount()) /
-                          static_cast<float>(file.getChannelCount() * file.getSampleRate());
-    EXPECT_GT(seconds, 0.02f);
-    EXPECT_LT(seconds, 0.3f);
-    std::vector<sf::Int16> samples(static_cast<std::size_t>(file.getSampleCount()));
-    ASSERT_EQ(file.read(samples.data(), samples.size()), samples.size());
-    int peak = 0;
-    for (sf::Int16 s : samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_GT(peak, 3000);
-    // It fades out instead of ending in a click.
-    EXPECT_LT(std::abs(static_cast<int>(samples.back())), 200);
+// The bubbles' pop and the chime of a finished question: short, audible, fading out.
+TEST(Assets, SoundsAreShortAndAudible) {
+    struct Sound {
+        const char* path;
+        float shortest;
+        float longest;
+    };
+    const Sound sounds[] = {{"resources/sounds/pop.flac", 0.02f, 0.3f},
+                            {"resources/sounds/chime.flac", 0.3f, 1.5f}};
+    for (const Sound& sound : sounds) {
+        SCOPED_TRACE(sound.path);
+        sf::InputSoundFile file;
+        ASSERT_TRUE(file.openFromFile(testsupport::sourcePath(sound.path)));
+        ASSERT_GT(file.getSampleRate(), 0u);
+        const float seconds = static_cast<float>(file.getSampleCount()) /
+                              static_cast<float>(file.getChannelCount() * file.getSampleRate());
+        EXPECT_GT(seconds, sound.shortest);
+        EXPECT_LT(seconds, sound.longest);
+        std::vector<sf::Int16> samples(static_cast<std::size_t>(file.getSampleCount()));
+        ASSERT_EQ(file.read(samples.data(), samples.size()), samples.size());
+        int peak = 0;
+        for (sf::Int16 s : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 3000);
+        // It fades out instead of ending in a click.
+        EXPECT_LT(std::abs(static_cast<int>(samples.back())), 200);
+    }
 }
 
 TEST(Assets, WindowIconRecordIs32By28Rgba) {

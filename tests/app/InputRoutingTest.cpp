@@ -41,7 +41,8 @@ class EventRoutingTest : public ::testing::Test {
 protected:
     EventRoutingTest()
         : app(
-              offscreen.context, settings, [] {}, tree.file("no-record/progress.db")) {}
+              offscreen.context, settings, [] { return true; },
+              tree.file("no-record/progress.db")) {}
 
     Calculation& sheet() { return app.calculation; }
     EntryBox& box() { return app.calculation.entryBox; }

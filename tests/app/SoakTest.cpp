@@ -85,7 +85,12 @@ long residentKiB() {
 class SoakDriver {
 public:
     explicit SoakDriver(unsigned seed)
-        : app(offscreen.context, settings, [this] { ++helpRequests; }), random(seed) {
+        : app(offscreen.context, settings,
+              [this] {
+                  ++helpRequests;
+                  return true;
+              }),
+          random(seed) {
         std::srand(seed);
     }
 

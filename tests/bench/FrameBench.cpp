@@ -46,7 +46,7 @@ struct Program {
     /// With `drawEveryFrame`, each frame is drawn whether or not it changed.
     explicit Program(bool drawEveryFrame = false) {
         settings.load();
-        app = std::make_unique<Application>(context, settings, [] {});
+        app = std::make_unique<Application>(context, settings, [] { return true; });
         presenter.drawEveryFrame = drawEveryFrame;
     }
 

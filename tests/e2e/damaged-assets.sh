@@ -38,7 +38,8 @@ fail() {
 
 ASSETS=()
 for file in "$E2E_SRC"/resources/images/*.png; do ASSETS+=("resources/images/$(basename "$file")"); done
-ASSETS+=(resources/fonts/arial.ttf resources/sounds/pop.flac Help/help.html)
+ASSETS+=(resources/fonts/arial.ttf resources/sounds/pop.flac resources/sounds/chime.flac
+  Help/help.html)
 # For trying out a single file by hand: DAMAGED_ASSETS="Help/help.html" bash damaged-assets.sh ...
 if [ -n "${DAMAGED_ASSETS:-}" ]; then read -r -a ASSETS <<< "$DAMAGED_ASSETS"; fi
 

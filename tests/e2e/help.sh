@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Help hands the absolute path of Help/help.html to the desktop's opener and leaves no zombie.
+# Help hands the absolute path of Help/help.html to the desktop's opener and leaves no zombie;
+# an opener that gives up at once brings a short message with the page's path.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -43,6 +44,28 @@ for _ in $(seq 50); do [ "$(wc -l < "$record")" -ge 4 ] && break; sleep 0.1; don
 settle 0.5
 zombies="$(ps -o pid=,stat= --ppid "$E2E_PID" | awk '$2 ~ /^Z/' || true)"
 [ -z "$zombies" ] || fail "zombie children remain: $zombies"
+
+note "an opener that gives up at once: the window says where the page is"
+cat > "$E2E_DIR/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$#" "\$@" >> '$record'
+exit 4
+SH
+xdotool mousemove --window "$E2E_WINDOW" 300 600
+settle
+screenshot before-failure
+click "${HELP[@]}"
+xdotool mousemove --window "$E2E_WINDOW" 300 600
+settle 1
+screenshot failure
+notice=$(count_colour "$(shot failure)" 752 342 256 30 44 47 140 10)
+[ "$notice" -gt 4000 ] || fail "no message that help could not open ($notice pixels of its band)"
+outside=$(differing "$(shot before-failure)" "$(shot failure)" 0 0 740 768)
+[ "$outside" -eq 0 ] || fail "the message reached over the worksheet ($outside pixels)"
+settle 7
+screenshot after-failure
+gone=$(differing "$(shot before-failure)" "$(shot after-failure)" 0 0 1024 768)
+[ "$gone" -eq 0 ] || fail "the message stayed after a few seconds ($gone pixels differ)"
 
 click "${EXIT[@]}"
 wait_exit 3

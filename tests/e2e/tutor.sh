@@ -2,14 +2,16 @@
 # The tutor in the real window: a typed question with two wrong tries at a step with a carry in
 # shows the worked step on the hint card, which goes when the step is accepted; the finished
 # question is kept in the record (one question row, a step row per Return) and shown on the
-# score card with its star; a click on the card opens the progress view over the window and
-# Escape closes it again.
+# score card with its star and praised by a Well done! card in the free column until the next
+# command; a click on the card opens the progress view over the window and Escape closes it
+# again.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
 
 BACKGROUND=(200 200 200)
 GOLD=(255 209 71)
+SIGN_BLUE=(44 47 140)
 HINT_AREA=(750 340 260 320)
 SCORE_AREA=(750 205 260 125)
 record="$E2E_RUN/resources/progress.db"
@@ -69,6 +71,8 @@ star=$(differing "$(shot accepted)" "$(shot finished)" 755 262 250 35)
 [ "$star" -gt 30 ] || fail "no star for the finished question ($star pixels changed)"
 gold=$(count_colour "$(shot finished)" "${SCORE_AREA[@]}" "${GOLD[@]}" 20)
 [ "$gold" -eq 0 ] || fail "a gold star for a question with wrong steps ($gold pixels)"
+band=$(count_colour "$(shot finished)" 752 342 256 44 "${SIGN_BLUE[@]}" 10)
+[ "$band" -gt 5000 ] || fail "no Well done! card in the free column ($band pixels of its band)"
 
 note "the record holds the question and its steps"
 rows=$(sqlite3 "$record" "SELECT first, second, source, product, mistakes, outcome, finished_at IS NOT NULL FROM questions")
@@ -91,6 +95,14 @@ settle
 screenshot after-view
 left=$(differing "$(shot before-view)" "$(shot after-view)" 0 0 1024 768)
 [ "$left" -eq 0 ] || fail "the window is not as before after Escape ($left pixels differ)"
+
+note "the next command takes the Well done! card away"
+quick_click "${RESTART_QUESTION[@]}"
+xdotool mousemove --window "$E2E_WINDOW" 300 600
+settle
+screenshot restarted
+[ "$(drawn_in "$(shot restarted)" "${HINT_AREA[@]}")" -eq 0 ] ||
+  fail "the Well done! card stayed after Restart"
 
 quick_click "${EXIT[@]}"
 wait_exit 5

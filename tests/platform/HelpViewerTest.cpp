@@ -19,16 +19,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Puts a stand-in `xdg-open` first on PATH that writes its arguments, one a line, to a file.
+/// Puts a stand-in `xdg-open` first on PATH that writes its arguments, one a line, to a file,
+/// and ends with the given status.
 class StandInViewer {
 public:
-    explicit StandInViewer(const testsupport::RuntimeTree& tree)
+    explicit StandInViewer(const testsupport::RuntimeTree& tree, int status = 0)
         : bin(tree.file("bin")), record(tree.file("viewer-args.txt")) {
         const char* path = std::getenv("PATH");
         previousPath = path != nullptr ? path : "";
         fs::create_directories(bin);
         std::ofstream script(bin + "/xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << "'\nexit " << status
+               << "\n";
         script.close();
         fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
         setenv("PATH", (bin + ":" + previousPath).c_str(), 1);
@@ -46,10 +48,16 @@ public:
     std::string previousPath;
 };
 
-/// Calls reapChildren until every started helper is collected (at most a few seconds).
-bool waitForChildren() {
+/// Calls reapChildren until every started helper is collected (at most a few seconds); adds
+/// the quick failures it reports to `failures`. `late` pretends every collection happens that
+/// long after now.
+bool waitForChildren(std::size_t* failures = nullptr,
+                     std::chrono::seconds late = std::chrono::seconds(0)) {
     for (int i = 0; i < 500 && pendingChildren() > 0; ++i) {
-        reapChildren();
+        const std::size_t failed = reapChildren(std::chrono::steady_clock::now() + late);
+        if (failures != nullptr) {
+            *failures += failed;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return pendingChildren() == 0;
@@ -61,10 +69,13 @@ TEST(HelpViewerTest, HelpGoesToTheViewerAsOneAbsolutePathAndTheHelperIsCollected
     testsupport::RuntimeTree tree;
     StandInViewer viewer(tree);
 
-    openHelpPage();
+    EXPECT_TRUE(openHelpPage());
     EXPECT_EQ(pendingChildren(), 1u);
-    ASSERT_TRUE(waitForChildren());
-    EXPECT_EQ(viewer.recorded(), "1\n" + (fs::current_path() / "Help/help.html").string() + "\n");
+    std::size_t failures = 0;
+    ASSERT_TRUE(waitForChildren(&failures));
+    EXPECT_EQ(failures, 0u);
+    EXPECT_EQ(viewer.recorded(), "1\n" + helpPagePath() + "\n");
+    EXPECT_EQ(helpPagePath(), (fs::current_path() / "Help/help.html").string());
 }
 
 TEST(HelpViewerTest, PathIsPassedVerbatimWithoutAShell) {
@@ -82,16 +93,34 @@ TEST(HelpViewerTest, PathIsPassedVerbatimWithoutAShell) {
     EXPECT_FALSE(fs::exists(tree.file("gotcha")));
 }
 
-TEST(HelpViewerTest, MissingViewerIsIgnored) {
+TEST(HelpViewerTest, MissingViewerIsReportedAtOnce) {
     testsupport::RuntimeTree tree;
     const char* path = std::getenv("PATH");
     const std::string previousPath = path != nullptr ? path : "";
     fs::create_directories(tree.file("empty"));
     setenv("PATH", tree.file("empty").c_str(), 1);
 
-    EXPECT_NO_THROW(openHelpPage());
-    EXPECT_TRUE(waitForChildren());
+    EXPECT_FALSE(openHelpPage());
+    EXPECT_EQ(pendingChildren(), 0u);
     setenv("PATH", previousPath.c_str(), 1);
+}
+
+// A viewer launcher that gives up (no browser, or one that refuses to start) ends with a
+// failing status at once; one that fails long after its start had shown the page already.
+TEST(HelpViewerTest, AViewerFailingAtOnceIsReportedOnceAndALateFailureIsNot) {
+    testsupport::RuntimeTree tree;
+    StandInViewer viewer(tree, 3);
+
+    EXPECT_TRUE(openHelpPage());
+    std::size_t failures = 0;
+    ASSERT_TRUE(waitForChildren(&failures));
+    EXPECT_EQ(failures, 1u);
+    EXPECT_EQ(reapChildren(), 0u) << "reported once";
+
+    EXPECT_TRUE(openHelpPage());
+    failures = 0;
+    ASSERT_TRUE(waitForChildren(&failures, std::chrono::seconds(60)));
+    EXPECT_EQ(failures, 0u);
 }
 
 TEST(HelpViewerTest, CollectingHelpersLeavesOtherChildrenToTheirOwners) {

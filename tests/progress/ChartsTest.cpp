@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const sf::Color kInk(30, 30, 30);
@@ -46,6 +49,60 @@ TEST(Charts, AValueGoesOnItsBarOrAboveOneTooShortToHoldIt) {
     const sf::IntRect topOfTall(static_cast<int>(tallBar.left), static_cast<int>(tallBar.top),
                                 static_cast<int>(tallBar.width), 30);
     EXPECT_GT(screen.count(topOfTall, kWhite, 60), 10u);
+}
+
+// A count axis climbs in steps of 1, 2 or 5 times a power of ten to a whole number of steps.
+TEST(Charts, CountAxesClimbInRoundStepsToJustAboveTheLargest) {
+    struct Case {
+        int largest;
+        std::vector<int> ticks;
+    };
+    const Case cases[] = {
+        {0, {0, 1}},
+        {1, {0, 1}},
+        {3, {0, 1, 2, 3}},
+        {4, {0, 1, 2, 3, 4}},
+        {5, {0, 2, 4, 6}},
+        {8, {0, 2, 4, 6, 8}},
+        {9, {0, 5, 10}},
+        {13, {0, 5, 10, 15}},
+        {21, {0, 10, 20, 30}},
+        {41, {0, 20, 40, 60}},
+        {101, {0, 50, 100, 150}},
+    };
+    for (const Case& c : cases) {
+        const charts::ValueAxis axis =
+            charts::ValueAxis::forCounts(sf::FloatRect(0, 0, 10, 10), c.largest);
+        EXPECT_EQ(axis.ticks, c.ticks) << c.largest;
+        EXPECT_EQ(axis.top, c.ticks.back()) << c.largest;
+        EXPECT_EQ(axis.names.size(), axis.ticks.size());
+        EXPECT_EQ(axis.names.back(), std::to_string(axis.top));
+    }
+}
+
+// The bars and the axis agree: a bar of 4 on an axis to 8 reaches the 4's line, which is drawn
+// across the plot with its name left of it.
+TEST(Charts, BarsReachTheLineOfTheirValueOnTheAxis) {
+    testsupport::Offscreen screen;
+    screen.clear();
+    const sf::FloatRect plot(100, 100, 400, 200);
+    charts::BarChart chart;
+    chart.plot = plot;
+    chart.values = {4, 7};
+    const charts::ValueAxis axis = charts::ValueAxis::forCounts(plot, 7);
+    chart.scaleTop = axis.top;
+    ASSERT_EQ(axis.top, 8);
+    EXPECT_FLOAT_EQ(chart.barRect(0).top, axis.yOf(4));
+    EXPECT_FLOAT_EQ(axis.yOf(0), 300);
+    EXPECT_FLOAT_EQ(axis.yOf(8), 100);
+    EXPECT_FLOAT_EQ(axis.yOf(20), 100) << "kept on the plot";
+    axis.draw(screen.context);
+    screen.capture();
+    const unsigned line = static_cast<unsigned>(axis.yOf(6));
+    EXPECT_TRUE(testsupport::near(screen.pixel(450, line), sf::Color(200, 200, 200), 5));
+    // "6" in ink just left of the plot, on the line's height.
+    EXPECT_GT(screen.count(sf::IntRect(70, static_cast<int>(line) - 8, 30, 16), kInk, 60), 5u);
+    EXPECT_EQ(screen.count(sf::IntRect(70, 120, 30, 10), kInk, 60), 0u) << "between names";
 }
 
 TEST(Charts, DotsSitAtTheirShareAndOnlyWhereThereIsOne) {

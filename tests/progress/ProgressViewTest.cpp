@@ -127,6 +127,46 @@ TEST_F(ProgressViewTest, DayBarsFollowTheCountsWithNoBarOnAnEmptyDay) {
     }
 }
 
+// Bars are read against a count axis that starts at 0 under them, the dots against their own
+// 0-100 % scale above; the month is named on the first day and where a new one begins.
+TEST_F(ProgressViewTest, DaysHaveACountAxisAPercentScaleAndTheirMonths) {
+    ProgressFigures figures = practisedFigures();
+    for (int i = 0; i < 14; ++i) {
+        const int day = 24 + i; // 24 November to 7 December
+        figures.days[static_cast<std::size_t>(i)].date =
+            day <= 30 ? "2024-11-" + std::to_string(day) : "2024-12-0" + std::to_string(day - 30);
+    }
+    view.open(figures);
+    drawn();
+    const charts::BarChart& bars = view.dayBars();
+    const charts::ValueAxis& counts = view.dayCountAxis();
+    const charts::ValueAxis& percents = view.dayPercentAxis();
+    EXPECT_EQ(counts.ticks, (std::vector<int>{0, 2, 4, 6, 8}));
+    EXPECT_FLOAT_EQ(counts.yOf(0), bars.plot.top + bars.plot.height);
+    // The day with 4 finished reaches the 4's line.
+    EXPECT_FLOAT_EQ(bars.barRect(6).top, counts.yOf(4));
+    EXPECT_EQ(percents.top, 100);
+    EXPECT_EQ(percents.names.front(), "0%");
+    EXPECT_EQ(percents.names.back(), "100%");
+    EXPECT_LT(percents.yOf(0), counts.yOf(counts.top)) << "the scales do not share a band";
+    EXPECT_EQ(view.dayDots().valueTexts[4], "80%") << "33 of 41";
+    EXPECT_TRUE(view.dayDots().valueTexts[0].empty()) << "no tries, no share";
+
+    using Start = std::pair<std::size_t, std::string>;
+    EXPECT_EQ(view.monthStarts(), (std::vector<Start>{{0, "Nov"}, {7, "Dec"}}));
+
+    // The axis names stand left of the plot: ink beside the 8's line and the 100 % line.
+    const sf::Color ink(30, 30, 30);
+    for (float y : {counts.yOf(8), percents.yOf(100)}) {
+        EXPECT_GT(screen.count(sf::IntRect(40, static_cast<int>(y) - 8, 45, 16), ink, 60), 5u) << y;
+    }
+    // "Dec" in the headings' blue under the first slot of December, with a rule before it.
+    const int decLeft = static_cast<int>(bars.plot.left + bars.slotWidth() * 7);
+    EXPECT_GT(screen.count(sf::IntRect(decLeft + 2, 332, 50, 20), kBarBlue, 40), 10u);
+    EXPECT_GT(screen.count(sf::IntRect(decLeft - 1, 300, 3, 30), sf::Color(180, 180, 180), 10),
+              10u);
+}
+
 TEST_F(ProgressViewTest, DotsShowTheShareRightFirstTimeOnlyOnDaysWithTries) {
     const ProgressFigures figures = practisedFigures();
     view.open(figures);
@@ -188,8 +228,9 @@ TEST_F(ProgressViewTest, KindsOfMistakeAreBarsInOrderOfCount) {
     view.open(practisedFigures());
     drawn();
     const charts::RowChart& rows = view.mistakeRows();
-    const std::vector<std::string> names = {"Times-table slip", "Shift zero", "Carry left out",
-                                            "Adding slip", "Carry not added"};
+    const std::vector<std::string> names = {"Times-table slip", "Place-value zero missed",
+                                            "Carry not written", "Adding slip",
+                                            "Forgot to add the carry"};
     const std::vector<int> counts = {11, 6, 4, 2, 1};
     EXPECT_EQ(rows.names, names);
     EXPECT_EQ(rows.values, counts);
@@ -209,13 +250,18 @@ TEST_F(ProgressViewTest, KindsOfMistakeAreBarsInOrderOfCount) {
     }
 }
 
-TEST_F(ProgressViewTest, KindsReadingAlikeShareOneBar) {
+// Unknown names read as "Something else" and share its bar, which comes last however tall.
+TEST_F(ProgressViewTest, KindsReadingAlikeShareOneBarAndSomethingElseComesLast) {
     ProgressFigures figures = practisedFigures();
-    figures.mistakes = {{"other", 3}, {"table_slip", 5}, {"something_new", 4}, {"adding_slip", 0}};
+    figures.mistakes = {{"other", 3},
+                        {"table_slip", 5},
+                        {"something_new", 4},
+                        {"adding_slip", 0},
+                        {"carry_wrong", 1}};
     view.open(figures);
     EXPECT_EQ(view.mistakeRows().names,
-              (std::vector<std::string>{"Other slip", "Times-table slip"}));
-    EXPECT_EQ(view.mistakeRows().values, (std::vector<int>{7, 5}));
+              (std::vector<std::string>{"Times-table slip", "Wrong carry", "Something else"}));
+    EXPECT_EQ(view.mistakeRows().values, (std::vector<int>{5, 1, 7}));
 }
 
 TEST_F(ProgressViewTest, EveryKindOfMistakeHasItsOwnBar) {
@@ -226,9 +272,9 @@ TEST_F(ProgressViewTest, EveryKindOfMistakeHasItsOwnBar) {
     view.open(figures);
     const charts::RowChart& rows = view.mistakeRows();
     EXPECT_EQ(rows.names,
-              (std::vector<std::string>{"Wrong digit", "Carry added as tens", "Zero left out",
-                                        "Carry added too early", "Added, not multiplied",
-                                        "Multiplied, not added"}));
+              (std::vector<std::string>{"Used the wrong digit", "Carry added as tens",
+                                        "Dropped the 0 (60 as 6)", "Carry added too soon",
+                                        "Added instead of times", "Multiplied in the sum"}));
     // Every kind's words fit left of the bars.
     for (const char* kind :
          {"shift_zero", "carry_not_added", "units_carry_swapped", "zero_dropped", "carry_as_tens",

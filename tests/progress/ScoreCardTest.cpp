@@ -230,4 +230,32 @@ TEST(ScoreCardClicks, ContainsItsWholeAreaOnly) {
     }
 }
 
+// The card invites its click: a line under the figures, and a white light while the pointer
+// is over it.
+TEST_F(ScoreCardTest, TheCardInvitesAClickAndLightsUnderThePointer) {
+    card.show(today({true, false}));
+    drawn("-plain");
+    const sf::IntRect inside(ScoreCard::area.left + 6, ScoreCard::area.top + 6,
+                             ScoreCard::area.width - 12, ScoreCard::area.height - 12);
+    const sf::Color white(255, 255, 255);
+    const sf::Color panel(231, 231, 231);
+    EXPECT_EQ(screen.count(inside, white, 3), 0u);
+    const unsigned plain = screen.count(inside, panel, 3);
+    // The invitation in the headings' blue on the card's last line.
+    const sf::IntRect lastLine(ScoreCard::area.left + 10, ScoreCard::area.top + 100, 160, 24);
+    EXPECT_GT(screen.count(lastLine, sf::Color(44, 47, 140), 30), 60u);
+
+    EXPECT_TRUE(card.contains({ScoreCard::area.left + 20, ScoreCard::area.top + 20}));
+    card.setHovered(true);
+    EXPECT_TRUE(card.hovered());
+    drawn("-lit");
+    EXPECT_LT(screen.count(inside, panel, 3), plain / 20);
+    EXPECT_GT(screen.count(inside, white, 3), plain / 2);
+    EXPECT_EQ(spilled(), 0u);
+
+    card.setHovered(false);
+    drawn("-again");
+    EXPECT_EQ(screen.count(inside, panel, 3), plain);
+}
+
 } // namespace

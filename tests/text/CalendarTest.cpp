@@ -25,4 +25,14 @@ TEST(CalendarTest, DaysAreNamedByWeekdayAndDayOfMonth) {
     }
 }
 
+TEST(CalendarTest, MonthsAreNamedShortAndOnlyForDatesThatRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-12-31", "Dec"}, {"2025-01-01", "Jan"}, {"2024-02-29", "Feb"},
+        {"2024-00-10", ""},    {"2024-13-10", ""},    {"soon", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wording::monthName(c.first), c.second) << c.first;
+    }
+}
+
 } // namespace

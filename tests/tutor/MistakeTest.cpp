@@ -232,7 +232,7 @@ TEST(MistakeTest, StableNames) {
     EXPECT_EQ(mistakeFromName("no_such_kind"), K::Other);
 }
 
-// A parent reads each kind in its own plain words; only unknown names share "Other slip".
+// A parent reads each kind in its own plain words; only unknown names share "Something else".
 TEST(MistakeTest, EveryKindHasItsOwnPlainWords) {
     std::vector<std::string> seen;
     for (int k = static_cast<int>(K::ShiftZero); k <= static_cast<int>(K::Other); ++k) {
@@ -243,5 +243,9 @@ TEST(MistakeTest, EveryKindHasItsOwnPlainWords) {
         seen.push_back(words);
     }
     EXPECT_EQ(wording::mistakeWords("table_slip"), "Times-table slip");
-    EXPECT_EQ(wording::mistakeWords("no_such_kind"), "Other slip");
+    EXPECT_EQ(wording::mistakeWords("carry_not_added"), "Forgot to add the carry");
+    EXPECT_EQ(wording::mistakeWords("carry_missing"), "Carry not written");
+    EXPECT_EQ(wording::mistakeWords("units_carry_swapped"), "Digits swapped");
+    EXPECT_EQ(wording::mistakeWords("other"), "Something else");
+    EXPECT_EQ(wording::mistakeWords("no_such_kind"), "Something else");
 }
