@@ -4,7 +4,18 @@
 #include <string>
 #include <vector>
 
-/// Today at a glance (local date), as the score card shows it.
+/// Whether the record's writes are in the file, as the score card tells the learner.
+enum class Saving {
+    /// Written, or about to be.
+    Saved,
+    /// Another program has held the file's lock for a while; the writes wait in memory.
+    Waiting,
+    /// No room on the disk; the writes wait in memory.
+    DiskFull,
+};
+
+/// Today at a glance (local date), as the score card shows it: the rows in the file and those
+/// still waiting to be written.
 struct TodayFigures {
     /// Questions finished today.
     int finished = 0;
@@ -16,6 +27,8 @@ struct TodayFigures {
     /// Questions finished one after the other without a wrong step, counting back from the
     /// latest finished one today.
     int cleanRun = 0;
+    /// Whether the writes are in the file.
+    Saving saving = Saving::Saved;
 };
 
 /// One local day of the last 14.
