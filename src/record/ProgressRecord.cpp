@@ -104,9 +104,9 @@ bool ProgressRecord::settle() {
     check.reset();
     damageSeen = false;
     close();
-    finishOpening(moveAside() ? openFile() : Opened::Failed);
     // The queued writes go into the fresh file, each with its question's row.
     writer.forgetRows();
+    finishOpening(moveAside() ? openFile() : Opened::Failed);
     return connection.isOpen();
 }
 
