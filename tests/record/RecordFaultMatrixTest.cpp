@@ -175,6 +175,28 @@ TEST(RecordFaultMatrix, FullDiskKeepsTheQueueUntilThereIsRoom) {
     EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
 }
 
+// The log is copied into the file after each finished question and cut back, so a long
+// session never leaves more than about a megabyte of log on the disk.
+TEST(RecordFaultMatrix, TheLogStaysSmallThroughALongSession) {
+    RuntimeTree tree;
+    const std::string path = tree.file(kFile);
+    ProgressRecord record(path);
+    record.waitForCheck();
+    std::uintmax_t largest = 0;
+    for (int q = 0; q < 200; ++q) {
+        record.startQuestion(work(1000 + q, 7), localAt(0, 9, 0));
+        for (int s = 0; s < 100; ++s) {
+            record.addStep(multiply(4, s % 9, 1 + s % 9, 7, s % 7 != 0), "table", 1.0,
+                           localAt(0, 9, 1));
+        }
+        record.endQuestion("finished", localAt(0, 9, 2));
+        ASSERT_TRUE(allWritten(record));
+        largest = std::max(largest, fs::file_size(path + "-wal"));
+    }
+    EXPECT_LE(largest, std::uintmax_t{1024 * 1024 + 64 * 1024});
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{1024 * 1024});
+}
+
 namespace {
 
 /// A short session of two questions, the second left unfinished; `whileLocked` runs after the
