@@ -238,9 +238,11 @@ void RecordWriter::run() {
         } else {
             handleFailure(result);
             if (result == RecordWrites::Result::Full) {
-                // Copying the log into the file and cutting it back may make the room needed.
+                // Once the log is copied into the file, the next write starts the log again from
+                // its beginning, inside the room it already has (and cuts it back to the size
+                // limit). A checkpoint that truncates at once would hold the window's reads.
                 guard.unlock();
-                checkpoint("PRAGMA wal_checkpoint(TRUNCATE)");
+                checkpoint("PRAGMA wal_checkpoint(PASSIVE)");
                 guard.lock();
             }
             const int doublings = std::min(failures - 1, 6);
