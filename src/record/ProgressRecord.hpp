@@ -97,8 +97,9 @@ public:
 
     /// How long closing goes on writing what is queued before keeping it in the journal.
     static constexpr std::chrono::milliseconds kClosingPatience{3000};
-    /// How long closing waits for the full check before stopping it (run again next start).
-    static constexpr std::chrono::milliseconds kCheckPatience{100};
+    /// How long closing waits for the full check before stopping it (run again next start);
+    /// stopping takes a few milliseconds more, inside the 100 ms closing may wait for it.
+    static constexpr std::chrono::milliseconds kCheckPatience{80};
     /// How long a read on the window's connection waits for another program's lock.
     static constexpr int kReadBusyMilliseconds = 20;
     /// How long the progress view and the export wait for queued writes to reach the file.

@@ -1,7 +1,8 @@
 // Cost of the progress record on this machine: one recorded step (the goal is at most 2 ms); a
 // Return on the worksheet with and without the tutor listening (the record keeper, the score
 // card read again, the hint card; the goal is at most 2 ms more); the longest Return while
-// another program holds the record's write lock (the goal is at most 50 ms); opening a record of
+// another program holds the record's write lock (the goal is at most 50 ms); closing while the
+// full check still runs (at most 100 ms); opening a record of
 // 100,000 steps and reading today's figures, as the program does at start-up (the goal is at most
 // 50 ms); and opening the progress view on that record (the goal is at most 200 ms). Each run
 // builds its records in a temporary folder. The worksheet needs an X display:
@@ -238,6 +239,19 @@ void BM_OpenLongRecordAndReadToday(benchmark::State& state) {
     state.counters["finished_today"] = finished;
 }
 BENCHMARK(BM_OpenLongRecordAndReadToday)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Closing the program right after start on the long record: the full check still runs and is
+/// stopped (the goal is at most 100 ms for the whole close).
+void BM_CloseLongRecordWhileChecking(benchmark::State& state) {
+    longRecord();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto record = std::make_unique<ProgressRecord>();
+        state.ResumeTiming();
+        record.reset();
+    }
+}
+BENCHMARK(BM_CloseLongRecordWhileChecking)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LongRecordFigures(benchmark::State& state) {
     longRecord();
