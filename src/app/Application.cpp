@@ -7,6 +7,7 @@
 #include "text/Translation.hpp"
 #include "widgets/Layout.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -63,6 +64,7 @@ void Application::update(float dt, sf::Vector2i mouse) {
     scoreCard.setHovered(!settingsPanel.visible && scoreCard.contains(mouse));
     scoreCard.update(dt);
     finishCard.update(dt);
+    keepSaving(dt);
     bubbles.update(dt, mouse);
     followPointer(mouse);
 }
@@ -213,6 +215,22 @@ void Application::refreshScoreCard() {
         scoreCard.show(record.today());
     } else {
         scoreCard.showUnavailable();
+    }
+}
+
+void Application::keepSaving(float dt) {
+    // The record writes on its own thread: the card follows when its saving changes.
+    if (record.available() && record.saving() != scoreCard.figures().saving) {
+        refreshScoreCard();
+    }
+    // A settings change that could not be saved is saved again every few seconds, and at once
+    // when the record's writes go in again (room came back).
+    const bool roomBack = record.saving() == Saving::Saved && lastSaving != Saving::Saved;
+    lastSaving = record.saving();
+    sinceSettingsTry += std::max(0.0f, dt);
+    if (settingsPanel.unsaved() && (roomBack || sinceSettingsTry >= kSettingsRetrySeconds)) {
+        sinceSettingsTry = 0;
+        settingsPanel.saveIfUnsaved();
     }
 }
 

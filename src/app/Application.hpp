@@ -99,8 +99,14 @@ public:
     /// Draws everything back to front: artwork, worksheet, menu, panel, about box, bubbles.
     void draw(RenderContext& renderContext);
 
+    /// Seconds between tries to save settings that could not be saved.
+    static constexpr float kSettingsRetrySeconds = 3.0f;
+
 private:
     HelpOpener helpOpener;
+    /// The record's saving as last seen, and the seconds since settings were last tried.
+    Saving lastSaving = Saving::Saved;
+    float sinceSettingsTry = 0;
     /// Everyone who hears the worksheet's reports.
     StepFanOut stepListeners;
 
@@ -109,6 +115,8 @@ private:
     void followPointer(sf::Vector2i mouse);
     /// Shows today's figures from the record on the score card (or that nothing is saved).
     void refreshScoreCard();
+    /// Follows the record's saving on the card and saves settings that could not be saved.
+    void keepSaving(float dt);
     /// Writes the record's two CSV files into the working folder and says where they went.
     void exportRecord();
     void releaseBubbles();

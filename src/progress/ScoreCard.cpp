@@ -283,9 +283,21 @@ void ScoreCard::drawLines(RenderContext& context) {
             sf::Vector2f(left + charts::textWidth(plus, kTextSize) * 0.5f, kStarRowMiddle));
     }
 
-    context.drawLabel(
-        Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),
-              palette::ink, kInnerLeft, 283, kTextSize));
+    // While the writes wait in memory the card's last line says why, in place of the clean run
+    // (a plain hyphen: the card's text is Latin-1, which has no long dash).
+    if (today.saving == Saving::DiskFull) {
+        context.drawLabel(Label(fitting("Disk full - your practice is kept until there is room",
+                                        "Disk full - practice kept", {}, kTextSize),
+                                palette::ink, kInnerLeft, 283, kTextSize));
+    } else if (today.saving == Saving::Waiting) {
+        context.drawLabel(Label(fitting("Record busy - your practice is kept until it is free",
+                                        "Record busy - practice kept", {}, kTextSize),
+                                palette::ink, kInnerLeft, 283, kTextSize));
+    } else {
+        context.drawLabel(
+            Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),
+                  palette::ink, kInnerLeft, 283, kTextSize));
+    }
 
     // The invitation, underlined like a link.
     const std::string invite = wording::tr("See your progress");

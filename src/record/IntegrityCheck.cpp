@@ -11,7 +11,27 @@ IntegrityCheck::~IntegrityCheck() {
 
 void IntegrityCheck::start(const std::string& path) {
     reset();
-    checker = std::thread([this, path] { found.store(run(path)); });
+    {
+        const std::lock_guard<std::mutex> guard(handleLock);
+        stopRequested = false;
+    }
+    checker = std::thread([this, path] { found.store(runStoppable(path)); });
+}
+
+void IntegrityCheck::stop(std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (checker.joinable() && found.load() == Result::Pending &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        const std::lock_guard<std::mutex> guard(handleLock);
+        stopRequested = true;
+        if (running != nullptr) {
+            sqlite3_interrupt(running);
+        }
+    }
+    wait();
 }
 
 void IntegrityCheck::wait() {
@@ -26,9 +46,21 @@ void IntegrityCheck::reset() {
 }
 
 IntegrityCheck::Result IntegrityCheck::run(const std::string& path) {
+    IntegrityCheck now;
+    return now.runStoppable(path);
+}
+
+IntegrityCheck::Result IntegrityCheck::runStoppable(const std::string& path) {
     sqlite3* check = nullptr;
     bool sound = true;
-    if (sqlite3_open_v2(path.c_str(), &check, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    bool stopped = false;
+    const int opened = sqlite3_open_v2(path.c_str(), &check, SQLITE_OPEN_READWRITE, nullptr);
+    {
+        const std::lock_guard<std::mutex> guard(handleLock);
+        running = opened == SQLITE_OK && !stopRequested ? check : nullptr;
+        stopped = stopRequested;
+    }
+    if (opened == SQLITE_OK && !stopped) {
         sqlite3_db_config(check, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(check, RecordConnection::kBusyMilliseconds);
         Statement quickCheck(check, "PRAGMA quick_check");
@@ -36,9 +68,19 @@ IntegrityCheck::Result IntegrityCheck::run(const std::string& path) {
             // The first row says "ok" when nothing is wrong, else names the first fault.
             sound = quickCheck.text(0) == "ok";
         } else {
-            sound = !Statement::damagedCode(sqlite3_errcode(check));
+            const int code = sqlite3_errcode(check);
+            stopped = code == SQLITE_INTERRUPT;
+            sound = !Statement::damagedCode(code);
         }
     }
+    {
+        // Once the handle is forgotten, stop() no longer interrupts it.
+        const std::lock_guard<std::mutex> guard(handleLock);
+        running = nullptr;
+    }
     sqlite3_close_v2(check);
+    if (stopped) {
+        return Result::Pending;
+    }
     return sound ? Result::Sound : Result::Damaged;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
+
+struct sqlite3;
 
 /// The full consistency check of the record's file (PRAGMA quick_check). It reads the whole
 /// file, which takes longer than the program should wait at start, so it runs beside the
@@ -11,7 +15,7 @@ class IntegrityCheck {
 public:
     /// What the check found so far.
     enum class Result {
-        /// Not started, or still running.
+        /// Not started, still running, or stopped before it was done.
         Pending,
         /// Sound, or the check could not run for another reason than damage (it is tried
         /// again next start).
@@ -35,11 +39,20 @@ public:
     void wait();
     /// Waits for a started check and forgets its result (Pending again).
     void reset();
+    /// Waits at most `patience` for a started check, then stops it; a stopped check's result
+    /// stays Pending (it is run again another time).
+    void stop(std::chrono::milliseconds patience);
 
     /// Checks the file at `path` now, on this thread; never Pending.
     static Result run(const std::string& path);
 
 private:
+    Result runStoppable(const std::string& path);
+
     std::thread checker;
     std::atomic<Result> found{Result::Pending};
+    /// The running check's connection, so that stop() can interrupt it.
+    std::mutex handleLock;
+    sqlite3* running = nullptr;
+    bool stopRequested = false;
 };

@@ -4,9 +4,20 @@
 #include <string>
 #include <vector>
 
-/// Today at a glance (local date), as the score card shows it. A question belongs to the day
-/// it was finished (one not finished to the day it was started), and the same two numbers
-/// count once a day: doing them again after finishing them that day counts for nothing here.
+/// Whether the record's writes are in the file, as the score card tells the learner.
+enum class Saving {
+    /// Written, or about to be.
+    Saved,
+    /// Another program has held the file's lock for a while; the writes wait in memory.
+    Waiting,
+    /// No room on the disk; the writes wait in memory.
+    DiskFull,
+};
+
+/// Today at a glance (local date), as the score card shows it: the rows in the file and those
+/// still waiting to be written. A question belongs to the day it was finished (one not finished
+/// to the day it was started), and the same two numbers count once a day: doing them again after
+/// finishing them that day counts for nothing here.
 struct TodayFigures {
     /// Questions finished today.
     int finished = 0;
@@ -20,6 +31,8 @@ struct TodayFigures {
     /// Questions finished one after the other without a wrong step, counting back from the
     /// latest finished one today.
     int cleanRun = 0;
+    /// Whether the writes are in the file.
+    Saving saving = Saving::Saved;
 };
 
 /// One local day of the last 14, counted as TodayFigures counts today.

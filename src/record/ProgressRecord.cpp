@@ -3,6 +3,7 @@
 #include "platform/WriteAccess.hpp"
 #include "record/CsvExport.hpp"
 #include "record/ProgressFiguresQuery.hpp"
+#include "record/QueuedFigures.hpp"
 #include "record/RecordTime.hpp"
 
 #include <filesystem>
@@ -41,14 +42,23 @@ ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)), connec
 }
 
 ProgressRecord::~ProgressRecord() {
-    // What the check found decides whether the log may go into the file on closing.
-    waitForCheck();
+    // The check is stopped when it takes too long (it runs again next start); what it found
+    // decides whether the log may go into the file on closing.
+    check.stop(kCheckPatience);
+    settle();
+    // What cannot be written in time is kept in the journal for the next start.
+    writer.finish(kClosingPatience);
     close();
 }
 
 void ProgressRecord::finishOpening(Opened outcome) {
+    if (outcome == Opened::Ok && !writer.start(file)) {
+        outcome = Opened::Failed;
+    }
     if (outcome == Opened::Ok) {
         state = Status::Open;
+        // Only reads run on the window's connection: they never wait long for the file.
+        connection.setBusyTimeout(kReadBusyMilliseconds);
         // The full check reads the whole file, which takes longer than the program should wait
         // at start; it runs beside the program, and damage it finds is dealt with at the next
         // write (see settle).
@@ -65,13 +75,12 @@ ProgressRecord::Opened ProgressRecord::openFile() {
     if (opened != Opened::Ok) {
         return opened;
     }
-    writes = std::make_unique<RecordWrites>(connection, damageSeen);
-    return writes->prepared() ? Opened::Ok : Opened::Failed;
+    return Opened::Ok;
 }
 
 void ProgressRecord::close() {
-    // The prepared writes go before the connection they were prepared on.
-    writes.reset();
+    // The writer's connection closes first: the last connection to close copies the log in.
+    writer.stop();
     connection.close();
     checkpointing = false;
 }
@@ -85,15 +94,18 @@ bool ProgressRecord::settle() {
     const IntegrityCheck::Result found = check.result();
     if (connection.isOpen() && !checkpointing && found == IntegrityCheck::Result::Sound) {
         connection.allowCheckpoints();
+        writer.allowCheckpoints();
         checkpointing = true;
     }
     const bool checkedDamaged = found == IntegrityCheck::Result::Damaged;
-    if (!connection.isOpen() || (!damageSeen && !checkedDamaged)) {
+    if (!connection.isOpen() || (!damageSeen && !checkedDamaged && !writer.damaged())) {
         return connection.isOpen();
     }
     check.reset();
     damageSeen = false;
     close();
+    // The queued writes go into the fresh file, each with its question's row.
+    writer.forgetRows();
     finishOpening(moveAside() ? openFile() : Opened::Failed);
     return connection.isOpen();
 }
@@ -103,15 +115,13 @@ void ProgressRecord::waitForCheck() {
     settle();
 }
 
-long long ProgressRecord::startQuestion(const WorkStarted& work) {
+int ProgressRecord::startQuestion(const WorkStarted& work) {
     return startQuestion(work, Clock::now());
 }
 
-long long ProgressRecord::startQuestion(const WorkStarted& work, Clock::time_point at) {
-    if (!settle()) {
-        return 0;
-    }
-    return writes->startQuestion(work, at);
+int ProgressRecord::startQuestion(const WorkStarted& work, Clock::time_point at) {
+    current = settle() ? writer.startQuestion(work, at) : 0;
+    return current;
 }
 
 long long ProgressRecord::addStep(const StepChecked& step, const std::string& mistake,
@@ -121,10 +131,10 @@ long long ProgressRecord::addStep(const StepChecked& step, const std::string& mi
 
 long long ProgressRecord::addStep(const StepChecked& step, const std::string& mistake,
                                   double seconds, Clock::time_point at) {
-    if (!settle()) {
+    if (!settle() || current == 0) {
         return 0;
     }
-    return writes->addStep(step, mistake, seconds, at);
+    return writer.addStep(current, step, mistake, seconds, at);
 }
 
 bool ProgressRecord::endQuestion(const std::string& outcome) {
@@ -135,22 +145,52 @@ bool ProgressRecord::endQuestion(const std::string& outcome, Clock::time_point a
     if (outcome != "finished" && outcome != "restarted" && outcome != "abandoned") {
         return false;
     }
-    if (!settle()) {
+    if (!settle() || current == 0) {
         return false;
     }
-    return writes->endQuestion(outcome, at);
+    writer.endQuestion(current, outcome, at);
+    // The question is over: later steps belong to the next one.
+    current = 0;
+    return true;
+}
+
+bool ProgressRecord::flush(std::chrono::milliseconds limit) {
+    return writer.flush(limit);
+}
+
+Saving ProgressRecord::saving() const {
+    switch (writer.trouble()) {
+    case RecordWriter::Trouble::Busy:
+        return Saving::Waiting;
+    case RecordWriter::Trouble::DiskFull:
+        return Saving::DiskFull;
+    case RecordWriter::Trouble::None:
+        break;
+    }
+    return Saving::Saved;
 }
 
 void ProgressRecord::limitSizeForTesting(long long extraPages) {
-    connection.limitSize(extraPages);
+    writer.limitSize(extraPages);
 }
 
 TodayFigures ProgressRecord::today() const {
     return today(Clock::now());
 }
 
+// The queued writes are added to what the file holds: the score card counts every step at once,
+// while another program holds the file or the disk is full.
 TodayFigures ProgressRecord::today(Clock::time_point now) const {
-    return ProgressFiguresQuery(connection.handle(), &damageSeen).today(now);
+    TodayFigures out;
+    writer.read(
+        [&](const std::deque<QueuedWrite>& queue, const std::map<int, QuestionRow>& questions) {
+            out = ProgressFiguresQuery(connection.handle(), &damageSeen).today(now);
+            if (!queue.empty()) {
+                out = QueuedFigures(connection.handle()).add(out, queue, questions, now);
+            }
+        });
+    out.saving = saving();
+    return out;
 }
 
 ProgressFigures ProgressRecord::figures() const {
@@ -158,6 +198,8 @@ ProgressFigures ProgressRecord::figures() const {
 }
 
 ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
+    // Writes just made are normally in the file a moment later; the view does not wait longer.
+    writer.flush(kReadPatience);
     return ProgressFiguresQuery(connection.handle(), &damageSeen).figures(now);
 }
 
@@ -168,6 +210,7 @@ bool ProgressRecord::exportCsv(const std::string& folder, std::string& questions
 
 bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
                                std::string& stepsPath, Clock::time_point now) const {
+    writer.flush(kReadPatience);
     const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
     return CsvExport::write(connection.handle(), folder, date, questionsPath, stepsPath);
 }

@@ -4,11 +4,11 @@
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordSchema.hpp"
-#include "record/RecordWrites.hpp"
+#include "record/RecordWriter.hpp"
 #include "worksheet/StepReport.hpp"
 
 #include <chrono>
-#include <memory>
+#include <cstddef>
 #include <string>
 
 /// The learner's record of every question and every checked step, kept in a SQLite file on this
@@ -52,32 +52,44 @@ public:
     /// The file's path as given.
     const std::string& path() const { return file; }
 
-    /// Writes the question row (started now) and makes it the current question; its id, or 0
-    /// when nothing was written (the row is then tried again with the question's next write).
-    long long startQuestion(const WorkStarted& work);
-    long long startQuestion(const WorkStarted& work, Clock::time_point at);
-    /// Writes a step of the current question (an empty mistake is stored as NULL); a wrong step
-    /// also counts in the question's mistakes. The step's id, or 0 when nothing was written.
+    /// Queues the question's row (started now) and makes it the current question; its number
+    /// in this run, or 0 when the record is not kept. Writes go into the file on the record's
+    /// own thread: the caller never waits for the file (see flush()).
+    int startQuestion(const WorkStarted& work);
+    int startQuestion(const WorkStarted& work, Clock::time_point at);
+    /// Queues a step of the current question (an empty mistake is stored as NULL); a wrong
+    /// step also counts in the question's mistakes. The step's number in this run, or 0 when
+    /// nothing was queued (no current question, or no record).
     long long addStep(const StepChecked& step, const std::string& mistake, double seconds);
     long long addStep(const StepChecked& step, const std::string& mistake, double seconds,
                       Clock::time_point at);
-    /// Closes the current question as "finished" (also stamping finished_at), "restarted" or
-    /// "abandoned"; with no current question nothing happens. False when nothing was written.
+    /// Queues the end of the current question as "finished" (also stamping finished_at),
+    /// "restarted" or "abandoned"; with no current question nothing happens. False when
+    /// nothing was queued.
     bool endQuestion(const std::string& outcome);
     bool endQuestion(const std::string& outcome, Clock::time_point at);
-    /// The id of the current question (0 when none or not yet written).
-    long long currentQuestion() const { return writes ? writes->currentQuestion() : 0; }
+    /// The number of the current question in this run (0 when none).
+    int currentQuestion() const { return current; }
 
-    /// Today's figures for the score card (local date).
+    /// Waits at most `limit` for every queued write to reach the file; true when none waits.
+    bool flush(std::chrono::milliseconds limit);
+    /// How many writes wait to go into the file.
+    std::size_t queued() const { return writer.queued(); }
+    /// Whether the writes are in the file, or why they wait.
+    Saving saving() const;
+
+    /// Today's figures for the score card (local date): the file's rows and the queued ones.
     TodayFigures today() const;
     TodayFigures today(Clock::time_point now) const;
-    /// Everything the progress view shows.
+    /// Everything the progress view shows, from the file after waiting at most kReadPatience
+    /// for the queued writes.
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
 
     /// Writes pommavel-questions-DATE.csv and pommavel-steps-DATE.csv (today's local date)
-    /// into the folder, never over an earlier export ("-2", "-3" … when the names are taken);
-    /// false, with no file half-written, when that cannot be done.
+    /// into the folder, never over an earlier export ("-2", "-3" … when the names are taken),
+    /// from the file after waiting at most kReadPatience for the queued writes; false, with no
+    /// file half-written, when that cannot be done.
     bool exportCsv(const std::string& folder, std::string& questionsPath,
                    std::string& stepsPath) const;
     bool exportCsv(const std::string& folder, std::string& questionsPath, std::string& stepsPath,
@@ -85,6 +97,16 @@ public:
 
     /// Waits for the full check of the file started on opening, and deals with what it found.
     void waitForCheck();
+
+    /// How long closing goes on writing what is queued before keeping it in the journal.
+    static constexpr std::chrono::milliseconds kClosingPatience{3000};
+    /// How long closing waits for the full check before stopping it (run again next start);
+    /// stopping takes a few milliseconds more, inside the 100 ms closing may wait for it.
+    static constexpr std::chrono::milliseconds kCheckPatience{80};
+    /// How long a read on the window's connection waits for another program's lock.
+    static constexpr int kReadBusyMilliseconds = 20;
+    /// How long the progress view and the export wait for queued writes to reach the file.
+    static constexpr std::chrono::milliseconds kReadPatience{30};
 
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.
@@ -106,9 +128,12 @@ private:
     std::string file;
     std::string asidePath;
     Status state = Status::Failed;
+    /// The window's connection: opening, figures and export.
     RecordConnection connection;
-    /// The writes on the open file (none while it is closed).
-    std::unique_ptr<RecordWrites> writes;
+    /// Puts the queued writes into the file on a thread of its own.
+    RecordWriter writer;
+    /// The current question's number in this run (0 when none).
+    int current = 0;
     /// The full check running beside the program, and what it found.
     IntegrityCheck check;
     /// The write-ahead log may be copied into the file (it was found sound).

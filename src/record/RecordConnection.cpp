@@ -66,6 +66,12 @@ void RecordConnection::close() {
     }
 }
 
+void RecordConnection::setBusyTimeout(int milliseconds) {
+    if (db != nullptr) {
+        sqlite3_busy_timeout(db, milliseconds);
+    }
+}
+
 bool RecordConnection::execute(const char* sql) {
     return Statement::execute(db, sql);
 }

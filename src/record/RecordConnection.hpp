@@ -33,6 +33,8 @@ public:
     /// The SQLite handle (null when closed), for the record's statements.
     sqlite3* handle() const { return db; }
 
+    /// How long a statement waits for another program's lock from now on.
+    void setBusyTimeout(int milliseconds);
     /// Runs fixed SQL text without parameters; true when it ran.
     bool execute(const char* sql);
     /// Rolls back an open transaction (nothing happens without one).

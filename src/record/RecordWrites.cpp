@@ -4,6 +4,8 @@
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace {
@@ -12,8 +14,8 @@ const char* const kPhaseWords[] = {"multiply", "add", "zero"};
 
 } // namespace
 
-RecordWrites::RecordWrites(RecordConnection& open, bool& damaged)
-    : connection(open), damageSeen(damaged),
+RecordWrites::RecordWrites(RecordConnection& open)
+    : connection(open),
       insertQuestion(open.handle(),
                      "INSERT INTO questions (started_at, first, second, source, direction,"
                      " autozeroes, highlight, crosscarry, inputhint, hints, product, mistakes)"
@@ -34,24 +36,53 @@ RecordWrites::RecordWrites(RecordConnection& open, bool& damaged)
                     "UPDATE questions SET outcome = :outcome,"
                     " finished_at = CASE WHEN :outcome = 'finished' THEN :at ELSE finished_at END"
                     " WHERE id = :id",
-                    nullptr, Statement::Lifetime::Kept) {}
+                    nullptr, Statement::Lifetime::Kept),
+      findQuestion(open.handle(),
+                   "SELECT COUNT(*) FROM questions WHERE id = :id AND started_at = :started_at"
+                   " AND first = :first AND second = :second",
+                   nullptr, Statement::Lifetime::Kept) {}
 
 bool RecordWrites::prepared() const {
     return insertQuestion.valid() && insertStep.valid() && countMistake.valid() &&
-           closeQuestion.valid();
+           closeQuestion.valid() && findQuestion.valid();
 }
 
-void RecordWrites::noteFailure() {
-    if (connection.failedFromDamage()) {
-        damageSeen = true;
+RecordWrites::Result RecordWrites::failure(int code) const {
+    if (code == SQLITE_OK || code == SQLITE_DONE) {
+        code = sqlite3_errcode(connection.handle());
     }
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Result::Busy;
+    case SQLITE_FULL:
+        return Result::Full;
+    default:
+        break;
+    }
+    if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        return Result::QuestionGone;
+    }
+    return Statement::damagedCode(code) ? Result::Damaged : Result::Failed;
 }
 
-bool RecordWrites::writeQuestion() {
-    const WorkStarted& work = pending->work;
+RecordWrites::Result RecordWrites::begin() {
+    return connection.execute("BEGIN IMMEDIATE") ? Result::Written : failure(SQLITE_OK);
+}
+
+RecordWrites::Result RecordWrites::commit() {
+    return connection.execute("COMMIT") ? Result::Written : failure(SQLITE_OK);
+}
+
+void RecordWrites::rollback() {
+    connection.rollback();
+}
+
+RecordWrites::Result RecordWrites::question(QuestionRow& row) {
+    const WorkStarted& work = row.work;
     const int level = std::clamp(work.origin.level, 0, levels::count - 1);
     const char* source = work.origin.typed ? levels::typed.name : levels::generated[level].name;
-    const bool written = insertQuestion.bind(":started_at", pending->startedAt)
+    const bool written = insertQuestion.bind(":started_at", row.startedAt)
                              .bind(":first", work.first)
                              .bind(":second", work.second)
                              .bind(":source", source)
@@ -64,90 +95,60 @@ bool RecordWrites::writeQuestion() {
                              .bind(":product", work.product)
                              .run();
     if (!written) {
-        return false;
+        return failure(insertQuestion.code());
     }
-    current = connection.lastInsertId();
-    return true;
+    row.id = connection.lastInsertId();
+    return Result::Written;
 }
 
-long long RecordWrites::startQuestion(const WorkStarted& work, Clock::time_point at) {
-    current = 0;
-    pending = PendingQuestion{work, RecordTime::timestamp(at)};
-    if (!writeQuestion()) {
-        noteFailure();
-        return 0;
-    }
-    pending.reset();
-    return current;
+bool RecordWrites::stillThere(const QuestionRow& row) {
+    findQuestion.bind(":id", row.id)
+        .bind(":started_at", row.startedAt)
+        .bind(":first", row.work.first)
+        .bind(":second", row.work.second);
+    const bool found = findQuestion.row() && findQuestion.integer(0) > 0;
+    findQuestion.run();
+    return found;
 }
 
-long long RecordWrites::addStep(const StepChecked& step, const std::string& mistake, double seconds,
-                                Clock::time_point at) {
-    if ((current == 0 && !pending) || !connection.execute("BEGIN IMMEDIATE")) {
-        return 0;
+RecordWrites::Result RecordWrites::step(long long questionId, const QueuedWrite& write) {
+    const StepChecked& step = write.step;
+    const int phase = static_cast<int>(step.phase);
+    const bool adding = step.phase == StepPhase::Add;
+    insertStep.bind(":question_id", questionId)
+        .bind(":at", RecordTime::timestamp(write.at))
+        .bind(":phase", kPhaseWords[phase >= 0 && phase <= 2 ? phase : 0])
+        .bind(":grid_row", step.gridRow)
+        .bind(":grid_column", step.gridColumn)
+        .bindOrNull(":upper_digit", adding ? -1 : step.upperDigit)
+        .bindOrNull(":lower_digit", adding ? -1 : step.lowerDigit)
+        .bind(":carry_in", step.carryIn)
+        .bind(":expected", step.expected)
+        .bind(":typed", step.typed())
+        .bind(":units_typed", step.unitsTyped)
+        .bindOrNull(":carry_typed", step.carryTyped)
+        .bind(":correct", step.correct ? 1 : 0)
+        .bind(":seconds", write.seconds);
+    if (step.correct || write.mistake.empty()) {
+        insertStep.bindNull(":mistake");
+    } else {
+        insertStep.bind(":mistake", write.mistake);
     }
-    // A question row that could not be written at its start goes in with its first step.
-    const bool fresh = current == 0;
-    bool ok = !fresh || writeQuestion();
-
-    if (ok) {
-        const int phase = static_cast<int>(step.phase);
-        const bool adding = step.phase == StepPhase::Add;
-        insertStep.bind(":question_id", current)
-            .bind(":at", RecordTime::timestamp(at))
-            .bind(":phase", kPhaseWords[phase >= 0 && phase <= 2 ? phase : 0])
-            .bind(":grid_row", step.gridRow)
-            .bind(":grid_column", step.gridColumn)
-            .bindOrNull(":upper_digit", adding ? -1 : step.upperDigit)
-            .bindOrNull(":lower_digit", adding ? -1 : step.lowerDigit)
-            .bind(":carry_in", step.carryIn)
-            .bind(":expected", step.expected)
-            .bind(":typed", step.typed())
-            .bind(":units_typed", step.unitsTyped)
-            .bindOrNull(":carry_typed", step.carryTyped)
-            .bind(":correct", step.correct ? 1 : 0)
-            .bind(":seconds", seconds);
-        if (step.correct || mistake.empty()) {
-            insertStep.bindNull(":mistake");
-        } else {
-            insertStep.bind(":mistake", mistake);
-        }
-        ok = insertStep.run();
+    if (!insertStep.run()) {
+        return failure(insertStep.code());
     }
-    const long long id = ok ? connection.lastInsertId() : 0;
-    if (ok && !step.correct) {
-        ok = countMistake.bind(":id", current).run();
+    if (!step.correct && !countMistake.bind(":id", questionId).run()) {
+        return failure(countMistake.code());
     }
-    if (ok && connection.execute("COMMIT")) {
-        pending.reset();
-        return id;
-    }
-    noteFailure();
-    connection.rollback();
-    if (fresh) {
-        current = 0;
-    }
-    return 0;
+    return Result::Written;
 }
 
-bool RecordWrites::endQuestion(const std::string& outcome, Clock::time_point at) {
-    if (current == 0 && !pending) {
-        return false;
+RecordWrites::Result RecordWrites::end(long long questionId, const QueuedWrite& write) {
+    if (!closeQuestion.bind(":outcome", write.outcome)
+             .bind(":at", RecordTime::timestamp(write.at))
+             .bind(":id", questionId)
+             .run()) {
+        return failure(closeQuestion.code());
     }
-    bool ok = connection.execute("BEGIN IMMEDIATE") && (current != 0 || writeQuestion());
-    if (ok) {
-        ok = closeQuestion.bind(":outcome", outcome)
-                 .bind(":at", RecordTime::timestamp(at))
-                 .bind(":id", current)
-                 .run() &&
-             connection.execute("COMMIT");
-    }
-    if (!ok) {
-        noteFailure();
-        connection.rollback();
-    }
-    // Either way the question is over: later steps belong to the next one.
-    current = 0;
-    pending.reset();
-    return ok;
+    return Result::Written;
 }

@@ -4,54 +4,82 @@
 #include "worksheet/StepReport.hpp"
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 class RecordConnection;
 
-/// Everything the record writes: questions, their steps and how they ended. A question row that
-/// could not be written when it started is kept and written again with the question's next
-/// write, so a moment of a locked file loses nothing.
+/// A question as the record keeps it until its row is in the file: what was asked, when, and
+/// the row's id once written (0 before).
+struct QuestionRow {
+    WorkStarted work;
+    std::string startedAt;
+    long long id = 0;
+};
+
+/// One write waiting in the record's queue: a question started, a step checked or a question
+/// ended. `question` is the question's number in this run (see ProgressRecord::startQuestion).
+struct QueuedWrite {
+    enum class Kind { Start, Step, End };
+    Kind kind = Kind::Start;
+    int question = 0;
+    std::chrono::system_clock::time_point at;
+    /// For a step: the step, its mistake's name (empty when none) and its seconds.
+    StepChecked step;
+    std::string mistake;
+    double seconds = 0;
+    /// For an end: "finished", "restarted" or "abandoned".
+    std::string outcome;
+};
+
+/// Everything the record writes: questions, their steps and how they ended, each inside a
+/// transaction the caller begins and commits, so several queued writes go in at once.
 class RecordWrites {
 public:
-    using Clock = std::chrono::system_clock;
+    /// How a write went.
+    enum class Result {
+        Written,
+        /// Another program holds the file's write lock.
+        Busy,
+        /// No room on the disk (or the file reached its size cap).
+        Full,
+        /// The file is damaged.
+        Damaged,
+        /// The question row a write refers to is no longer in the file.
+        QuestionGone,
+        /// Anything else.
+        Failed,
+    };
 
-    /// Prepares the writes on the open connection; a write failing because the file is
-    /// damaged sets `damaged`.
-    RecordWrites(RecordConnection& open, bool& damaged);
+    /// Prepares the writes on the open connection.
+    explicit RecordWrites(RecordConnection& open);
     RecordWrites(const RecordWrites&) = delete;
     RecordWrites& operator=(const RecordWrites&) = delete;
 
     /// True when every write could be prepared.
     bool prepared() const;
 
-    /// Writes the question row and makes it the current question; its id, or 0 when nothing
-    /// was written (it is then tried again with the question's next write).
-    long long startQuestion(const WorkStarted& work, Clock::time_point at);
-    /// Writes a step of the current question and, when wrong, counts it in the question's
-    /// mistakes; the step's id, or 0 when nothing was written.
-    long long addStep(const StepChecked& step, const std::string& mistake, double seconds,
-                      Clock::time_point at);
-    /// Closes the current question with its outcome; false when nothing was written.
-    bool endQuestion(const std::string& outcome, Clock::time_point at);
-    /// The id of the current question (0 when none or not yet written).
-    long long currentQuestion() const { return current; }
+    /// Begins a write transaction, taking the file's write lock.
+    Result begin();
+    /// Writes the question row and sets its id.
+    Result question(QuestionRow& row);
+    /// True when the row's id still names that question in the file (its start and numbers).
+    bool stillThere(const QuestionRow& row);
+    /// Writes a step of the question with that id and, when wrong, counts it in its mistakes.
+    Result step(long long questionId, const QueuedWrite& write);
+    /// Closes the question with that id with the write's outcome.
+    Result end(long long questionId, const QueuedWrite& write);
+    /// Commits what was written since begin().
+    Result commit();
+    /// Rolls back an open transaction (nothing happens without one).
+    void rollback();
 
 private:
-    struct PendingQuestion {
-        WorkStarted work;
-        std::string startedAt;
-    };
-
-    bool writeQuestion();
-    void noteFailure();
+    Result failure(int code) const;
 
     RecordConnection& connection;
-    bool& damageSeen;
     Statement insertQuestion;
     Statement insertStep;
     Statement countMistake;
     Statement closeQuestion;
-    long long current = 0;
-    std::optional<PendingQuestion> pending;
+    Statement findQuestion;
 };

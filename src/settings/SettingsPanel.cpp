@@ -90,7 +90,7 @@ void SettingsPanel::applyLook(int index) {
     Button& button = buttons[static_cast<std::size_t>(index)];
     button.setSheetOrigin(0, top);
     button.setState(Button::Normal);
-    settings->save();
+    save();
 }
 
 void SettingsPanel::updateHover(sf::Vector2f mouse) {
@@ -120,7 +120,7 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
     // Any release on the list (opening, closing or choosing) stores its choice and saves.
     if (difficultyList.toggleAt(mouse)) {
         settings->difficulty = static_cast<Difficulty>(difficultyList.selected);
-        settings->save();
+        save();
         return false;
     }
     if (!releaseOnHovered(buttons, hoveredIndex, mouse, static_cast<int>(toggleWidth),
@@ -170,4 +170,15 @@ void SettingsPanel::draw() {
         context->drawLabel(button.getLabel());
     }
     difficultyList.draw(*context);
+}
+
+void SettingsPanel::save() {
+    saveFailed = !settings->save();
+}
+
+bool SettingsPanel::saveIfUnsaved() {
+    if (saveFailed) {
+        save();
+    }
+    return !saveFailed;
 }

@@ -43,4 +43,15 @@ public:
     bool covers(sf::Vector2f mouse) const;
     /// Draws the background, the toggles with their captions and the list on top.
     void draw();
+    /// Saves the settings again when the last save failed (e.g. the disk was full); true when
+    /// they are saved.
+    bool saveIfUnsaved();
+    /// Whether a change could not be saved yet.
+    bool unsaved() const { return saveFailed; }
+
+private:
+    /// Saves the settings, remembering a failure so the save is tried again later.
+    void save();
+
+    bool saveFailed = false;
 };

@@ -1,7 +1,9 @@
 // Cost of the progress record on this machine: one recorded step (the goal is at most 2 ms); a
 // Return on the worksheet with and without the tutor listening (the record keeper, the score
-// card read again, the hint card; the goal is at most 2 ms more); opening a record of 100,000
-// steps and reading today's figures, as the program does at start-up (the goal is at most
+// card read again, the hint card; the goal is at most 2 ms more); the longest Return while
+// another program holds the record's write lock (the goal is at most 50 ms); closing while the
+// full check still runs (at most 100 ms); opening a record of
+// 100,000 steps and reading today's figures, as the program does at start-up (the goal is at most
 // 50 ms); and opening the progress view on that record (the goal is at most 200 ms). Each run
 // builds its records in a temporary folder. The worksheet needs an X display:
 //   xvfb-run -a build/tests/bench/pommavel_record_bench
@@ -21,6 +23,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -90,6 +94,53 @@ void returnOnAWrongStep(benchmark::State& state, bool tutorListening) {
         benchmark::DoNotOptimize(sheet.mode);
     }
 }
+
+/// Returns on the worksheet (tutor and score card listening) while another program holds the
+/// record's write lock the whole time: every write waits in the record's queue. The counter
+/// "longest_ms" is the longest a single Return took on this (the window's) thread.
+void BM_ReturnDuringAHeldLock(benchmark::State& state) {
+    const testsupport::RuntimeTree tree;
+    if (fonts.empty()) {
+        fonts.emplace_back();
+        fonts[0].loadFromFile(std::string(POMMAVEL_SOURCE_DIR) + "/resources/fonts/arial.ttf");
+    }
+    RenderContext context(nullptr);
+    Settings settings;
+    Calculation sheet(&context, &settings);
+    ProgressRecord record;
+    record.waitForCheck();
+    sqlite3* other = nullptr;
+    sqlite3_open("resources/progress.db", &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    ScoreCard scoreCard;
+    HintCard hintCard(&settings);
+    RecordKeeper keeper(record, [&] { scoreCard.show(record.today()); });
+    StepFanOut listeners;
+    listeners.add(&hintCard);
+    listeners.add(&keeper);
+    sheet.listener = &listeners;
+    sheet.firstNumber = 4321;
+    sheet.secondNumber = 987;
+    sheet.buildWorksheet();
+    sheet.restart();
+    sheet.returnPressed();
+    std::chrono::steady_clock::duration longest{};
+    for (auto _ : state) {
+        const auto before = std::chrono::steady_clock::now();
+        sheet.entryBox.selectUnitsCell();
+        sheet.entryBox.typeDigit(static_cast<unsigned>(sheet.expectedProduct() + 1) % 10);
+        sheet.entryBox.typeDigit(9);
+        sheet.returnPressed();
+        benchmark::DoNotOptimize(sheet.mode);
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    }
+    state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+    state.counters["queued"] = static_cast<double>(record.queued());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    record.flush(std::chrono::seconds(30));
+}
+BENCHMARK(BM_ReturnDuringAHeldLock)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
 
 void BM_ReturnWithoutTheTutor(benchmark::State& state) {
     returnOnAWrongStep(state, false);
@@ -184,6 +235,19 @@ void BM_OpenLongRecordAndReadToday(benchmark::State& state) {
     state.counters["finished_today"] = finished;
 }
 BENCHMARK(BM_OpenLongRecordAndReadToday)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Closing the program right after start on the long record: the full check still runs and is
+/// stopped (the goal is at most 100 ms for the whole close).
+void BM_CloseLongRecordWhileChecking(benchmark::State& state) {
+    longRecord();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto record = std::make_unique<ProgressRecord>();
+        state.ResumeTiming();
+        record.reset();
+    }
+}
+BENCHMARK(BM_CloseLongRecordWhileChecking)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LongRecordFigures(benchmark::State& state) {
     longRecord();

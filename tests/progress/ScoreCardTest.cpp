@@ -74,6 +74,20 @@ TEST_F(ScoreCardTest, DrawsOnlyInsideItsPlaceWhateverItShows) {
         {"a full day", today(std::vector<bool>(137, true), 9999, 9876, 137), false, 1},
         {"growing", today({true, true}), false, 0.2f},
         {"not saved", TodayFigures(), true, 1},
+        {"disk full",
+         [] {
+             TodayFigures t = today({true, false});
+             t.saving = Saving::DiskFull;
+             return t;
+         }(),
+         false, 1},
+        {"record busy",
+         [] {
+             TodayFigures t = today({true});
+             t.saving = Saving::Waiting;
+             return t;
+         }(),
+         false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +231,28 @@ TEST_F(ScoreCardTest, WithoutARecordItSaysSoInOneLine) {
 
     card.show(today({true, true}));
     EXPECT_FALSE(card.unavailable());
+}
+
+// While the record's writes wait, the last line says why instead of the clean run, and says
+// nothing once they are saved again.
+TEST_F(ScoreCardTest, WaitingWritesAreToldInTheLastLine) {
+    const sf::IntRect lastLine(755, 293, 250, 24);
+    card.show(today({true, true}));
+    drawn("-saved");
+    const unsigned cleanRunInk = screen.count(lastLine, kInk, 60);
+    const unsigned starsInk = screen.count(sf::IntRect(755, 265, 250, 26), kGold, 40);
+    for (const Saving saving : {Saving::DiskFull, Saving::Waiting}) {
+        TodayFigures waiting = today({true, true});
+        waiting.saving = saving;
+        card.show(waiting);
+        drawn(saving == Saving::DiskFull ? "-full" : "-busy");
+        // A longer line than "Clean run: 2", the figures above it as they were.
+        EXPECT_GT(screen.count(lastLine, kInk, 60), cleanRunInk * 2);
+        EXPECT_EQ(screen.count(sf::IntRect(755, 265, 250, 26), kGold, 40), starsInk);
+    }
+    card.show(today({true, true}));
+    drawn("-again");
+    EXPECT_EQ(screen.count(lastLine, kInk, 60), cleanRunInk);
 }
 
 TEST(ScoreCardClicks, ContainsItsWholeAreaOnly) {

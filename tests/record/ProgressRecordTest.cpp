@@ -62,17 +62,17 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
 
 TEST(ProgressRecordTest, ReopeningKeepsTheRowsAndTheLayout) {
     RuntimeTree tree;
-    long long first = 0;
     {
         ProgressRecord record;
-        first = record.startQuestion(work(12, 34));
-        ASSERT_GT(first, 0);
+        ASSERT_GT(record.startQuestion(work(12, 34)), 0);
     }
     ProgressRecord again;
     ASSERT_TRUE(again.available());
-    EXPECT_EQ(again.startQuestion(work(5, 6)), first + 1);
+    EXPECT_GT(again.startQuestion(work(5, 6)), 0);
+    ASSERT_TRUE(allWritten(again));
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions"), "2");
+    EXPECT_EQ(raw.rows("SELECT id, first FROM questions ORDER BY id"),
+              (std::vector<std::string>{"1|12", "2|5"}));
 }
 
 TEST(ProgressRecordTest, RowsAreWrittenAsDocumented) {
@@ -115,21 +115,24 @@ TEST(ProgressRecordTest, RowsAreWrittenAsDocumented) {
     zero.unitsTyped = 1;
     zero.correct = false;
     EXPECT_GT(record.addStep(zero, "", 0.5, localAt(0, 9, 4)), 0);
+    ASSERT_TRUE(allWritten(record));
     RawFile raw(tree.file(kFile));
     EXPECT_EQ(raw.value("SELECT outcome IS NULL AND finished_at IS NULL FROM questions"), "1");
     EXPECT_TRUE(record.endQuestion("finished", localAt(0, 9, 5, 30)));
     EXPECT_EQ(record.currentQuestion(), 0);
+    ASSERT_TRUE(allWritten(record));
 
+    // The file's only question; its id is the one every step refers to.
+    const std::string id = raw.value("SELECT id FROM questions");
     const std::string started = ProgressRecord::timestamp(localAt(0, 9, 0));
     const std::string finished = ProgressRecord::timestamp(localAt(0, 9, 5, 30));
     EXPECT_EQ(raw.rows("SELECT * FROM questions"),
-              std::vector<std::string>{std::to_string(q) + "|" + started + "|" + finished +
+              std::vector<std::string>{id + "|" + started + "|" + finished +
                                        "|123|45|INTERMEDIATE|LTOR|1|0|1|0|1|5535|2|finished"});
     const std::string at1 = ProgressRecord::timestamp(localAt(0, 9, 1));
     const std::string at2 = ProgressRecord::timestamp(localAt(0, 9, 2));
     const std::string at3 = ProgressRecord::timestamp(localAt(0, 9, 3));
     const std::string at4 = ProgressRecord::timestamp(localAt(0, 9, 4));
-    const std::string id = std::to_string(q);
     EXPECT_EQ(raw.rows("SELECT question_id, at, phase, grid_row, grid_column, upper_digit,"
                        " lower_digit, carry_in, expected, typed, units_typed, carry_typed,"
                        " correct, mistake, seconds FROM steps ORDER BY id"),
@@ -162,14 +165,14 @@ TEST(ProgressRecordTest, EachOutcomeClosesTheQuestion) {
         SCOPED_TRACE(c.outcome);
         RuntimeTree tree;
         ProgressRecord record;
-        const long long q = record.startQuestion(work(7, 8));
+        ASSERT_GT(record.startQuestion(work(7, 8)), 0);
         EXPECT_TRUE(record.endQuestion(c.outcome));
         // The question is over: a second end and a late step change nothing.
         EXPECT_FALSE(record.endQuestion("abandoned"));
         EXPECT_EQ(record.addStep(Step::multiply(7, 8).at(4, 5).answered(false), "table", 1.0), 0);
+        ASSERT_TRUE(allWritten(record));
         RawFile raw(tree.file(kFile));
-        EXPECT_EQ(raw.rows("SELECT outcome, finished_at IS NOT NULL FROM questions WHERE id = " +
-                           std::to_string(q)),
+        EXPECT_EQ(raw.rows("SELECT outcome, finished_at IS NOT NULL FROM questions"),
                   std::vector<std::string>{c.row});
         EXPECT_EQ(
             raw.value("SELECT (SELECT COUNT(*) FROM steps) || '|' || mistakes FROM questions"),
@@ -185,6 +188,7 @@ TEST(ProgressRecordTest, NothingIsWrittenWithoutAQuestionOrForAnUnknownOutcome) 
     record.startQuestion(work(2, 3));
     EXPECT_FALSE(record.endQuestion("done"));
     EXPECT_NE(record.currentQuestion(), 0);
+    ASSERT_TRUE(allWritten(record));
     RawFile raw(tree.file(kFile));
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM steps"), "0");
     EXPECT_EQ(raw.value("SELECT outcome IS NULL FROM questions"), "1");
@@ -392,6 +396,7 @@ TEST(ProgressRecordTest, TheProgramsOwnRowsMakeTheFigures) {
     EXPECT_EQ(today.cleanRun, 0);
     EXPECT_EQ(today.firstTries, 3);
     EXPECT_EQ(today.rightFirstTime, 2);
+    ASSERT_TRUE(allWritten(record));
     const ProgressFigures f = record.figures(localAt(0, 12, 0));
     EXPECT_EQ(f.facts[2][1].tries, 2);
     EXPECT_EQ(f.facts[2][1].wrong, 1);
@@ -413,6 +418,7 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
                        localAt(0, 9, 1 + i));
         ats.push_back(ProgressRecord::timestamp(localAt(0, 9, 1 + i)));
     }
+    ASSERT_TRUE(allWritten(record));
     fs::create_directory(tree.file("out"));
     std::string questionsPath;
     std::string stepsPath;

@@ -61,6 +61,12 @@ private:
     sqlite3* db = nullptr;
 };
 
+/// Waits until every write the record queued is in its file (the record writes on a thread of
+/// its own); true when they all went in.
+inline bool allWritten(ProgressRecord& record) {
+    return record.flush(std::chrono::seconds(20));
+}
+
 /// A whole file's bytes ("" when missing).
 inline std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -42,6 +42,7 @@ TEST_F(KeptWork, AWorkedQuestionLeavesOneQuestionRowAndAStepRowPerReturn) {
     calc->returnPressed();
     ASSERT_EQ(calc->mode, Calculation::Finished);
 
+    ASSERT_TRUE(recordtest::allWritten(record));
     recordtest::RawFile file("resources/progress.db");
     EXPECT_EQ(file.rows("SELECT first, second, source, product, mistakes, outcome, "
                         "finished_at IS NOT NULL FROM questions"),
@@ -61,6 +62,7 @@ TEST_F(KeptWork, LeftWorkIsClosedWithItsOutcome) {
     calc->restart();
     start(23, 45);
     calc->newQuestion();
+    ASSERT_TRUE(recordtest::allWritten(record));
     recordtest::RawFile file("resources/progress.db");
     EXPECT_EQ(file.rows("SELECT outcome, finished_at IS NULL FROM questions ORDER BY id"),
               (std::vector<std::string>{"restarted|1", "abandoned|1"}));

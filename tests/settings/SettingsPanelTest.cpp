@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -339,3 +340,19 @@ TEST_F(SettingsPanelTest, HintsRowIsDrawnOnTheBackgroundAndShowsItsValue) {
 }
 
 } // namespace
+
+// A change that cannot be saved (no room, no folder) is kept and saved by a later try.
+TEST_F(SettingsPanelTest, AChangeThatCouldNotBeSavedIsSavedLater) {
+    buildVisible();
+    ASSERT_TRUE(panel->saveIfUnsaved());
+    settings.path = tree.file("gone/settings.txt");
+    click(onToggle[0]);
+    EXPECT_TRUE(panel->unsaved());
+    EXPECT_FALSE(panel->saveIfUnsaved());
+    ASSERT_TRUE(std::filesystem::create_directory(tree.file("gone")));
+    EXPECT_TRUE(panel->saveIfUnsaved());
+    EXPECT_FALSE(panel->unsaved());
+    Settings saved(settings.path);
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.autosetup, settings.autosetup);
+}

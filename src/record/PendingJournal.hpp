@@ -1,0 +1,35 @@
+#pragma once
+
+#include "record/RecordWrites.hpp"
+
+#include <deque>
+#include <map>
+#include <string>
+
+/// The small file beside the record ("<record>.journal-pending") that keeps writes the program
+/// could not put into the record before it closed (e.g. another program held the file's lock),
+/// so the next start writes them in. It is plain text, one write a line, replaced whole:
+///
+///     pommavel pending writes 1
+///     Q <number> <first> <second> <product> <typed 0|1> <level> <direction> <autozeroes>
+///       <highlight> <crosscarry> <inputhint> <hints> <started_at> <row id, 0 when unwritten>
+///     S <number> <at> <phase 0-2> <grid_row> <grid_column> <upper> <lower> <carry_in>
+///       <expected> <units> <carry_typed> <correct 0|1> <seconds> <mistake>
+///     E <number> <at> <outcome>
+///
+/// (each record on one line). A "Q" line describes a question the later lines refer to by its
+/// number; <at> is milliseconds since 1970 UTC; the mistake is the rest of its line with "\\",
+/// "\n" and "\r" written as two characters. Lines that cannot be read are skipped.
+class PendingJournal {
+public:
+    /// The journal's path beside the record at `recordPath`.
+    static std::string pathFor(const std::string& recordPath);
+    /// Replaces the journal with `writes` and the questions they refer to (through the
+    /// platform's file replacement); false when it could not be written.
+    static bool save(const std::string& path, const std::deque<QueuedWrite>& writes,
+                     const std::map<int, QuestionRow>& questions);
+    /// Reads the journal's writes and questions; false (nothing added) when the file is missing
+    /// or not a journal.
+    static bool load(const std::string& path, std::deque<QueuedWrite>& writes,
+                     std::map<int, QuestionRow>& questions);
+};
