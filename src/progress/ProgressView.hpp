@@ -7,6 +7,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <string>
+#include <vector>
 
 /// The full-window view of what was practised: the last 14 days, the times-table grid, the
 /// kinds of mistake and the totals, with an Export and a Close button.
@@ -55,6 +56,17 @@ public:
     const charts::DotChart& dayDots() const { return shares; }
     const charts::GridChart& factGrid() const { return grid; }
     const charts::RowChart& mistakeRows() const { return kinds; }
+    /// The lines of questions finished per source, as shown under the all-time totals for
+    /// the figures opened, and the size of their text: the largest that lets every source
+    /// with questions fit above the window's bottom.
+    struct SourceLines {
+        std::vector<std::string> lines;
+        unsigned size = 0;
+        /// The top of the first line, and from one line's top to the next.
+        float top = 0;
+        float pitch = 0;
+    };
+    SourceLines sourceLines() const;
     /// The export message shown, if any.
     const std::string& exportMessage() const { return message; }
 

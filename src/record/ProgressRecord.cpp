@@ -3,9 +3,14 @@
 #include "platform/WriteAccess.hpp"
 #include "record/CsvExport.hpp"
 #include "record/ProgressFiguresQuery.hpp"
+#include "record/RecordSalvage.hpp"
 #include "record/RecordTime.hpp"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -32,12 +37,67 @@ ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)), connec
         state = Status::FolderNotWritable;
         return;
     }
-    Opened outcome = openFile();
-    // A file that is plainly damaged is moved aside at once and a fresh one started.
-    if (outcome == Opened::Damaged) {
-        outcome = moveAside() ? openFile() : Opened::Failed;
+    finishOpening(openOrStartAfresh());
+}
+
+ProgressRecord::Opened ProgressRecord::openOrStartAfresh() {
+    const Opened outcome = openFile();
+    switch (outcome) {
+    case Opened::Damaged:
+        // A file that is plainly damaged is moved aside at once and a fresh one started.
+        salvage();
+        return connection.isOpen() ? Opened::Ok : Opened::Failed;
+    case Opened::Foreign:
+    case Opened::ForeignLog: {
+        // Another program's file, or the record with another file's log: all of it is moved
+        // aside untouched; the record's own rows are read from the file alone.
+        if (!moveAside("foreign")) {
+            return Opened::Failed;
+        }
+        const Opened fresh = openFile();
+        told = RecordNotice{};
+        told.kind = outcome == Opened::Foreign ? RecordNotice::Kind::Foreign
+                                               : RecordNotice::Kind::ForeignLog;
+        told.asideName = fs::path(asidePath).filename().string();
+        if (fresh == Opened::Ok && outcome == Opened::ForeignLog) {
+            const RecordSalvage::Counts counts =
+                RecordSalvage::copyAll(asidePath, false, connection.handle());
+            told.kept = counts.questionsKept;
+            told.total = counts.questionsTotal;
+        }
+        return fresh;
     }
-    finishOpening(outcome);
+    default:
+        return outcome;
+    }
+}
+
+void ProgressRecord::salvage() {
+    if (!moveAside()) {
+        close();
+        return;
+    }
+    if (openFile() != Opened::Ok) {
+        close();
+        return;
+    }
+    std::error_code error;
+    const bool withLog = fs::file_size(asidePath + "-wal", error) > 0 && !error;
+    const RecordSalvage::Counts counts =
+        RecordSalvage::copyAll(asidePath, withLog, connection.handle());
+    told = RecordNotice{};
+    told.kind = RecordNotice::Kind::Salvaged;
+    told.kept = counts.questionsKept;
+    told.total = counts.questionsTotal;
+    told.asideName = fs::path(asidePath).filename().string();
+    // The questions copied kept their ids; those lost are no longer this run's to carry.
+    std::vector<long long> kept;
+    for (const long long id : runQuestions) {
+        if (RecordSalvage::holdsQuestion(connection.handle(), id)) {
+            kept.push_back(id);
+        }
+    }
+    runQuestions = kept;
 }
 
 ProgressRecord::~ProgressRecord() {
@@ -76,9 +136,54 @@ void ProgressRecord::close() {
     checkpointing = false;
 }
 
-bool ProgressRecord::moveAside() {
+bool ProgressRecord::moveAside(const char* why) {
     close();
-    return connection.moveAside(asidePath);
+    return connection.moveAside(asidePath, why);
+}
+
+void ProgressRecord::recreate() {
+    // This run's questions are still readable through the handle on the old file, which the
+    // system keeps while it is open.
+    const long long current = writes ? writes->currentQuestion() : 0;
+    writes.reset();
+    check.reset();
+    sqlite3* old = connection.release();
+    checkpointing = false;
+    const Opened outcome = openOrStartAfresh();
+    const RecordNotice afterOpening = told;
+    std::map<long long, long long> copied;
+    if (outcome == Opened::Ok) {
+        copied = RecordSalvage::copyQuestions(old, connection.handle(), runQuestions);
+    }
+    sqlite3_close_v2(old);
+    finishOpening(outcome);
+    std::vector<long long> carried;
+    for (const long long id : runQuestions) {
+        const auto found = copied.find(id);
+        if (found != copied.end()) {
+            carried.push_back(found->second);
+        }
+    }
+    told = afterOpening;
+    if (told.kind == RecordNotice::Kind::None) {
+        told.kind = RecordNotice::Kind::Recreated;
+    }
+    if (told.kind == RecordNotice::Kind::Recreated) {
+        told.kept = static_cast<int>(carried.size());
+        told.total = static_cast<int>(runQuestions.size());
+    }
+    runQuestions = carried;
+    const auto now = copied.find(current);
+    if (writes && now != copied.end()) {
+        writes->continueQuestion(now->second);
+    }
+}
+
+void ProgressRecord::noteQuestion() {
+    const long long id = writes ? writes->currentQuestion() : 0;
+    if (id != 0 && (runQuestions.empty() || runQuestions.back() != id)) {
+        runQuestions.push_back(id);
+    }
 }
 
 bool ProgressRecord::settle() {
@@ -87,14 +192,33 @@ bool ProgressRecord::settle() {
         connection.allowCheckpoints();
         checkpointing = true;
     }
+    // A file deleted or replaced under the program is started again with this run's rows.
+    if (connection.isOpen() && !connection.stillAtPath()) {
+        recreate();
+        return connection.isOpen();
+    }
     const bool checkedDamaged = found == IntegrityCheck::Result::Damaged;
     if (!connection.isOpen() || (!damageSeen && !checkedDamaged)) {
         return connection.isOpen();
     }
     check.reset();
     damageSeen = false;
-    close();
-    finishOpening(moveAside() ? openFile() : Opened::Failed);
+    // Damage only in the indexes is mended in place; anything else moves the file aside.
+    if (RecordSchema::mendIndexes(connection)) {
+        connection.allowCheckpoints();
+        checkpointing = true;
+        told = RecordNotice{};
+        told.kind = RecordNotice::Kind::Mended;
+        return true;
+    }
+    const long long current = writes ? writes->currentQuestion() : 0;
+    salvage();
+    finishOpening(connection.isOpen() ? Opened::Ok : Opened::Failed);
+    // The question under way goes on when its row could be read from the old file.
+    if (writes && current != 0 &&
+        std::find(runQuestions.begin(), runQuestions.end(), current) != runQuestions.end()) {
+        writes->continueQuestion(current);
+    }
     return connection.isOpen();
 }
 
@@ -111,7 +235,9 @@ long long ProgressRecord::startQuestion(const WorkStarted& work, Clock::time_poi
     if (!settle()) {
         return 0;
     }
-    return writes->startQuestion(work, at);
+    const long long id = writes->startQuestion(work, at);
+    noteQuestion();
+    return id;
 }
 
 long long ProgressRecord::addStep(const StepChecked& step, const std::string& mistake,
@@ -124,7 +250,9 @@ long long ProgressRecord::addStep(const StepChecked& step, const std::string& mi
     if (!settle()) {
         return 0;
     }
-    return writes->addStep(step, mistake, seconds, at);
+    const long long id = writes->addStep(step, mistake, seconds, at);
+    noteQuestion();
+    return id;
 }
 
 bool ProgressRecord::endQuestion(const std::string& outcome) {

@@ -36,6 +36,9 @@ public:
     bool endQuestion(const std::string& outcome, Clock::time_point at);
     /// The id of the current question (0 when none or not yet written).
     long long currentQuestion() const { return current; }
+    /// Makes the question with this id, already written, the current one (after the record
+    /// was started again in another file).
+    void continueQuestion(long long id) { current = id; }
 
 private:
     struct PendingQuestion {
