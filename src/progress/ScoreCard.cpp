@@ -74,6 +74,7 @@ std::vector<std::string> noticeWords(const RecordNotice& notice) {
         return noticeFitting({"Your old record was damaged: {0} of {1} questions were saved. "
                               "The old file is kept as {2}.",
                               "Record damaged: {0} of {1} questions saved. Old file: {2}",
+                              "Record damaged: {0} of {1} saved. Old file: {2}",
                               "Record damaged: {0} of {1} questions saved. Old file kept."},
                              {kept, total, aside});
     case RecordNotice::Kind::Foreign:
@@ -86,6 +87,7 @@ std::vector<std::string> noticeWords(const RecordNotice& notice) {
         return noticeFitting({"A log from another file was beside your record: {0} of {1} "
                               "questions were kept. Both are kept as {2}.",
                               "A stray log was found: {0} of {1} questions kept. Old files: {2}",
+                              "Stray log: {0} of {1} questions kept. Old files: {2}",
                               "A stray log was found: {0} of {1} questions kept."},
                              {kept, total, aside});
     case RecordNotice::Kind::Mended:
@@ -311,16 +313,16 @@ void ScoreCard::drawLines(RenderContext& context) {
     context.drawLabel(
         Label(wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)}),
               palette::signBlue, kInnerLeft, 209, kTitleSize));
+    if (!notice.empty()) {
+        drawNotice(context);
+        return;
+    }
     context.drawLabel(
         Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
                       {wording::number(today.rightFirstTime), wording::number(today.firstTries)},
                       kTextSize),
               palette::ink, kInnerLeft, 238, kTextSize));
 
-    if (!notice.empty()) {
-        drawNotice(context);
-        return;
-    }
     if (!starsMade) {
         makeStars();
     }
@@ -347,7 +349,7 @@ void ScoreCard::drawLines(RenderContext& context) {
 }
 
 void ScoreCard::drawNotice(RenderContext& context) {
-    float y = 264;
+    float y = 240;
     for (const std::string& line : notice) {
         context.drawLabel(Label(line, palette::signBlue, kInnerLeft, y, noticeTextSize));
         y += static_cast<float>(noticeTextSize) + 4;

@@ -37,13 +37,14 @@ public:
     /// Says in one line that progress is not being saved (a run without a record).
     void showUnavailable();
     /// Says in a few short lines what happened to the record's file (e.g. damaged, and how
-    /// much was saved, and where the old file is), in place of the stars and the clean run,
+    /// much was saved, and where the old file is), under today's count in place of the other
+    /// lines,
     /// until the next question is finished. The same notice given again is not shown again.
     void showNotice(const RecordNotice& notice);
     /// The notice's lines as drawn (none when no notice shows).
     const std::vector<std::string>& noticeLines() const { return notice; }
     /// The most lines a notice takes, and their text size.
-    static constexpr int noticeLineCount = 3;
+    static constexpr int noticeLineCount = 4;
     static constexpr unsigned noticeTextSize = 16;
     /// Once per frame; `dt` in seconds. Only the new star's growth moves.
     void update(float dt);

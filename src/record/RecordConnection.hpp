@@ -54,10 +54,10 @@ public:
     /// called once the file has been found sound.
     void allowCheckpoints();
     /// Closes the file and renames it, with its write-ahead log and shared-memory files, to
-    /// "<path>.<why>-<UTC time>" beside it (`why` is "damaged" or "foreign"), never overwriting another such file; the new
-    /// name goes to `asidePath`. When another program has moved it aside already and started a
-    /// fresh file, that fresh file stays and true is returned with `asidePath` unchanged. False
-    /// when the file could not be moved.
+    /// "<path>.<why>-<UTC time>" beside it (`why` is "damaged" or "foreign"), never overwriting
+    /// another such file; the new name goes to `asidePath`. When another program has moved it aside
+    /// already and started a fresh file, that fresh file stays and true is returned with
+    /// `asidePath` unchanged. False when the file could not be moved.
     bool moveAside(std::string& asidePath, const char* why = "damaged");
     /// Caps the file at its present size plus `extraPages` pages; a negative value lifts it.
     void limitSize(long long extraPages);

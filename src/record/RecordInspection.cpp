@@ -165,8 +165,7 @@ RecordInspection::Verdict RecordInspection::inspect(const std::string& path) {
         // The file as SQLite would see it with its log, read without copying the log in.
         const View withLog = look(uriOf(path, "mode=ro"));
         if (withLog.readable && ours(withLog)) {
-            return withLog.version > RecordSchema::kFormatVersion ? Verdict::Newer
-                                                                  : Verdict::Ours;
+            return withLog.version > RecordSchema::kFormatVersion ? Verdict::Newer : Verdict::Ours;
         }
         if (!withLog.readable && !withLog.damaged) {
             return Verdict::Unknown;
@@ -175,7 +174,7 @@ RecordInspection::Verdict RecordInspection::inspect(const std::string& path) {
     if (!alone.readable) {
         return alone.damaged ? Verdict::Damaged : Verdict::Unknown;
     }
-    // The log turns the file into something else: when the file alone is the record (or
-    // holds nothing yet), the log is another file's.
-    return ours(alone) || !alone.anyTables ? Verdict::ForeignLog : Verdict::Foreign;
+    // The log turns the file into something else: when the file alone is the record, the log
+    // is another file's; a file with nothing of its own is the log's database.
+    return ours(alone) && alone.anyTables ? Verdict::ForeignLog : Verdict::Foreign;
 }

@@ -98,6 +98,8 @@ private:
     int questionColumn = -1;
 };
 
+constexpr int kMissesBeforeStriding = 4096;
+
 int columnNamed(sqlite3_stmt* stmt, const char* name) {
     for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
         const char* raw = sqlite3_column_name(stmt, c);
@@ -109,11 +111,10 @@ int columnNamed(sqlite3_stmt* stmt, const char* name) {
 }
 
 /// Reads every row of `table` it can, in the order of their ids, handing each to `each`. Where
-/// a page cannot be read, the reading starts again past it: one id further at first, then in
-/// ever longer strides, so a damaged branch of the table is stepped over quickly. The highest
-/// id the table holds, as far as can be told.
-template <typename Each>
-long long readRowByRow(sqlite3* from, const char* table, Each each) {
+/// a page cannot be read, the reading starts again past it: one id further at a time at first,
+/// then in ever longer strides, so a damaged branch of the table is stepped over quickly. The
+/// highest id the table holds, as far as can be told.
+template <typename Each> long long readRowByRow(sqlite3* from, const char* table, Each each) {
     long long highest = 0;
     int failure = 0;
     const std::string maxSql = std::string("SELECT MAX(id) FROM ") + table;
@@ -150,7 +151,8 @@ long long readRowByRow(sqlite3* from, const char* table, Each each) {
         if (result == SQLITE_DONE) {
             break;
         }
-        if (++misses > 64 && stride < limit / 2) {
+        // A page holds a few hundred rows at most: a longer run of misses is a damaged branch.
+        if (++misses > kMissesBeforeStriding && stride < limit / 2) {
             stride *= 2;
         }
         next += stride;
@@ -164,8 +166,7 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
                                              sqlite3* into) {
     Counts counts;
     sqlite3* from = nullptr;
-    const std::string uri =
-        RecordInspection::uriOf(oldPath, withLog ? "mode=ro" : "immutable=1");
+    const std::string uri = RecordInspection::uriOf(oldPath, withLog ? "mode=ro" : "immutable=1");
     if (into == nullptr ||
         sqlite3_open_v2(uri.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
             SQLITE_OK) {

@@ -122,8 +122,7 @@ bool RecordSchema::mendIndexes(RecordConnection& connection) {
     }
     // A damaged entry inside an index page is mended by building the indexes again.
     if (connection.execute("BEGIN IMMEDIATE")) {
-        if (connection.execute("REINDEX") && quickCheckPasses(db) &&
-            connection.execute("COMMIT")) {
+        if (connection.execute("REINDEX") && quickCheckPasses(db) && connection.execute("COMMIT")) {
             return true;
         }
         connection.rollback();
@@ -135,8 +134,8 @@ bool RecordSchema::mendIndexes(RecordConnection& connection) {
         ok = connection.execute("PRAGMA writable_schema=ON") &&
              connection.execute("DELETE FROM sqlite_schema WHERE type = 'index'"
                                 " AND tbl_name IN ('questions', 'steps') AND sql IS NOT NULL") &&
-             connection.execute("PRAGMA writable_schema=RESET") &&
-             connection.execute(kIndexes) && connection.execute("COMMIT");
+             connection.execute("PRAGMA writable_schema=RESET") && connection.execute(kIndexes) &&
+             connection.execute("COMMIT");
         if (!ok) {
             connection.rollback();
         }
