@@ -213,6 +213,7 @@ void Application::onViewKey(sf::Keyboard::Key key) {
 void Application::refreshScoreCard() {
     if (record.available()) {
         scoreCard.show(record.today());
+        scoreCard.showNotice(record.notice());
     } else {
         scoreCard.showUnavailable();
     }

@@ -389,18 +389,37 @@ void ProgressView::drawTotals(RenderContext& context) {
     context.drawLabel(Label(wording::fill(wording::tr("Time practised: {0}"),
                                           {wording::durationWords(figures.secondsPractised)}),
                             palette::ink, kRightColumn, y, kText));
-    y += 26;
-    std::vector<std::string> levels;
+    const SourceLines sources = sourceLines();
+    y = sources.top;
+    for (const std::string& line : sources.lines) {
+        context.drawLabel(Label(line, palette::ink, kRightColumn, y, sources.size));
+        y += sources.pitch;
+    }
+}
+
+ProgressView::SourceLines ProgressView::sourceLines() const {
+    std::vector<std::string> pieces;
     for (const auto& source : figures.finishedBySource) {
         if (source.second > 0) {
-            levels.push_back(
+            pieces.push_back(
                 wording::fill(wording::tr("{0}: {1}   "),
                               {levels::words(source.first), wording::number(source.second)}));
         }
     }
-    const std::vector<std::string> lines = wrapperOf(kRightEdge - kRightColumn).lines(levels);
-    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
-        context.drawLabel(Label(lines[i], palette::ink, kRightColumn, y, kText));
-        y += 26;
+    SourceLines result;
+    result.top = kTotalsTop + 34 + 26 * 2;
+    // The largest text that puts every source above the bottom edge; the smallest otherwise.
+    for (const unsigned size : {kText, 18u, 16u, 14u}) {
+        const TextWrapper wrapper(kRightEdge - kRightColumn, [size](const std::string& text) {
+            return charts::textWidth(text, size);
+        });
+        result.lines = wrapper.lines(pieces);
+        result.size = size;
+        result.pitch = static_cast<float>(size) + 6;
+        if (result.top + result.pitch * static_cast<float>(result.lines.size()) <=
+            layout::height - 4) {
+            break;
+        }
     }
+    return result;
 }

@@ -63,6 +63,17 @@ public:
     /// Where each month's name stands under the days: the first day shown and each first day
     /// of a month, by slot.
     const std::vector<std::pair<std::size_t, std::string>>& monthStarts() const { return months; }
+    /// The lines of questions finished per source, as shown under the all-time totals for
+    /// the figures opened, and the size of their text: the largest that lets every source
+    /// with questions fit above the window's bottom.
+    struct SourceLines {
+        std::vector<std::string> lines;
+        unsigned size = 0;
+        /// The top of the first line, and from one line's top to the next.
+        float top = 0;
+        float pitch = 0;
+    };
+    SourceLines sourceLines() const;
     /// The export message shown, if any.
     const std::string& exportMessage() const { return message; }
 

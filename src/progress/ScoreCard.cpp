@@ -53,6 +53,63 @@ std::string fitting(const char* longer, const char* shorter,
     return wording::fill(wording::tr(shorter), values);
 }
 
+// The first pattern, filled, that takes no more than the notice's lines; the last otherwise.
+std::vector<std::string> noticeFitting(std::initializer_list<const char*> patterns,
+                                       std::initializer_list<std::string> values) {
+    const TextWrapper inside(kInnerRight - kInnerLeft, [](const std::string& line) {
+        return charts::textWidth(line, ScoreCard::noticeTextSize);
+    });
+    std::vector<std::string> lines;
+    for (const char* pattern : patterns) {
+        lines = inside.lines(wording::fill(wording::tr(pattern), values));
+        if (lines.size() <= static_cast<std::size_t>(ScoreCard::noticeLineCount)) {
+            break;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> noticeWords(const RecordNotice& notice) {
+    const std::string kept = wording::number(notice.kept);
+    const std::string total = wording::number(notice.total);
+    const std::string& aside = notice.asideName;
+    switch (notice.kind) {
+    case RecordNotice::Kind::Salvaged:
+        return noticeFitting({"Your old record was damaged: {0} of {1} questions were saved. "
+                              "The old file is kept as {2}.",
+                              "Record damaged: {0} of {1} questions saved. Old file: {2}",
+                              "Record damaged: {0} of {1} saved. Old file: {2}",
+                              "Record damaged: {0} of {1} questions saved. Old file kept."},
+                             {kept, total, aside});
+    case RecordNotice::Kind::Foreign:
+        return noticeFitting({"Another program's file was where your record goes. "
+                              "It is kept as {2}.",
+                              "Another program's file was moved to {2}",
+                              "Another program's file was moved aside."},
+                             {kept, total, aside});
+    case RecordNotice::Kind::ForeignLog:
+        return noticeFitting({"A log from another file was beside your record: {0} of {1} "
+                              "questions were kept. Both are kept as {2}.",
+                              "A stray log was found: {0} of {1} questions kept. Old files: {2}",
+                              "Stray log: {0} of {1} questions kept. Old files: {2}",
+                              "A stray log was found: {0} of {1} questions kept."},
+                             {kept, total, aside});
+    case RecordNotice::Kind::Mended:
+        return noticeFitting({"Your record had a fault. It was mended; nothing was lost.",
+                              "Record mended; nothing was lost."},
+                             {});
+    case RecordNotice::Kind::Recreated:
+        return noticeFitting({"Your record was deleted while you practised: {0} of {1} "
+                              "questions of this session were written again.",
+                              "Record deleted: {0} of {1} questions of this session saved again.",
+                              "Record deleted; this session saved again."},
+                             {kept, total});
+    case RecordNotice::Kind::None:
+        break;
+    }
+    return {};
+}
+
 struct Point {
     float x;
     float y;
@@ -142,10 +199,24 @@ ScoreCard::ScoreCard() = default;
 void ScoreCard::show(const TodayFigures& figures) {
     const bool oneMore = anyShown && !notSaved && figures.stars.size() == today.stars.size() + 1 &&
                          figures.finished == today.finished + 1;
+    // A notice stands until the next question is finished.
+    if (anyShown && figures.finished > today.finished) {
+        notice.clear();
+    }
     today = figures;
     notSaved = false;
     anyShown = true;
     growAge = oneMore ? 0.0f : growSeconds;
+}
+
+void ScoreCard::showNotice(const RecordNotice& given) {
+    const bool same = given.kind == lastNotice.kind && given.kept == lastNotice.kept &&
+                      given.total == lastNotice.total && given.asideName == lastNotice.asideName;
+    if (same) {
+        return;
+    }
+    lastNotice = given;
+    notice = noticeWords(given);
 }
 
 void ScoreCard::showUnavailable() {
@@ -257,6 +328,10 @@ void ScoreCard::drawLines(RenderContext& context) {
     context.drawLabel(
         Label(wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)}),
               palette::signBlue, kInnerLeft, 207, kTitleSize));
+    if (!notice.empty()) {
+        drawNotice(context);
+        return;
+    }
     context.drawLabel(
         Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
                       {wording::number(today.rightFirstTime), wording::number(today.firstTries)},
@@ -307,4 +382,12 @@ void ScoreCard::drawLines(RenderContext& context) {
     context.drawFilledBox(
         palette::signBlue,
         sf::FloatRect(glyphs.left, std::round(glyphs.top + glyphs.height + 2), glyphs.width, 1));
+}
+
+void ScoreCard::drawNotice(RenderContext& context) {
+    float y = 240;
+    for (const std::string& line : notice) {
+        context.drawLabel(Label(line, palette::signBlue, kInnerLeft, y, noticeTextSize));
+        y += static_cast<float>(noticeTextSize) + 4;
+    }
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "record/ProgressFigures.hpp"
+#include "record/RecordNotice.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
+
+#include <string>
+#include <vector>
 
 /// Today at a glance, at the top of the free column under the menu: questions finished, steps
 /// right at the first try, a star per finished question and the current clean run, and a last
@@ -33,6 +37,16 @@ public:
     void show(const TodayFigures& today);
     /// Says in one line that progress is not being saved (a run without a record).
     void showUnavailable();
+    /// Says in a few short lines what happened to the record's file (e.g. damaged, and how
+    /// much was saved, and where the old file is), under today's count in place of the other
+    /// lines,
+    /// until the next question is finished. The same notice given again is not shown again.
+    void showNotice(const RecordNotice& notice);
+    /// The notice's lines as drawn (none when no notice shows).
+    const std::vector<std::string>& noticeLines() const { return notice; }
+    /// The most lines a notice takes, and their text size.
+    static constexpr int noticeLineCount = 4;
+    static constexpr unsigned noticeTextSize = 16;
     /// Once per frame; `dt` in seconds. Only the new star's growth moves.
     void update(float dt);
     /// Draws the card.
@@ -62,10 +76,14 @@ private:
     void makeStars();
     void drawStar(RenderContext& context, int index, bool gold, float scale);
     void drawLines(RenderContext& context);
+    void drawNotice(RenderContext& context);
 
     TodayFigures today;
     bool notSaved = false;
     bool lit = false;
+    /// The notice's lines while it shows, and the last notice given.
+    std::vector<std::string> notice;
+    RecordNotice lastNotice;
     bool anyShown = false;
     /// Seconds since the newest star started growing; at or past `growSeconds` it is full.
     float growAge = growSeconds;

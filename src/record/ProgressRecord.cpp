@@ -4,9 +4,14 @@
 #include "record/CsvExport.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/QueuedFigures.hpp"
+#include "record/RecordSalvage.hpp"
 #include "record/RecordTime.hpp"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -33,12 +38,61 @@ ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)), connec
         state = Status::FolderNotWritable;
         return;
     }
-    Opened outcome = openFile();
-    // A file that is plainly damaged is moved aside at once and a fresh one started.
-    if (outcome == Opened::Damaged) {
-        outcome = moveAside() ? openFile() : Opened::Failed;
+    finishOpening(openOrStartAfresh());
+}
+
+ProgressRecord::Opened ProgressRecord::openOrStartAfresh() {
+    const Opened outcome = openFile();
+    switch (outcome) {
+    case Opened::Damaged:
+        // A file that is plainly damaged is moved aside at once and a fresh one started.
+        salvage();
+        return connection.isOpen() ? Opened::Ok : Opened::Failed;
+    case Opened::Foreign:
+    case Opened::ForeignLog: {
+        // Another program's file, or the record with another file's log: all of it is moved
+        // aside untouched; the record's own rows are read from the file alone.
+        if (!moveAside("foreign")) {
+            return Opened::Failed;
+        }
+        const Opened fresh = openFile();
+        told = RecordNotice{};
+        told.kind = outcome == Opened::Foreign ? RecordNotice::Kind::Foreign
+                                               : RecordNotice::Kind::ForeignLog;
+        told.asideName = fs::path(asidePath).filename().string();
+        if (fresh == Opened::Ok && outcome == Opened::ForeignLog) {
+            const RecordSalvage::Counts counts =
+                RecordSalvage::copyAll(asidePath, false, connection.handle());
+            told.kept = counts.questionsKept;
+            told.total = counts.questionsTotal;
+        }
+        return fresh;
     }
-    finishOpening(outcome);
+    default:
+        return outcome;
+    }
+}
+
+void ProgressRecord::salvage() {
+    if (!moveAside()) {
+        close();
+        return;
+    }
+    if (openFile() != Opened::Ok) {
+        close();
+        return;
+    }
+    std::error_code error;
+    const bool withLog = fs::file_size(asidePath + "-wal", error) > 0 && !error;
+    const RecordSalvage::Counts counts =
+        RecordSalvage::copyAll(asidePath, withLog, connection.handle());
+    told = RecordNotice{};
+    told.kind = RecordNotice::Kind::Salvaged;
+    told.kept = counts.questionsKept;
+    told.total = counts.questionsTotal;
+    told.asideName = fs::path(asidePath).filename().string();
+    // The questions copied keep their ids, so the writer's queued writes go on with them; a
+    // question that could not be read is written again with its next write.
 }
 
 ProgressRecord::~ProgressRecord() {
@@ -85,9 +139,36 @@ void ProgressRecord::close() {
     checkpointing = false;
 }
 
-bool ProgressRecord::moveAside() {
+bool ProgressRecord::moveAside(const char* why) {
     close();
-    return connection.moveAside(asidePath);
+    return connection.moveAside(asidePath, why);
+}
+
+void ProgressRecord::recreate() {
+    // This run's questions are still readable through the handle on the old file, which the
+    // system keeps while it is open; the queued writes wait in memory meanwhile.
+    writer.stop();
+    check.reset();
+    const std::vector<long long> runQuestions = writer.rowIds();
+    sqlite3* old = connection.release();
+    checkpointing = false;
+    const Opened outcome = openOrStartAfresh();
+    const RecordNotice afterOpening = told;
+    std::map<long long, long long> copied;
+    if (outcome == Opened::Ok) {
+        copied = RecordSalvage::copyQuestions(old, connection.handle(), runQuestions);
+    }
+    sqlite3_close_v2(old);
+    writer.remapRows(copied);
+    finishOpening(outcome);
+    told = afterOpening;
+    if (told.kind == RecordNotice::Kind::None) {
+        told.kind = RecordNotice::Kind::Recreated;
+    }
+    if (told.kind == RecordNotice::Kind::Recreated) {
+        told.kept = static_cast<int>(copied.size());
+        told.total = static_cast<int>(runQuestions.size());
+    }
 }
 
 bool ProgressRecord::settle() {
@@ -97,16 +178,28 @@ bool ProgressRecord::settle() {
         writer.allowCheckpoints();
         checkpointing = true;
     }
+    // A file deleted or replaced under the program is started again with this run's rows.
+    if (connection.isOpen() && !connection.stillAtPath()) {
+        recreate();
+        return connection.isOpen();
+    }
     const bool checkedDamaged = found == IntegrityCheck::Result::Damaged;
     if (!connection.isOpen() || (!damageSeen && !checkedDamaged && !writer.damaged())) {
         return connection.isOpen();
     }
     check.reset();
     damageSeen = false;
-    close();
-    // The queued writes go into the fresh file, each with its question's row.
-    writer.forgetRows();
-    finishOpening(moveAside() ? openFile() : Opened::Failed);
+    // The writer stops while the file is mended or replaced; its writes wait in memory.
+    writer.stop();
+    // Damage only in the indexes is mended in place; anything else moves the file aside.
+    if (RecordSchema::mendIndexes(connection)) {
+        told = RecordNotice{};
+        told.kind = RecordNotice::Kind::Mended;
+        finishOpening(Opened::Ok);
+        return connection.isOpen();
+    }
+    salvage();
+    finishOpening(connection.isOpen() ? Opened::Ok : Opened::Failed);
     return connection.isOpen();
 }
 

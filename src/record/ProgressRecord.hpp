@@ -3,6 +3,7 @@
 #include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
+#include "record/RecordNotice.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/RecordWriter.hpp"
 #include "worksheet/StepReport.hpp"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 /// The learner's record of every question and every checked step, kept in a SQLite file on this
 /// computer; the public face of the classes beside it in src/record/, the only code in the
@@ -49,6 +51,9 @@ public:
     /// found at once; damage deeper inside is found by a full check that runs beside the
     /// program after opening, and the file is moved aside at the first write after that.
     std::string movedAside() const { return asidePath; }
+    /// What the learner should be told about the file: it was damaged and salvaged, another
+    /// program's file or log was moved aside, or it was written again after being deleted.
+    const RecordNotice& notice() const { return told; }
     /// The file's path as given.
     const std::string& path() const { return file; }
 
@@ -120,9 +125,17 @@ private:
     using Opened = RecordConnection::Opened;
 
     Opened openFile();
+    /// Opens the file, moving aside a damaged or foreign one (with what can be saved from it)
+    /// and starting afresh.
+    Opened openOrStartAfresh();
     void finishOpening(Opened outcome);
     void close();
-    bool moveAside();
+    bool moveAside(const char* why = "damaged");
+    /// Moves a damaged file aside, starts afresh and copies into the fresh file what can be
+    /// read from the old one.
+    void salvage();
+    /// Starts the record again when the file was deleted or replaced, with this run's rows.
+    void recreate();
     bool settle();
 
     std::string file;
@@ -140,4 +153,6 @@ private:
     bool checkpointing = false;
     /// A statement failed because the file is damaged.
     mutable bool damageSeen = false;
+    /// What the learner is told about the file.
+    RecordNotice told;
 };

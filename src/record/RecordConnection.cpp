@@ -1,5 +1,6 @@
 #include "record/RecordConnection.hpp"
 
+#include "record/RecordInspection.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/RecordTime.hpp"
 #include "record/Statement.hpp"
@@ -20,6 +21,20 @@ RecordConnection::~RecordConnection() {
 
 RecordConnection::Opened RecordConnection::open() {
     close();
+    // Nothing is written to a file before it is known to be the program's own record.
+    opened = FileIdentity::of(file);
+    switch (RecordInspection::inspect(file)) {
+    case RecordInspection::Verdict::Foreign:
+        return Opened::Foreign;
+    case RecordInspection::Verdict::ForeignLog:
+        return Opened::ForeignLog;
+    case RecordInspection::Verdict::Damaged:
+        return Opened::Damaged;
+    case RecordInspection::Verdict::Newer:
+        return Opened::Newer;
+    default:
+        break;
+    }
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         return Opened::Failed;
@@ -48,7 +63,7 @@ RecordConnection::Opened RecordConnection::open() {
     }
     switch (RecordSchema::migrate(*this)) {
     case RecordSchema::Outcome::UpToDate:
-        return Opened::Ok;
+        return markOurs() ? Opened::Ok : Opened::Failed;
     case RecordSchema::Outcome::Newer:
         return Opened::Newer;
     case RecordSchema::Outcome::Damaged:
@@ -57,6 +72,36 @@ RecordConnection::Opened RecordConnection::open() {
         break;
     }
     return Opened::Failed;
+}
+
+// The file is the program's from now on: a record written before the mark existed gets it.
+bool RecordConnection::markOurs() {
+    long long id = 0;
+    int code = SQLITE_OK;
+    if (!Statement::queryInteger(db, "PRAGMA application_id", id, code)) {
+        return false;
+    }
+    if (id == RecordInspection::kApplicationId) {
+        return true;
+    }
+    // The mark is this program's own constant, not a value from outside.
+    const std::string mark =
+        "PRAGMA application_id=" + std::to_string(RecordInspection::kApplicationId);
+    return execute(mark.c_str());
+}
+
+sqlite3* RecordConnection::release() {
+    sqlite3* handed = db;
+    if (handed != nullptr) {
+        sqlite3_db_config(handed, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    db = nullptr;
+    return handed;
+}
+
+bool RecordConnection::stillAtPath() const {
+    const std::optional<FileIdentity> now = FileIdentity::of(file);
+    return now && opened && now->sameFileAs(*opened);
 }
 
 void RecordConnection::close() {
@@ -100,7 +145,7 @@ void RecordConnection::allowCheckpoints() {
 
 // The damaged file keeps its bytes under a new name beside the old one, its write-ahead log and
 // shared-memory files renamed with it so they still belong together.
-bool RecordConnection::moveAside(std::string& asidePath) {
+bool RecordConnection::moveAside(std::string& asidePath, const char* why) {
     close();
     // Another program may have moved it aside and started afresh in the meantime: then the
     // file now at the path is that fresh one and stays.
@@ -110,14 +155,18 @@ bool RecordConnection::moveAside(std::string& asidePath) {
         return true;
     }
     const std::string stamp = RecordTime::compactUtc(RecordTime::Clock::now());
-    std::string aside = file + ".damaged-" + stamp;
+    const std::string base = file + "." + why + "-" + stamp;
+    std::string aside = base;
     std::error_code error;
     for (int n = 2; fs::exists(aside, error) || fs::exists(aside + "-wal", error); ++n) {
-        aside = file + ".damaged-" + stamp + "-" + std::to_string(n);
+        aside = base + "-" + std::to_string(n);
     }
-    fs::rename(file, aside, error);
-    if (error) {
-        return false;
+    // A log may stand without its file (the file's bytes were never written).
+    if (fs::exists(file, error)) {
+        fs::rename(file, aside, error);
+        if (error) {
+            return false;
+        }
     }
     asidePath = aside;
     for (const char* side : {"-wal", "-shm", "-journal"}) {

@@ -11,8 +11,9 @@ struct sqlite3;
 /// bringing its layout up to date, and moving a damaged file aside with its log.
 class RecordConnection {
 public:
-    /// What opening the file came to.
-    enum class Opened { Ok, Damaged, Newer, Failed };
+    /// What opening the file came to. Foreign: the file is another program's; ForeignLog: the
+    /// write-ahead log beside it is another file's. Neither was written to.
+    enum class Opened { Ok, Damaged, Newer, Foreign, ForeignLog, Failed };
 
     /// How long a statement waits for another program's lock on the file.
     static constexpr int kBusyMilliseconds = 5000;
@@ -24,7 +25,9 @@ public:
     RecordConnection& operator=(const RecordConnection&) = delete;
 
     /// Opens (or creates) the file and brings its layout up to date, closing first what was
-    /// open. Until allowCheckpoints(), nothing of the write-ahead log is copied into the file.
+    /// open; the file is looked at read-only first (see RecordInspection) and only the
+    /// program's own record is opened for writing, and marked with the program's application
+    /// id. Until allowCheckpoints(), nothing of the write-ahead log is copied into the file.
     Opened open();
     /// Closes the file (nothing happens when it is not open).
     void close();
@@ -32,6 +35,11 @@ public:
     bool isOpen() const { return db != nullptr; }
     /// The SQLite handle (null when closed), for the record's statements.
     sqlite3* handle() const { return db; }
+    /// Gives up the open handle without closing it (the caller closes it); nothing of its log
+    /// is copied into a file or deleted when it closes, so a file now at the path is safe.
+    sqlite3* release();
+    /// False when the file opened is no longer at the path: deleted, or another put there.
+    bool stillAtPath() const;
 
     /// How long a statement waits for another program's lock from now on.
     void setBusyTimeout(int milliseconds);
@@ -48,15 +56,17 @@ public:
     /// called once the file has been found sound.
     void allowCheckpoints();
     /// Closes the file and renames it, with its write-ahead log and shared-memory files, to
-    /// "<path>.damaged-<UTC time>" beside it, never overwriting another such file; the new
-    /// name goes to `asidePath`. When another program has moved it aside already and started a
-    /// fresh file, that fresh file stays and true is returned with `asidePath` unchanged. False
-    /// when the file could not be moved.
-    bool moveAside(std::string& asidePath);
+    /// "<path>.<why>-<UTC time>" beside it (`why` is "damaged" or "foreign"), never overwriting
+    /// another such file; the new name goes to `asidePath`. When another program has moved it aside
+    /// already and started a fresh file, that fresh file stays and true is returned with
+    /// `asidePath` unchanged. False when the file could not be moved.
+    bool moveAside(std::string& asidePath, const char* why = "damaged");
     /// Caps the file at its present size plus `extraPages` pages; a negative value lifts it.
     void limitSize(long long extraPages);
 
 private:
+    bool markOurs();
+
     std::string file;
     sqlite3* db = nullptr;
     /// The file as opened (none when it could not be read).

@@ -3,6 +3,8 @@
 #include "record/RecordConnection.hpp"
 #include "record/Statement.hpp"
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace {
@@ -47,6 +49,31 @@ const char* const kMigrations[] = {
        CREATE INDEX IF NOT EXISTS steps_by_time ON steps(at);
        CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);)",
 };
+// The indexes of the newest layout, as built again when they are damaged.
+const char* const kIndexes =
+    R"(CREATE INDEX IF NOT EXISTS steps_by_box ON steps(question_id, grid_row, grid_column, at);
+       CREATE INDEX IF NOT EXISTS steps_by_time ON steps(at);
+       CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);)";
+
+// True when every row of both tables can be read without their indexes.
+bool tablesReadWhole(sqlite3* db) {
+    for (const char* sql :
+         {"SELECT * FROM questions NOT INDEXED", "SELECT * FROM steps NOT INDEXED"}) {
+        Statement rows(db, sql);
+        while (rows.row()) {
+        }
+        if (rows.code() != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool quickCheckPasses(sqlite3* db) {
+    Statement check(db, "PRAGMA quick_check");
+    return check.row() && check.text(0) == "ok";
+}
+
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == RecordSchema::kFormatVersion,
               "one migration per layout");
 
@@ -86,4 +113,33 @@ RecordSchema::Outcome RecordSchema::migrate(RecordConnection& connection) {
     }
     connection.rollback();
     return outcome == Outcome::UpToDate ? Outcome::Failed : outcome;
+}
+
+bool RecordSchema::mendIndexes(RecordConnection& connection) {
+    sqlite3* db = connection.handle();
+    if (db == nullptr || !tablesReadWhole(db)) {
+        return false;
+    }
+    // A damaged entry inside an index page is mended by building the indexes again.
+    if (connection.execute("BEGIN IMMEDIATE")) {
+        if (connection.execute("REINDEX") && quickCheckPasses(db) && connection.execute("COMMIT")) {
+            return true;
+        }
+        connection.rollback();
+    }
+    // A page whose header is gone cannot even be freed: the indexes are struck from the list
+    // of the file's contents and built anew, and VACUUM then leaves out their old pages.
+    bool ok = connection.execute("BEGIN IMMEDIATE");
+    if (ok) {
+        ok = connection.execute("PRAGMA writable_schema=ON") &&
+             connection.execute("DELETE FROM sqlite_schema WHERE type = 'index'"
+                                " AND tbl_name IN ('questions', 'steps') AND sql IS NOT NULL") &&
+             connection.execute("PRAGMA writable_schema=RESET") && connection.execute(kIndexes) &&
+             connection.execute("COMMIT");
+        if (!ok) {
+            connection.rollback();
+        }
+        connection.execute("PRAGMA writable_schema=RESET");
+    }
+    return ok && connection.execute("VACUUM") && quickCheckPasses(db);
 }

@@ -15,4 +15,8 @@ public:
     /// Brings the open file to the newest layout in one transaction; a file of a newer layout
     /// is left untouched.
     static Outcome migrate(RecordConnection& connection);
+
+    /// Mends a file whose tables read whole but whose indexes are damaged, in place: the
+    /// indexes are built again from the tables. True when the file is sound afterwards.
+    static bool mendIndexes(RecordConnection& connection);
 };

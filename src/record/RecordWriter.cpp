@@ -184,6 +184,27 @@ void RecordWriter::forgetRows() {
     }
 }
 
+std::vector<long long> RecordWriter::rowIds() const {
+    const std::lock_guard<std::mutex> guard(lock);
+    return writtenIds;
+}
+
+void RecordWriter::remapRows(const std::map<long long, long long>& copied) {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (auto& entry : questions) {
+        const auto found = copied.find(entry.second.id);
+        entry.second.id = found != copied.end() ? found->second : 0;
+    }
+    std::vector<long long> carried;
+    for (const long long id : writtenIds) {
+        const auto found = copied.find(id);
+        if (found != copied.end()) {
+            carried.push_back(found->second);
+        }
+    }
+    writtenIds = carried;
+}
+
 void RecordWriter::limitSize(long long extraPages) {
     std::unique_lock<std::mutex> guard(lock);
     if (!worker.joinable()) {
@@ -346,6 +367,10 @@ RecordWrites::Result RecordWriter::writeSome() {
             const auto kept = questions.find(number);
             if (kept != questions.end()) {
                 kept->second.id = row.id;
+            }
+            if (row.id != 0 &&
+                std::find(writtenIds.begin(), writtenIds.end(), row.id) == writtenIds.end()) {
+                writtenIds.push_back(row.id);
             }
         }
         for (const QueuedWrite& write : batch) {

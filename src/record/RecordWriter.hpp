@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 /// Puts the record's writes into the file on a thread of its own, so the window never waits
 /// for the file. Writes wait in a queue in memory, in order; when another program holds the
@@ -77,6 +78,11 @@ public:
     /// The file was replaced by a fresh one: every question is written into it again.
     void forgetRows();
 
+    /// The ids in the file of this run's questions written so far, oldest first.
+    std::vector<long long> rowIds() const;
+    /// The file was started again with this run's questions copied under new ids (old id to
+    /// new id); a question not copied is written again with its next write.
+    void remapRows(const std::map<long long, long long>& copied);
     /// Lets the write-ahead log go into the file (it was found sound).
     void allowCheckpoints() { checkpoints.store(true); }
     /// Caps the file at its present size plus `extraPages` pages (negative lifts the cap), on
@@ -108,6 +114,8 @@ private:
     std::deque<QueuedWrite> queue;
     std::map<int, QuestionRow> questions;
     int lastQuestion = 0;
+    /// The ids in the file of every question of this run written so far, oldest first.
+    std::vector<long long> writtenIds;
     long long lastStep = 0;
     bool stopping = false;
     std::chrono::steady_clock::time_point deadline;

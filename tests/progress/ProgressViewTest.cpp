@@ -317,6 +317,32 @@ TEST(ProgressViewFigures, AnyTraceOfPracticeCountsAsSomething) {
     }
 }
 
+TEST_F(ProgressViewTest, EverySourceWithQuestionsIsCountedAboveTheBottomEdge) {
+    ProgressFigures figures = practisedFigures();
+    figures.finishedBySource = {{"BEGINNER", 12345}, {"NOVICE", 23456}, {"INTERMEDIATE", 3456},
+                                {"ADVANCED", 4567},  {"EXPERT", 5678},  {"TYPED", 6789}};
+    view.open(figures);
+    const ProgressView::SourceLines shown = view.sourceLines();
+    std::string all;
+    for (const std::string& line : shown.lines) {
+        EXPECT_LE(charts::textWidth(line, shown.size), 1004.0f - 580.0f) << line;
+        all += line + " ";
+    }
+    for (const char* count : {"12345", "23456", "3456", "4567", "5678", "6789"}) {
+        EXPECT_NE(all.find(count), std::string::npos) << all;
+    }
+    EXPECT_LE(shown.top + shown.pitch * static_cast<float>(shown.lines.size()), 768.0f);
+    EXPECT_GE(shown.pitch, static_cast<float>(shown.size));
+    drawn();
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color::Magenta, 0), 0u);
+
+    // Fewer sources keep the full size.
+    figures.finishedBySource = {{"BEGINNER", 3}, {"TYPED", 0}};
+    view.open(figures);
+    EXPECT_EQ(view.sourceLines().size, 20u);
+    ASSERT_EQ(view.sourceLines().lines.size(), 1u);
+}
+
 TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
     view.open(practisedFigures());
     const sf::Vector2f onClose(ProgressView::closeArea.left + 10, ProgressView::closeArea.top + 10);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -253,6 +254,64 @@ TEST_F(ScoreCardTest, WaitingWritesAreToldInTheLastLine) {
     card.show(today({true, true}));
     drawn("-again");
     EXPECT_EQ(screen.count(lastLine, kInk, 60), cleanRunInk);
+}
+
+TEST_F(ScoreCardTest, ANoticeAboutTheRecordFitsTheCardUntilTheNextQuestionIsFinished) {
+    const std::string aside = "progress.db.damaged-20261215T165205Z-2";
+    struct Case {
+        const char* name;
+        RecordNotice::Kind kind;
+        /// Words the notice must hold (the counts, or where the old file is).
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"salvaged", RecordNotice::Kind::Salvaged, {"97", "100", "progress.db.damaged-"}},
+        {"another program's file", RecordNotice::Kind::Foreign, {"progress.db.damaged-"}},
+        {"a stray log", RecordNotice::Kind::ForeignLog, {"97", "100", "progress.db.damaged-"}},
+        {"mended", RecordNotice::Kind::Mended, {"mended"}},
+        {"deleted while running", RecordNotice::Kind::Recreated, {"97", "100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreCard fresh;
+        fresh.show(today({true, true, false}));
+        RecordNotice notice;
+        notice.kind = c.kind;
+        notice.kept = 97;
+        notice.total = 100;
+        notice.asideName = aside;
+        fresh.showNotice(notice);
+
+        const std::vector<std::string>& lines = fresh.noticeLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), static_cast<std::size_t>(ScoreCard::noticeLineCount));
+        std::string all;
+        for (const std::string& line : lines) {
+            EXPECT_LE(charts::textWidth(line, ScoreCard::noticeTextSize), 238.0f) << line;
+            all += line + " ";
+        }
+        for (const std::string& word : c.says) {
+            EXPECT_NE(all.find(word), std::string::npos) << all;
+        }
+        screen.clear();
+        fresh.draw(screen.context);
+        screen.capture();
+        if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+            screen.texture.getTexture().copyToImage().saveToFile(
+                std::string(folder) + "/card-notice-" + std::to_string(int(c.kind)) + ".png");
+        }
+        EXPECT_EQ(spilled(), 0u);
+        // The notice stands under today's count, where the other lines and the stars were.
+        EXPECT_EQ(screen.count(sf::IntRect(755, 238, 250, 90), kGold, 40), 0u);
+        EXPECT_EQ(screen.count(sf::IntRect(755, 238, 250, 90), kInk, 60), 0u);
+        EXPECT_GT(screen.count(sf::IntRect(755, 238, 250, 90), sf::Color(44, 47, 140), 60), 50u);
+
+        // Told once: the same notice again does not come back once a question is finished.
+        fresh.show(today({true, true, false, true}));
+        EXPECT_TRUE(fresh.noticeLines().empty());
+        fresh.showNotice(notice);
+        EXPECT_TRUE(fresh.noticeLines().empty());
+    }
 }
 
 TEST(ScoreCardClicks, ContainsItsWholeAreaOnly) {

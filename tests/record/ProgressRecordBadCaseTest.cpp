@@ -57,15 +57,18 @@ void overwrite(const std::string& path, std::size_t offset, const std::string& b
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-/// A fresh record that works: empty, and takes a question.
+/// A fresh record that works: it holds the questions saved from the old file, as its notice
+/// says, and takes a new one.
 void expectFreshAndWorking(ProgressRecord& record, const std::string& path) {
     ASSERT_TRUE(record.available());
     EXPECT_EQ(record.status(), ProgressRecord::Status::Open);
-    EXPECT_EQ(record.figures().totalFinished, 0);
+    EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Salvaged);
+    const int saved = record.notice().kept;
     EXPECT_GT(record.startQuestion(work(2, 2)), 0);
     ASSERT_TRUE(allWritten(record));
     RawFile raw(path);
-    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions"), "1");
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions WHERE first IS NOT NULL"),
+              std::to_string(saved + 1));
 }
 
 } // namespace
@@ -131,8 +134,9 @@ TEST(ProgressRecordBadCase, DamagedFileIsMovedAsideWithItsBytes) {
          }},
         {"truncated",
          [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }},
+        // Page 3, the steps table's first page (damage to an index alone is mended in place).
         {"corrupted page",
-         [](const std::string& path) { overwrite(path, 4096 * 3, std::string(64, '\xff')); }},
+         [](const std::string& path) { overwrite(path, 4096 * 2, std::string(64, '\xff')); }},
         {"corrupted header",
          [](const std::string& path) { overwrite(path, 16, std::string(4, '\x7f')); }},
     };
@@ -164,7 +168,7 @@ TEST(ProgressRecordBadCase, DamagedFileTakesItsLogAlong) {
     }
     ASSERT_TRUE(fs::exists(tree.file("resources/progress.db-wal")));
     const std::string log = bytesOf(tree.file("resources/progress.db-wal"));
-    overwrite(tree.file(kFile), 4096 * 3, std::string(64, '\xff'));
+    overwrite(tree.file(kFile), 4096 * 2, std::string(64, '\xff'));
     const std::string damaged = bytesOf(tree.file(kFile));
 
     ProgressRecord record;

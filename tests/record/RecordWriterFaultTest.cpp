@@ -87,7 +87,7 @@ std::vector<std::string> stepsOf(RawFile& raw) {
 // A backup or a terminal holds BEGIN IMMEDIATE for longer than the writer's wait for a lock
 // (until the learner is told): the Returns go on without waiting, the score card counts every
 // step, and once the lock is released every step is in the file.
-TEST(RecordFaultMatrix, HeldLockKeepsEveryStepAndNeverHoldsTheWindow) {
+TEST(RecordWriterFault, HeldLockKeepsEveryStepAndNeverHoldsTheWindow) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
     ProgressRecord record(path);
@@ -141,7 +141,7 @@ TEST(RecordFaultMatrix, HeldLockKeepsEveryStepAndNeverHoldsTheWindow) {
 
 // The file is capped at its present size (see limitSizeForTesting), as a full disk would: the
 // steps wait in the queue, the card says so, and they all go in once there is room.
-TEST(RecordFaultMatrix, FullDiskKeepsTheQueueUntilThereIsRoom) {
+TEST(RecordWriterFault, FullDiskKeepsTheQueueUntilThereIsRoom) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
     ProgressRecord record(path);
@@ -179,7 +179,7 @@ TEST(RecordFaultMatrix, FullDiskKeepsTheQueueUntilThereIsRoom) {
 
 // The log is copied into the file after each finished question and cut back, so a long
 // session never leaves more than about a megabyte of log on the disk.
-TEST(RecordFaultMatrix, TheLogStaysSmallThroughALongSession) {
+TEST(RecordWriterFault, TheLogStaysSmallThroughALongSession) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
     ProgressRecord record(path);
@@ -229,7 +229,7 @@ void practise(ProgressRecord& record, const std::function<void()>& whileLocked) 
 // Closing while another program holds the lock: what could not be written in time is kept in
 // the journal beside the record, and the next start writes every row of it in, exactly as it
 // would have been written at once.
-TEST(RecordFaultMatrix, ClosingWithAHeldLockLeavesAJournalTheNextStartReplays) {
+TEST(RecordWriterFault, ClosingWithAHeldLockLeavesAJournalTheNextStartReplays) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
     const std::string journal = PendingJournal::pathFor(path);
@@ -265,7 +265,7 @@ TEST(RecordFaultMatrix, ClosingWithAHeldLockLeavesAJournalTheNextStartReplays) {
 
 // A journal that is not one of ours, or has lines that cannot be read, loses the record
 // nothing: the readable lines go in and the rest is left.
-TEST(RecordFaultMatrix, JournalLinesThatCannotBeReadAreSkipped) {
+TEST(RecordWriterFault, JournalLinesThatCannotBeReadAreSkipped) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
     const std::string journal = PendingJournal::pathFor(path);

@@ -1,0 +1,346 @@
+#include "record/ProgressRecord.hpp"
+#include "record/RecordFile.hpp"
+#include "record/RecordInspection.hpp"
+#include "support/RuntimeTree.hpp"
+#include "support/StepBuilder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace recordtest;
+using support::Step;
+using testsupport::RuntimeTree;
+
+// Each fault is made with a real SQLite file in a folder of its own; each case checks that no
+// question the record says it kept is missing, that no byte of a file that is not the
+// record's (or of the damaged one) changed, and that the learner is told.
+namespace {
+
+const char* const kFile = "resources/progress.db";
+
+/// A record of `questions` finished questions of six steps each, closed so that all of it is
+/// in the one file.
+void writeHistory(const std::string& path, int questions) {
+    ProgressRecord record(path);
+    for (int q = 0; q < questions; ++q) {
+        record.startQuestion(work(100 + q, 7 + q % 3, q % 5));
+        for (int s = 0; s < 6; ++s) {
+            record.addStep(Step::multiply(s + 1, 7).at(s % 2, 5 - s).answered(s != 2),
+                           s == 2 ? "table_slip" : "", 1.0);
+        }
+        record.endQuestion("finished");
+    }
+}
+
+void overwrite(const std::string& path, long long offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> rowsOf(const std::string& path, const std::string& sql) {
+    RawFile raw(path);
+    return raw.rows(sql);
+}
+
+/// Every row of both tables, as "table|fields".
+std::set<std::string> allRows(const std::string& path) {
+    std::set<std::string> rows;
+    for (const std::string& row : rowsOf(path, "SELECT * FROM questions")) {
+        rows.insert("questions|" + row);
+    }
+    for (const std::string& row : rowsOf(path, "SELECT * FROM steps")) {
+        rows.insert("steps|" + row);
+    }
+    return rows;
+}
+
+/// A database of another program in WAL mode with 4 KiB pages, left with its log; the log's
+/// bytes.
+std::string foreignLog(const std::string& folder) {
+    const std::string other = folder + "/other.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(other.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA page_size=4096; PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE inventory (item TEXT, count INTEGER);"
+                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500)"
+                 " INSERT INTO inventory SELECT 'thing ' || x, x FROM n;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+    return bytesOf(other + "-wal");
+}
+
+std::string filesBeside(const std::string& path) {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("progress.db", 0) == 0) {
+            names += name + " ";
+        }
+    }
+    return names;
+}
+
+/// The record still takes a question with a step, and keeps both.
+void expectWorking(ProgressRecord& record, const std::string& path) {
+    ASSERT_TRUE(record.available());
+    ASSERT_GT(record.startQuestion(work(12, 34)), 0);
+    EXPECT_GT(record.addStep(Step::multiply(2, 4).at(0, 4).answered(true), "", 1.0), 0);
+    ASSERT_TRUE(allWritten(record));
+    EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM steps JOIN questions ON questions.id ="
+                           " question_id WHERE first = 12 AND second = 34"),
+              std::vector<std::string>{"1"});
+}
+
+} // namespace
+
+TEST(RecordFaultMatrix, ALogOfAnotherFileIsSetAsideAndTheRecordsOwnRowsKept) {
+    RuntimeTree tree;
+    const std::string path = tree.file(kFile);
+    writeHistory(path, 40);
+    ASSERT_FALSE(fs::exists(path + "-wal"));
+    const std::set<std::string> before = allRows(path);
+    const std::string mainBytes = bytesOf(path);
+    const std::string log = foreignLog(tree.path());
+    ASSERT_GT(log.size(), 32u);
+    { std::ofstream(path + "-wal", std::ios::binary) << log; }
+
+    ProgressRecord record;
+    record.waitForCheck();
+    const RecordNotice& told = record.notice();
+    EXPECT_EQ(told.kind, RecordNotice::Kind::ForeignLog);
+    EXPECT_EQ(told.kept, 40);
+    EXPECT_EQ(told.total, 40);
+    const std::string aside = record.movedAside();
+    ASSERT_FALSE(aside.empty()) << filesBeside(path);
+    EXPECT_EQ(fs::path(aside).filename().string(), told.asideName);
+    // Neither the record's old file nor the other file's log changed by a byte.
+    EXPECT_EQ(bytesOf(aside), mainBytes);
+    EXPECT_EQ(bytesOf(aside + "-wal"), log);
+    // Every row of the record is in the fresh file, and nothing of the other database.
+    EXPECT_EQ(allRows(path), before);
+    EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'inventory'"),
+              std::vector<std::string>{"0"});
+    expectWorking(record, path);
+}
+
+TEST(RecordFaultMatrix, AnotherProgramsFileIsSetAsideUntouched) {
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"tables but no layout number",
+         "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
+         "INSERT INTO notes (text) VALUES ('shopping'), ('letters');"},
+        {"the record's tables under another program's mark",
+         "PRAGMA application_id = 1234; PRAGMA user_version = 1;"
+         "CREATE TABLE questions (id INTEGER PRIMARY KEY, first INTEGER);"
+         "CREATE TABLE steps (id INTEGER PRIMARY KEY, question_id INTEGER);"
+         "INSERT INTO questions (first) VALUES (5);"},
+        {"in WAL mode, with its log", "PRAGMA journal_mode = WAL; CREATE TABLE photos (name TEXT);"
+                                      "INSERT INTO photos VALUES ('beach');"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeTree tree;
+        const std::string path = tree.file(kFile);
+        {
+            RawFile raw(path);
+            ASSERT_TRUE(raw.exec(c.sql));
+            sqlite3_db_config(raw.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+        const std::string mainBytes = bytesOf(path);
+        const std::string log = bytesOf(path + "-wal");
+
+        ProgressRecord record;
+        record.waitForCheck();
+        EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Foreign);
+        const std::string aside = record.movedAside();
+        ASSERT_NE(aside.find(".foreign-"), std::string::npos) << aside;
+        EXPECT_EQ(bytesOf(aside), mainBytes);
+        EXPECT_EQ(bytesOf(aside + "-wal"), log);
+        EXPECT_EQ(fs::exists(aside + "-wal"), !log.empty());
+        // The fresh record starts empty and carries the program's mark.
+        EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM questions"), std::vector<std::string>{"0"});
+        EXPECT_EQ(rowsOf(path, "PRAGMA application_id"),
+                  std::vector<std::string>{std::to_string(RecordInspection::kApplicationId)});
+        expectWorking(record, path);
+    }
+}
+
+TEST(RecordFaultMatrix, ARecordFromBeforeTheMarkIsKeptAndMarked) {
+    RuntimeTree tree;
+    const std::string path = tree.file(kFile);
+    writeHistory(path, 3);
+    {
+        RawFile raw(path);
+        ASSERT_TRUE(raw.exec("PRAGMA application_id = 0"));
+    }
+    ProgressRecord record;
+    record.waitForCheck();
+    EXPECT_EQ(record.notice().kind, RecordNotice::Kind::None);
+    EXPECT_EQ(record.movedAside(), "");
+    EXPECT_EQ(record.figures().totalFinished, 3);
+    EXPECT_EQ(rowsOf(path, "PRAGMA application_id"),
+              std::vector<std::string>{std::to_string(RecordInspection::kApplicationId)});
+}
+
+TEST(RecordFaultMatrix, ADamagedDataPageLosesOnlyItsOwnRows) {
+    RuntimeTree tree;
+    const std::string path = tree.file(kFile);
+    writeHistory(path, 200);
+    const std::set<std::string> before = allRows(path);
+    // A page of steps in the middle of the table, and how many rows it holds.
+    const std::vector<std::string> leaves =
+        rowsOf(path, "SELECT pageno || '|' || ncell FROM dbstat WHERE name = 'steps'"
+                     " AND pagetype = 'leaf' ORDER BY pageno");
+    ASSERT_GT(leaves.size(), 4u);
+    const std::string& chosen = leaves[leaves.size() / 2];
+    const long long page = std::stoll(chosen.substr(0, chosen.find('|')));
+    const int rowsOnPage = std::stoi(chosen.substr(chosen.find('|') + 1));
+    overwrite(path, (page - 1) * 4096, std::string(4096, '\xa5'));
+    const std::string damaged = bytesOf(path);
+
+    ProgressRecord record;
+    record.waitForCheck();
+    // The damage is found by the check beside the program and dealt with at the next write.
+    ASSERT_GT(record.startQuestion(work(5, 6)), 0);
+    ASSERT_TRUE(allWritten(record));
+    const RecordNotice told = record.notice();
+    EXPECT_EQ(told.kind, RecordNotice::Kind::Salvaged);
+    EXPECT_EQ(told.kept, 200);
+    EXPECT_EQ(told.total, 200);
+    const std::string aside = record.movedAside();
+    ASSERT_NE(aside.find(".damaged-"), std::string::npos) << aside;
+    EXPECT_EQ(bytesOf(aside), damaged);
+
+    // Every row saved is one of the old file's, unchanged; only the damaged page's are gone.
+    std::set<std::string> after = allRows(path);
+    const auto fresh = std::find_if(after.begin(), after.end(), [](const std::string& row) {
+        return row.rfind("questions|201|", 0) == 0;
+    });
+    ASSERT_NE(fresh, after.end());
+    after.erase(fresh);
+    EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
+    EXPECT_EQ(before.size() - after.size(), static_cast<std::size_t>(rowsOnPage));
+    EXPECT_EQ(rowsOf(path, "PRAGMA quick_check"), std::vector<std::string>{"ok"});
+    expectWorking(record, path);
+}
+
+TEST(RecordFaultMatrix, ADamagedIndexPageIsMendedInPlace) {
+    struct Case {
+        const char* name;
+        std::size_t offsetInPage;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"the whole page", 0, 4096},
+        {"entries inside the page", 20, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeTree tree;
+        const std::string path = tree.file(kFile);
+        writeHistory(path, 200);
+        const std::set<std::string> before = allRows(path);
+        const std::vector<std::string> leaves =
+            rowsOf(path, "SELECT pageno FROM dbstat WHERE name = 'steps_by_time'"
+                         " AND pagetype = 'leaf' ORDER BY pageno");
+        ASSERT_GT(leaves.size(), 2u);
+        const long long page = std::stoll(leaves[leaves.size() / 2]);
+        overwrite(path, (page - 1) * 4096 + static_cast<long long>(c.offsetInPage),
+                  std::string(c.length, '\xff'));
+
+        ProgressRecord record;
+        record.waitForCheck();
+        ASSERT_GT(record.startQuestion(work(5, 6)), 0);
+        ASSERT_TRUE(allWritten(record));
+        EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Mended);
+        EXPECT_EQ(record.movedAside(), "");
+        std::set<std::string> after = allRows(path);
+        EXPECT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()));
+        EXPECT_EQ(rowsOf(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        EXPECT_EQ(filesBeside(path).find(".damaged-"), std::string::npos);
+        expectWorking(record, path);
+    }
+}
+
+TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRunsRows) {
+    struct Case {
+        const char* name;
+        /// Takes the file away from under the program; the rows of the file put in its place.
+        std::function<int(const std::string& path, const std::string& folder)> takeAway;
+    };
+    const Case cases[] = {
+        {"deleted with its log",
+         [](const std::string& path, const std::string&) {
+             for (const char* side : {"", "-wal", "-shm"}) {
+                 fs::remove(path + side);
+             }
+             return 0;
+         }},
+        {"replaced by another record",
+         [](const std::string& path, const std::string& folder) {
+             const std::string other = folder + "/backup.db";
+             writeHistory(other, 5);
+             fs::rename(other, path);
+             fs::remove(path + "-wal");
+             fs::remove(path + "-shm");
+             return 5;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeTree tree;
+        const std::string path = tree.file(kFile);
+        writeHistory(path, 10);
+        ProgressRecord record;
+        record.waitForCheck();
+        // This run: two questions finished, a third under way when the file goes.
+        int stepsKept = 0;
+        for (int q = 0; q < 3; ++q) {
+            ASSERT_GT(record.startQuestion(work(40 + q, 3)), 0);
+            for (int s = 0; s < 3; ++s) {
+                stepsKept += record.addStep(Step::multiply(s + 1, 3).at(0, 4 - s).answered(true),
+                                            "", 1.0) > 0;
+            }
+            if (q < 2) {
+                EXPECT_TRUE(record.endQuestion("finished"));
+            }
+        }
+        // What was reported kept is in the file before it goes.
+        ASSERT_TRUE(allWritten(record));
+        const int there = c.takeAway(path, tree.path());
+
+        // The next write finds the file gone and writes this run's questions again.
+        stepsKept += record.addStep(Step::multiply(2, 3).at(1, 4).answered(true), "", 1.0) > 0;
+        EXPECT_TRUE(record.endQuestion("finished"));
+        ASSERT_TRUE(allWritten(record));
+        EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Recreated);
+        EXPECT_EQ(record.notice().kept, 3);
+        EXPECT_EQ(record.notice().total, 3);
+        EXPECT_EQ(stepsKept, 10);
+        EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM questions WHERE first BETWEEN 40 AND 42"
+                               " AND outcome = 'finished'"),
+                  std::vector<std::string>{"3"});
+        EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM steps JOIN questions"
+                               " ON questions.id = question_id WHERE first BETWEEN 40 AND 42"),
+                  std::vector<std::string>{std::to_string(stepsKept)});
+        EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM questions"),
+                  std::vector<std::string>{std::to_string(there + 3)});
+        EXPECT_EQ(record.today().finished, there > 0 ? there + 3 : 3);
+    }
+}
