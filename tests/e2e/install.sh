@@ -222,7 +222,8 @@ Autozeroes:ON
 Highlight:ON
 Crosscarry:ON
 Inputhint:OFF
-Hints:ON'
+Hints:ON
+Coach:ON'
 
 # Starts the installed launcher and waits for the window; sets $pid and $wid.
 start_program() {
