@@ -1,6 +1,7 @@
 #include "record/ProgressRecord.hpp"
 
 #include "platform/WriteAccess.hpp"
+#include "record/CoachEvidenceQuery.hpp"
 #include "record/CsvExport.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/RecordTime.hpp"
@@ -164,4 +165,8 @@ ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
 bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
                                std::string& stepsPath) const {
     return CsvExport::write(connection.handle(), folder, questionsPath, stepsPath);
+}
+
+CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {
+    return CoachEvidenceQuery(connection.handle(), &damageSeen).evidence(stepsNeeded);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/CoachEvidence.hpp"
 #include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
@@ -74,6 +75,8 @@ public:
     /// Everything the progress view shows.
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
+    /// The coach's evidence from the newest questions; steps are counted up to `stepsNeeded`.
+    CoachEvidence coachEvidence(int stepsNeeded) const;
 
     /// Writes progress-questions.csv and progress-steps.csv into the folder (each replaced in
     /// one rename); false, with neither file half-written, when that cannot be done.
