@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,12 +33,18 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       settingsPanel(&settings, &renderContext), bubbles(), pressHandled(false),
       burstReleased(false), bubbleArea(900, 680, 100, 80), aboutArea(606, 675, 296, 75),
       aboutShown(false), aboutClosing(false), hintCard(&settings),
-      recordKeeper(record, [this] { refreshScoreCard(); }),
+      recordKeeper(record, [this] { refreshScoreCard(); }), coach(record, settings),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     calculation.listener = &stepListeners;
+    calculation.questionSource = &coach;
     refreshScoreCard();
+    // With evidence enough, the first question is the coach's too.
+    if (coach.active()) {
+        reviewByCoach();
+        calculation.newQuestion();
+    }
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
     aboutSprite.setTexture(aboutTexture, true);
@@ -146,6 +153,7 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
 void Application::perform(int command) {
     switch (command) {
     case NewQuestion:
+        reviewByCoach();
         calculation.newQuestion();
         calculation.restart();
         break;
@@ -174,6 +182,15 @@ void Application::onViewKey(sf::Keyboard::Key key) {
     if (key == sf::Keyboard::Escape) {
         progressView.close();
     }
+}
+
+void Application::reviewByCoach() {
+    const std::vector<std::string> lines = coach.review();
+    if (lines.empty()) {
+        return;
+    }
+    settingsPanel.showSettings();
+    scoreCard.showCoachLine(lines.front());
 }
 
 void Application::refreshScoreCard() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StepFanOut.hpp"
+#include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
@@ -54,6 +55,8 @@ public:
     ScoreCard scoreCard;
     /// What was practised, over the whole window; while open it takes all input.
     ProgressView progressView;
+    /// Chooses the next question, the level and the aids from the record (while Coach is ON).
+    Coach coach;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
     /// saves the settings file), the bubble pool and the about box.
@@ -84,6 +87,8 @@ private:
     void perform(int command);
     /// Hover of the menu, the panel and the worksheet follow the pointer.
     void followPointer(sf::Vector2i mouse);
+    /// Lets the coach change the level and aids; the panel and the score card show the change.
+    void reviewByCoach();
     /// Shows today's figures from the record on the score card (or that nothing is saved).
     void refreshScoreCard();
     /// Writes the record's two CSV files into the working folder and says where they went.

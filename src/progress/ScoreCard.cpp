@@ -21,6 +21,8 @@ namespace {
 
 constexpr unsigned kTextSize = 20;
 constexpr unsigned kTitleSize = 22;
+// The coach's line when it does not fit at the text size.
+constexpr unsigned kCoachSmallSize = 15;
 // The card's inside, left of which and right of which nothing but its edge is drawn.
 constexpr float kInnerLeft = layout::freeColumnLeft + 12;
 constexpr float kInnerRight = layout::freeColumnLeft + layout::freeColumnWidth - 10;
@@ -138,10 +140,17 @@ ScoreCard::ScoreCard() = default;
 void ScoreCard::show(const TodayFigures& figures) {
     const bool oneMore = anyShown && !notSaved && figures.stars.size() == today.stars.size() + 1 &&
                          figures.finished == today.finished + 1;
+    if (figures.finished != today.finished) {
+        coachSays.clear();
+    }
     today = figures;
     notSaved = false;
     anyShown = true;
     growAge = oneMore ? 0.0f : growSeconds;
+}
+
+void ScoreCard::showCoachLine(const std::string& line) {
+    coachSays = line;
 }
 
 void ScoreCard::showUnavailable() {
@@ -268,6 +277,13 @@ void ScoreCard::drawLines(RenderContext& context) {
             sf::Vector2f(left + charts::textWidth(plus, kTextSize) * 0.5f, kStarRowMiddle));
     }
 
+    if (!coachSays.empty()) {
+        // A line too long for the card is drawn smaller.
+        const bool fits = charts::textWidth(coachSays, kTextSize) <= kInnerRight - kInnerLeft;
+        context.drawLabel(Label(coachSays, palette::signBlue, kInnerLeft, fits ? 298 : 301,
+                                fits ? kTextSize : kCoachSmallSize));
+        return;
+    }
     context.drawLabel(
         Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),
               palette::ink, kInnerLeft, 298, kTextSize));

@@ -5,6 +5,8 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <string>
+
 /// Today at a glance, at the top of the free column under the menu: questions finished, steps
 /// right at the first try, a star per finished question and the current clean run. A click on
 /// it opens the progress view (the application asks `contains`).
@@ -30,6 +32,11 @@ public:
     /// Shows today's figures; when they hold exactly one more finished question than those
     /// shown before, its star grows in.
     void show(const TodayFigures& today);
+    /// Shows the coach's line (a new level, an aid that faded) in place of the clean run, until
+    /// the next question is finished; an empty line shows the clean run again.
+    void showCoachLine(const std::string& line);
+    /// The coach's line shown ("" when none).
+    const std::string& coachLine() const { return coachSays; }
     /// Says in one line that progress is not being saved (a run without a record).
     void showUnavailable();
     /// Once per frame; `dt` in seconds. Only the new star's growth moves.
@@ -57,6 +64,7 @@ private:
     void drawLines(RenderContext& context);
 
     TodayFigures today;
+    std::string coachSays;
     bool notSaved = false;
     bool anyShown = false;
     /// Seconds since the newest star started growing; at or past `growSeconds` it is full.
