@@ -90,7 +90,7 @@ void Application::onMousePressed(sf::Vector2i mouse) {
 
     // The score card opens the progress view and does nothing else; the panel covers it.
     if (!settingsPanel.visible && scoreCard.contains(mouse)) {
-        progressView.open(record.figures());
+        progressView.open(record.figures(), coach.plan());
         return;
     }
 

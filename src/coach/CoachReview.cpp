@@ -151,12 +151,12 @@ std::string CoachReview::message(const CoachChange& change) {
     default:
         switch (change.aid) {
         case AID_HIGHLIGHT:
-            return wording::tr("The digits to multiply are lit up again for a while.");
+            return wording::tr("Highlight is back on for now.");
         case AID_INPUTHINT:
-            return wording::tr("The input hint is back for a while.");
+            return wording::tr("The input hint is back for now.");
         case AID_AUTOZEROES:
         default:
-            return wording::tr("The shift zeros are written for you again for a while.");
+            return wording::tr("Shift zeros are written for you again.");
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 const sf::IntRect ScoreCard::area(static_cast<int>(layout::freeColumnLeft),
                                   static_cast<int>(layout::scoreCardTop),
@@ -153,6 +154,22 @@ void ScoreCard::showCoachLine(const std::string& line) {
     coachSays = line;
 }
 
+void ScoreCard::drawCoachLine(RenderContext& context) {
+    const float width = kInnerRight - kInnerLeft;
+    if (charts::textWidth(coachSays, kTextSize) <= width) {
+        context.drawLabel(Label(coachSays, palette::signBlue, kInnerLeft, 298, kTextSize));
+        return;
+    }
+    // A longer line is drawn smaller, in two lines at most below the stars.
+    const TextWrapper inside(
+        width, [](const std::string& line) { return charts::textWidth(line, kCoachSmallSize); });
+    const std::vector<std::string> lines = inside.lines(coachSays);
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
+        context.drawLabel(Label(lines[i], palette::signBlue, kInnerLeft,
+                                293 + 17 * static_cast<float>(i), kCoachSmallSize));
+    }
+}
+
 void ScoreCard::showUnavailable() {
     notSaved = true;
     growAge = growSeconds;
@@ -278,10 +295,7 @@ void ScoreCard::drawLines(RenderContext& context) {
     }
 
     if (!coachSays.empty()) {
-        // A line too long for the card is drawn smaller.
-        const bool fits = charts::textWidth(coachSays, kTextSize) <= kInnerRight - kInnerLeft;
-        context.drawLabel(Label(coachSays, palette::signBlue, kInnerLeft, fits ? 298 : 301,
-                                fits ? kTextSize : kCoachSmallSize));
+        drawCoachLine(context);
         return;
     }
     context.drawLabel(

@@ -62,6 +62,7 @@ private:
     void makeStars();
     void drawStar(RenderContext& context, int index, bool gold, float scale);
     void drawLines(RenderContext& context);
+    void drawCoachLine(RenderContext& context);
 
     TodayFigures today;
     std::string coachSays;

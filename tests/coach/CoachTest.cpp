@@ -184,8 +184,7 @@ TEST_F(CoachTest, TwoShiftZeroSlipsBringAutozeroesBack) {
     settings.difficulty = NOVICE;
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
-    EXPECT_EQ(coach.review(),
-              std::vector<std::string>{"The shift zeros are written for you again for a while."});
+    EXPECT_EQ(coach.review(), std::vector<std::string>{"Shift zeros are written for you again."});
     EXPECT_EQ(settings.autozeroes, 1);
     EXPECT_NE(tree.read(kSettings).find("Autozeroes:ON\n"), std::string::npos);
 
