@@ -71,11 +71,11 @@ FactStanding FactSchedule::standing(const FactEvidence& fact, int today) {
     const bool lastFirstTryWrong = !fact.history.empty() && !fact.history.back().right;
     out.spaced = lastFirstTryWrong && fact.history.back().questionsAgo < kSpacingQuestions;
 
-    // Wrong first tries weigh with a mild prior (an untried fact sits at one half); a last first
-    // try gone wrong and a slow hand add to it.
+    // The share of wrong first tries, with a small prior (an untried fact sits at 0.2, below a
+    // fact once missed); a last first try gone wrong and a slow hand add to it.
     const int firstTries = static_cast<int>(fact.history.size());
     const int wrong = firstTries - fact.rightFirstTimes;
-    out.weakness = (wrong + 0.5) / (firstTries + 1.0);
+    out.weakness = (wrong + 0.2) / (firstTries + 1.0);
     if (lastFirstTryWrong) {
         out.weakness += 0.5;
     }

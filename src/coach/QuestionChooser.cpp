@@ -30,7 +30,7 @@ double factWorth(const FactStanding& fact) {
     }
     if (fact.due && !fact.secure) {
         // Weakness counts more than linearly, so one weak fact outweighs a few untried ones.
-        return 1.0 + 6.0 * fact.weakness * fact.weakness;
+        return 1.0 + 10.0 * fact.weakness * fact.weakness;
     }
     return fact.reviewDue ? 0.6 : 0.0;
 }

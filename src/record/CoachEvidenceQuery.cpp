@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,36 +72,57 @@ CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
     }
     const long long oldest = std::min_element(placeOf.begin(), placeOf.end())->first;
 
-    // Tries in the order they were written: by row id.
-    const std::string stepSql = "SELECT question_id, phase, upper_digit, lower_digit, correct,"
-                                " mistake, seconds, grid_row, grid_column, " +
-                                localDay("at") +
-                                " FROM steps WHERE question_id >= :oldest ORDER BY id";
+    // Read by the index on the question; the tries are then put in the order they were
+    // written, by row id (sorting in SQL would walk the whole table in row order).
+    const std::string stepSql = "SELECT id, question_id, phase, upper_digit, lower_digit,"
+                                " correct, mistake, seconds, grid_row, grid_column, " +
+                                localDay("at") + " FROM steps WHERE question_id >= :oldest";
     Statement steps(db, stepSql.c_str(), damageSeen);
     steps.bind(":oldest", oldest);
+    struct Row {
+        long long id;
+        long long question;
+        std::string phase;
+        int upper;
+        int lower;
+        bool right;
+        std::string mistake;
+        double seconds;
+        int gridRow;
+        int gridColumn;
+        int day;
+    };
+    std::vector<Row> rows;
+    while (steps.row()) {
+        rows.push_back(Row{steps.integer64(0), steps.integer64(1), steps.text(2), steps.integer(3),
+                           steps.integer(4), steps.integer(5) == 1, steps.text(6), steps.real(7),
+                           steps.integer(8), steps.integer(9), steps.integer(10)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+
     std::set<std::tuple<long long, int, int>> boxesTried;
     double factSeconds[10][10] = {};
     int factTimed[10][10] = {};
     double allSeconds = 0;
     int allTimed = 0;
     const int newest = static_cast<int>(out.questions.size()) - 1;
-    while (steps.row()) {
-        const auto found = placeOf.find(steps.integer64(0));
+    for (const Row& step : rows) {
+        const auto found = placeOf.find(step.question);
         if (found == placeOf.end()) {
             continue;
         }
         QuestionEvidence& question = out.questions[found->second];
-        const bool right = steps.integer(4) == 1;
-        const std::string mistake = steps.text(5);
+        const bool right = step.right;
+        const std::string& mistake = step.mistake;
         if (!right) {
             ++question.wrongSteps;
             question.mistakes.push_back(mistake);
         }
-        if (steps.text(1) != "multiply") {
+        if (step.phase != "multiply") {
             continue;
         }
-        const int upper = steps.integer(2);
-        const int lower = steps.integer(3);
+        const int upper = step.upper;
+        const int lower = step.lower;
         if (!isDigit(upper) || !isDigit(lower)) {
             continue;
         }
@@ -111,21 +133,21 @@ CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
         }
         const bool factRight = verdict == FactVerdict::FactRight;
         FactEvidence& fact = out.facts[std::min(upper, lower)][std::max(upper, lower)];
-        const int day = steps.integer(9);
+        const int day = step.day;
         const int ago = newest - static_cast<int>(found->second);
         ++fact.tries;
         fact.lastRight = factRight;
         fact.lastDay = day;
         fact.lastQuestionsAgo = ago;
         const bool firstTry =
-            boxesTried.emplace(steps.integer64(0), steps.integer(7), steps.integer(8)).second;
+            boxesTried.emplace(step.question, step.gridRow, step.gridColumn).second;
         if (!firstTry) {
             continue;
         }
         fact.history.push_back(FactTry{factRight, day, ago});
         if (factRight) {
             ++fact.rightFirstTimes;
-            const double seconds = steps.real(6);
+            const double seconds = step.seconds;
             if (seconds > 0) {
                 factSeconds[std::min(upper, lower)][std::max(upper, lower)] += seconds;
                 ++factTimed[std::min(upper, lower)][std::max(upper, lower)];
