@@ -90,5 +90,5 @@ wait_exit 3
 expect_setting "Autosetup:ON"
 expect_setting "Inputhint:ON"
 expect_setting "Hints:OFF"
-[ "$(wc -l < "$settings_file")" -eq 8 ] || fail "the settings file is not eight lines"
+[ "$(wc -l < "$settings_file")" -eq 9 ] || fail "the settings file is not nine lines"
 echo "PASS"
