@@ -32,12 +32,12 @@ sf::Image drawMenuSheet(const sf::Font& font);
 sf::Image drawStartSheet(const sf::Font& font);
 /// The Create Question panel's go button: three 76 x 50 looks in a row.
 sf::Image drawGoSheet(const sf::Font& font);
-/// The settings toggles: fourteen rows of three 100 x 50 looks, each toggle's "off" row first.
+/// The settings toggles: sixteen rows of three 100 x 50 looks, each toggle's "off" row first.
 sf::Image drawSettingsSheet(const sf::Font& font);
 /// The arrow on the difficulty list box.
 sf::Image drawDropDownArrow(const sf::Font& font);
 
-/// The settings panel background, 265 x 490: the list and seven toggle rows.
+/// The settings panel background, 265 x 540: the list and eight toggle rows.
 sf::Image drawSettingsPanel(const sf::Font& font);
 /// The title artwork at the bottom left.
 sf::Image drawTitle(const sf::Font& font);

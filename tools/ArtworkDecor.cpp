@@ -57,15 +57,20 @@ void gear(Canvas& c, sf::Vector2f m, float r, sf::Color colour, sf::Color hole) 
 } // namespace
 
 sf::Image drawSettingsPanel(const sf::Font& font) {
-    Canvas c(265, 490, font);
-    const sf::FloatRect body(3, 2, 257, 482);
+    Canvas c(265, 540, font);
+    const sf::FloatRect body(3, 2, 257, 532);
     c.softShadow({body.left + 3, body.top + 4, body.width, body.height}, 16, 3,
                  sf::Color(20, 20, 60, 90));
-    // The face shades from top to bottom over the first six toggle rows; the seventh row's part
-    // lies beneath and carries the shading on, so the rows above keep their exact pixels.
+    // The face shades from top to bottom over the first six toggle rows; the seventh and eighth
+    // rows' parts lie beneath, each carrying the shading on, so the rows above keep their exact
+    // pixels.
     const sf::FloatRect upper(body.left, body.top, body.width, 432);
     const float lowerTop = upper.top + upper.height - 32;
-    c.roundedRect({body.left, lowerTop, body.width, body.top + body.height - lowerTop}, 16,
+    const float seventhBottom = 484;
+    const float eighthTop = seventhBottom - 32;
+    c.roundedRect({body.left, eighthTop, body.width, body.top + body.height - eighthTop}, 16,
+                  sf::Color(224, 224, 229), sf::Color(221, 221, 227));
+    c.roundedRect({body.left, lowerTop, body.width, seventhBottom - lowerTop}, 16,
                   sf::Color(227, 227, 230), sf::Color(224, 224, 229));
     c.roundedRect(upper, 16, sf::Color(240, 240, 242), sf::Color(226, 226, 230));
     // Header strip with a gear: the panel belongs to the Settings button above it.
@@ -82,7 +87,7 @@ sf::Image drawSettingsPanel(const sf::Font& font) {
     c.roundedRect({body.left + 5, 40, body.width - 10, 72}, 10, sf::Color(255, 255, 255, 110),
                   sf::Color(255, 255, 255, 60));
     // Light stripes behind every other toggle row, so a row reads across from switch to word.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const float top = 118 + 50 * static_cast<float>(i);
         if (i % 2 == 0)
             c.roundedRect({body.left + 5, top, body.width - 10, 52}, 10,

@@ -311,8 +311,8 @@ sf::Image drawGoSheet(const sf::Font& font) {
 
 sf::Image drawSettingsSheet(const sf::Font& font) {
     sf::Image sheet;
-    sheet.create(300, 700, sf::Color::Transparent);
-    for (unsigned toggle = 0; toggle < 7; ++toggle) {
+    sheet.create(300, 800, sf::Color::Transparent);
+    for (unsigned toggle = 0; toggle < 8; ++toggle) {
         for (unsigned second = 0; second < 2; ++second) {
             const unsigned top = 100 * toggle + 50 * second;
             if (toggle == 1) {

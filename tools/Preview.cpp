@@ -61,10 +61,11 @@ sf::Image drawScreenPreview(const sf::Font& font, const std::string& imagesDir, 
     // The settings panel with its default settings; Zeroes is hovered.
     c.picture(load(imagesDir + "/settings_panel.png"), {750, 215});
     const sf::Image toggles = load(imagesDir + "/settings_buttons.png");
-    const std::array<unsigned, 7> rowTops = {50, 150, 250, 350, 450, 500, 650};
-    const std::array<const char*, 7> captions = {
-        "Setup", "Direction", "Zeroes", "Highlight", "Carry Digits", "Input hint", "Hints"};
-    for (unsigned i = 0; i < 7; ++i) {
+    const std::array<unsigned, 8> rowTops = {50, 150, 250, 350, 450, 500, 650, 750};
+    const std::array<const char*, 8> captions = {"Setup",     "Direction",    "Zeroes",
+                                                 "Highlight", "Carry Digits", "Input hint",
+                                                 "Hints",     "Coach"};
+    for (unsigned i = 0; i < 8; ++i) {
         const float y = 335.f + 50.f * static_cast<float>(i);
         c.picture(cut(toggles, i == 2 ? 100 : 0, rowTops[i], 100, 50), {760, y});
         c.text(captions[i], {865, y + 10}, 24, palette::ink);

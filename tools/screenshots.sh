@@ -44,7 +44,7 @@ for sub in images fonts sounds; do
 done
 ln -s "$src/Help" "$tree/Help"
 printf '%s\n' Difficulty:BEGINNER Autosetup:OFF Direction:RTOL Autozeroes:ON Highlight:ON \
-    Crosscarry:ON Inputhint:OFF Hints:ON >"$tree/resources/settings.txt"
+    Crosscarry:ON Inputhint:OFF Hints:ON Coach:OFF >"$tree/resources/settings.txt"
 
 (cd "$tree" && exec "$program") >"$tree/program.log" 2>&1 &
 pid=$!
@@ -199,7 +199,7 @@ press Escape
 click 791 154
 click 810 360
 park
-shot settings-panel.png 265x490+750+215
+shot settings-panel.png 265x540+750+215
 
 # Exit button.
 click 958 155

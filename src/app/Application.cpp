@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,12 +39,19 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       recordKeeper(record, [this] { refreshScoreCard(); }), finishCard(&settings),
       notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
                            layout::hintCardHeight)),
+      coach(record, settings),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
     calculation.listener = &stepListeners;
+    calculation.questionSource = &coach;
     refreshScoreCard();
+    // With evidence enough, the first question is the coach's too.
+    if (coach.active()) {
+        reviewByCoach();
+        calculation.newQuestion();
+    }
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
     aboutSprite.setTexture(aboutTexture, true);
@@ -109,7 +117,7 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     // The score card opens the progress view and does nothing else; the panel covers it.
     if (!settingsPanel.visible && scoreCard.contains(mouse)) {
         scoreCard.setHovered(false);
-        progressView.open(record.figures());
+        progressView.open(record.figures(), coach.plan());
         return;
     }
 
@@ -176,6 +184,7 @@ void Application::perform(int command) {
     }
     switch (command) {
     case NewQuestion:
+        reviewByCoach();
         calculation.newQuestion();
         calculation.restart();
         break;
@@ -208,6 +217,15 @@ void Application::onViewKey(sf::Keyboard::Key key) {
     if (key == sf::Keyboard::Escape) {
         progressView.close();
     }
+}
+
+void Application::reviewByCoach() {
+    const std::vector<std::string> lines = coach.review();
+    if (lines.empty()) {
+        return;
+    }
+    settingsPanel.showSettings();
+    scoreCard.showCoachLine(lines.front());
 }
 
 void Application::refreshScoreCard() {

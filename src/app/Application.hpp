@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StepFanOut.hpp"
+#include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
 #include "progress/FinishCard.hpp"
 #include "progress/ProgressView.hpp"
@@ -64,6 +65,8 @@ public:
     FinishCard finishCard;
     /// Says for a few seconds that help could not open, and where its page is.
     NoticeCard notice;
+    /// Chooses the next question, the level and the aids from the record (while Coach is ON).
+    Coach coach;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
     /// saves the settings file), the bubble pool and the about box; the record is kept in the
@@ -113,6 +116,8 @@ private:
     void perform(int command);
     /// Hover of the menu, the panel and the worksheet follow the pointer.
     void followPointer(sf::Vector2i mouse);
+    /// Lets the coach change the level and aids; the panel and the score card show the change.
+    void reviewByCoach();
     /// Shows today's figures from the record on the score card (or that nothing is saved).
     void refreshScoreCard();
     /// Follows the record's saving on the card and saves settings that could not be saved.

@@ -1,5 +1,7 @@
 #include "progress/ProgressView.hpp"
 
+#include "progress/PlanBlock.hpp"
+
 #include "text/Calendar.hpp"
 #include "text/Levels.hpp"
 #include "text/Numbers.hpp"
@@ -67,6 +69,11 @@ Colour textOn(const Colour& fill) {
 ProgressView::ProgressView() = default;
 
 void ProgressView::open(const ProgressFigures& opened) {
+    open(opened, CoachPlan());
+}
+
+void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
+    coachPlan = plan;
     figures = opened;
     empty = nothingPractised(figures);
     message.clear();
@@ -207,8 +214,10 @@ void ProgressView::layOut() {
     const std::string somethingElse = wording::mistakeWords("other");
     std::stable_partition(seen.begin(), seen.end(),
                           [&](const auto& row) { return row.first != somethingElse; });
+    // The coach's plan, when shown, takes its place above the totals from the kinds' rows.
+    const float planHeight = PlanBlock::lines(coachPlan).empty() ? 0 : PlanBlock::kHeight;
     kinds.area = sf::FloatRect(kRightColumn, kLowerTop + 36, kRightEdge - kRightColumn,
-                               kTotalsTop - kLowerTop - 44);
+                               kTotalsTop - kLowerTop - 44 - planHeight);
     kinds.bar = palette::adding;
     const std::size_t rows = static_cast<std::size_t>(kinds.area.height / kinds.rowHeight);
     float widest = 0;
@@ -271,6 +280,8 @@ void ProgressView::draw(RenderContext& context) {
     drawDays(context);
     drawTables(context);
     drawMistakes(context);
+    PlanBlock::draw(context, coachPlan, kRightColumn, kTotalsTop - PlanBlock::kHeight,
+                    kRightEdge - kRightColumn);
     drawTotals(context);
 }
 

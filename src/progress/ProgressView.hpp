@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coach/CoachPlan.hpp"
 #include "progress/Charts.hpp"
 #include "record/ProgressFigures.hpp"
 #include "widgets/RenderContext.hpp"
@@ -26,6 +27,8 @@ public:
     /// Opens on the figures (read once; nothing is read while open). Forgets an earlier
     /// export message.
     void open(const ProgressFigures& figures);
+    /// Opens on the figures with the coach's plan above the totals.
+    void open(const ProgressFigures& figures, const CoachPlan& plan);
     /// Closes the view.
     void close();
     /// Whether the view is open.
@@ -74,6 +77,8 @@ public:
         float pitch = 0;
     };
     SourceLines sourceLines() const;
+    /// The coach's plan shown (inactive when none).
+    const CoachPlan& plan() const { return coachPlan; }
     /// The export message shown, if any.
     const std::string& exportMessage() const { return message; }
 
@@ -90,6 +95,7 @@ private:
     bool shown = false;
     bool empty = true;
     ProgressFigures figures;
+    CoachPlan coachPlan;
     std::string message;
     int pressed = None;
     int hovered = None;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 const sf::IntRect ScoreCard::area(static_cast<int>(layout::freeColumnLeft),
                                   static_cast<int>(layout::scoreCardTop),
@@ -21,6 +22,8 @@ namespace {
 
 constexpr unsigned kTextSize = 20;
 constexpr unsigned kTitleSize = 22;
+// The coach's line when it does not fit at the text size.
+constexpr unsigned kCoachSmallSize = 15;
 // The card's inside, left of which and right of which nothing but its edge is drawn.
 constexpr float kInnerLeft = layout::freeColumnLeft + 12;
 constexpr float kInnerRight = layout::freeColumnLeft + layout::freeColumnWidth - 10;
@@ -199,6 +202,9 @@ ScoreCard::ScoreCard() = default;
 void ScoreCard::show(const TodayFigures& figures) {
     const bool oneMore = anyShown && !notSaved && figures.stars.size() == today.stars.size() + 1 &&
                          figures.finished == today.finished + 1;
+    if (figures.finished != today.finished) {
+        coachSays.clear();
+    }
     // A notice stands until the next question is finished.
     if (anyShown && figures.finished > today.finished) {
         notice.clear();
@@ -217,6 +223,26 @@ void ScoreCard::showNotice(const RecordNotice& given) {
     }
     lastNotice = given;
     notice = noticeWords(given);
+}
+
+void ScoreCard::showCoachLine(const std::string& line) {
+    coachSays = line;
+}
+
+void ScoreCard::drawCoachLine(RenderContext& context) {
+    const float width = kInnerRight - kInnerLeft;
+    if (charts::textWidth(coachSays, kTextSize) <= width) {
+        context.drawLabel(Label(coachSays, palette::signBlue, kInnerLeft, 283, kTextSize));
+        return;
+    }
+    // A longer line is drawn smaller, in two lines at most below the stars.
+    const TextWrapper inside(
+        width, [](const std::string& line) { return charts::textWidth(line, kCoachSmallSize); });
+    const std::vector<std::string> lines = inside.lines(coachSays);
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
+        context.drawLabel(Label(lines[i], palette::signBlue, kInnerLeft,
+                                280 + 14 * static_cast<float>(i), kCoachSmallSize));
+    }
 }
 
 void ScoreCard::showUnavailable() {
@@ -368,6 +394,8 @@ void ScoreCard::drawLines(RenderContext& context) {
         context.drawLabel(Label(fitting("Record busy - your practice is kept until it is free",
                                         "Record busy - practice kept", {}, kTextSize),
                                 palette::ink, kInnerLeft, 283, kTextSize));
+    } else if (!coachSays.empty()) {
+        drawCoachLine(context);
     } else {
         context.drawLabel(
             Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),

@@ -35,6 +35,11 @@ public:
     /// Shows today's figures; when they hold exactly one more finished question than those
     /// shown before, its star grows in.
     void show(const TodayFigures& today);
+    /// Shows the coach's line (a new level, an aid that faded) in place of the clean run, until
+    /// the next question is finished; an empty line shows the clean run again.
+    void showCoachLine(const std::string& line);
+    /// The coach's line shown ("" when none).
+    const std::string& coachLine() const { return coachSays; }
     /// Says in one line that progress is not being saved (a run without a record).
     void showUnavailable();
     /// Says in a few short lines what happened to the record's file (e.g. damaged, and how
@@ -77,8 +82,10 @@ private:
     void drawStar(RenderContext& context, int index, bool gold, float scale);
     void drawLines(RenderContext& context);
     void drawNotice(RenderContext& context);
+    void drawCoachLine(RenderContext& context);
 
     TodayFigures today;
+    std::string coachSays;
     bool notSaved = false;
     bool lit = false;
     /// The notice's lines while it shows, and the last notice given.

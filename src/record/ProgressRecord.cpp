@@ -1,6 +1,7 @@
 #include "record/ProgressRecord.hpp"
 
 #include "platform/WriteAccess.hpp"
+#include "record/CoachEvidenceQuery.hpp"
 #include "record/CsvExport.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/QueuedFigures.hpp"
@@ -306,4 +307,8 @@ bool ProgressRecord::exportCsv(const std::string& folder, std::string& questions
     writer.flush(kReadPatience);
     const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
     return CsvExport::write(connection.handle(), folder, date, questionsPath, stepsPath);
+}
+
+CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {
+    return CoachEvidenceQuery(connection.handle(), &damageSeen).evidence(stepsNeeded);
 }

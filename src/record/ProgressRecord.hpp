@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/CoachEvidence.hpp"
 #include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
@@ -90,6 +91,8 @@ public:
     /// for the queued writes.
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
+    /// The coach's evidence from the newest questions; steps are counted up to `stepsNeeded`.
+    CoachEvidence coachEvidence(int stepsNeeded) const;
 
     /// Writes pommavel-questions-DATE.csv and pommavel-steps-DATE.csv (today's local date)
     /// into the folder, never over an earlier export ("-2", "-3" … when the names are taken),

@@ -41,6 +41,8 @@ bool Settings::load() {
     if (!in.is_open()) {
         return false;
     }
+    // Files from before the coach have no Coach line: the program behaves as it did for them.
+    coach = 0;
     for (;;) {
         std::string key;
         std::string value;
@@ -62,6 +64,8 @@ bool Settings::load() {
             inputhint = toggleFromWord(value);
         } else if (key == "Hints") {
             hints = toggleFromWord(value);
+        } else if (key == "Coach") {
+            coach = toggleFromWord(value);
         }
         if (key.empty()) {
             return true;
@@ -71,7 +75,7 @@ bool Settings::load() {
 }
 
 // The new contents replace the file in one rename (see FileReplacement): the file on disk is
-// always either the old or the new eight lines, even while another program saves into the same
+// always either the old or the new nine lines, even while another program saves into the same
 // folder.
 bool Settings::save() const {
     const fs::path target(path);
@@ -96,6 +100,7 @@ bool Settings::save() const {
                          << "Highlight:" << toggleWord(highlight) << '\n'
                          << "Crosscarry:" << toggleWord(crosscarry) << '\n'
                          << "Inputhint:" << toggleWord(inputhint) << '\n'
-                         << "Hints:" << toggleWord(hints) << '\n';
+                         << "Hints:" << toggleWord(hints) << '\n'
+                         << "Coach:" << toggleWord(coach) << '\n';
     return replacement.commit();
 }

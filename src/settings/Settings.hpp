@@ -9,6 +9,9 @@ enum Difficulty { BEGINNER = 0, NOVICE = 1, INTERMEDIATE = 2, ADVANCED = 3, EXPE
 /// Order in which the rows follow the lower number's digits.
 enum Direction { RTOL = 0, LTOR = 1 };
 
+/// The aids the coach may switch, as bits of Settings::aidsSetByHand.
+enum AidBit { AID_AUTOSETUP = 1, AID_AUTOZEROES = 2, AID_HIGHLIGHT = 4, AID_INPUTHINT = 8 };
+
 /// The learner's choices, shared by the worksheet and the settings panel, kept in a text file.
 struct Settings {
     Difficulty difficulty = BEGINNER;
@@ -20,6 +23,12 @@ struct Settings {
     int crosscarry = 1;
     int inputhint = 0;
     int hints = 1;
+    /// The coach chooses questions, level and aids from the record. A brand-new file is written
+    /// with it ON; a file without its line reads OFF, so an older file behaves as before.
+    int coach = 1;
+    /// Aids the learner changed by hand in the panel since Coach was last switched on (bits of
+    /// `AidBit`); the coach leaves them alone. Kept for this run only, not in the file.
+    int aidsSetByHand = 0;
 
     /// Where the settings live, relative to the working directory.
     std::string path = "resources/settings.txt";
@@ -27,9 +36,10 @@ struct Settings {
     Settings() = default;
     explicit Settings(std::string filePath) : path(std::move(filePath)) {}
 
-    /// Reads the file over the current values; false (nothing changed) when it cannot be opened.
+    /// Reads the file over the current values (a file without a Coach line reads OFF); false
+    /// (nothing changed) when it cannot be opened.
     bool load();
-    /// Replaces the file with the eight canonical lines; false when it cannot be written.
+    /// Replaces the file with the nine canonical lines; false when it cannot be written.
     /// Safe against another program saving into the same folder at the same time: the file
     /// ends up as the whole of one of the writes.
     bool save() const;

@@ -11,8 +11,8 @@
 namespace {
 
 const char* const captions[] = {"Setup",        "Direction",  "Zeroes", "Highlight",
-                                "Carry Digits", "Input hint", "Hints"};
-constexpr int toggleCount = 7;
+                                "Carry Digits", "Input hint", "Hints",  "Coach"};
+constexpr int toggleCount = 8;
 
 // Every toggle is hit-tested with this fixed box from its position.
 constexpr float toggleWidth = 100;
@@ -84,6 +84,9 @@ void SettingsPanel::applyLook(int index) {
     case 6:
         top = settings->hints == 1 ? 650 : 600;
         break;
+    case 7:
+        top = settings->coach == 1 ? 750 : 700;
+        break;
     default:
         return;
     }
@@ -91,6 +94,15 @@ void SettingsPanel::applyLook(int index) {
     button.setSheetOrigin(0, top);
     button.setState(Button::Normal);
     save();
+}
+
+void SettingsPanel::showSettings() {
+    for (int i = 0; i < toggleCount; ++i) {
+        applyLook(i);
+    }
+    if (settings->difficulty < static_cast<int>(difficultyList.items.size())) {
+        difficultyList.selected = settings->difficulty;
+    }
 }
 
 void SettingsPanel::updateHover(sf::Vector2f mouse) {
@@ -130,6 +142,7 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
     switch (hoveredIndex) {
     case 0:
         settings->autosetup = flipped(settings->autosetup);
+        settings->aidsSetByHand |= AID_AUTOSETUP;
         break;
     case 1:
         // Once a question is being worked its direction stays as it is.
@@ -139,18 +152,26 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
         break;
     case 2:
         settings->autozeroes = flipped(settings->autozeroes);
+        settings->aidsSetByHand |= AID_AUTOZEROES;
         break;
     case 3:
         settings->highlight = flipped(settings->highlight);
+        settings->aidsSetByHand |= AID_HIGHLIGHT;
         break;
     case 4:
         settings->crosscarry = flipped(settings->crosscarry);
         break;
     case 5:
         settings->inputhint = flipped(settings->inputhint);
+        settings->aidsSetByHand |= AID_INPUTHINT;
         break;
     case 6:
         settings->hints = flipped(settings->hints);
+        break;
+    case 7:
+        // Switching the coach off and on again hands every aid back to it.
+        settings->coach = flipped(settings->coach);
+        settings->aidsSetByHand = 0;
         break;
     default:
         break;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-/// The panel that edits the settings: seven toggle buttons and the difficulty list.
+/// The panel that edits the settings: eight toggle buttons and the difficulty list.
 /// Every change is written to the settings record and saved at once. The sprites point at
 /// the panel's own textures, so a panel is neither copied nor moved.
 class SettingsPanel {
@@ -33,6 +33,8 @@ public:
 
     /// Shows the current value of toggle `index` (Normal look) and saves the settings.
     void applyLook(int index);
+    /// Shows every value of the settings record again after a change made elsewhere; saves.
+    void showSettings();
     /// Follows the pointer over the list and, while the list is closed, over the toggles.
     void updateHover(sf::Vector2f mouse);
     /// Presses the toggle under the pointer unless the pointer is on the list.

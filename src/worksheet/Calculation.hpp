@@ -6,6 +6,7 @@
 #include "worksheet/Digit.hpp"
 #include "worksheet/EntryBox.hpp"
 #include "worksheet/OperandEntry.hpp"
+#include "worksheet/QuestionSource.hpp"
 #include "worksheet/StepReport.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -95,6 +96,8 @@ public:
     sf::Texture startTexture;
     /// Hears what happens to the work (set by the application); none by default.
     StepListener* listener = nullptr;
+    /// May choose the next generated question (set by the application); none by default.
+    QuestionSource* questionSource = nullptr;
     /// Where the question on the worksheet came from.
     QuestionOrigin origin;
     /// The work on the question has begun and is neither finished nor left.
@@ -119,7 +122,8 @@ public:
     bool setupValid() const;
 
     // --- CalculationQuestion.cpp ------------------------------------------------------------
-    /// A random question for the current difficulty; builds the worksheet for it.
+    /// The next question for the current difficulty, from the question source or else drawn at
+    /// random by the level's generator; builds the worksheet for it.
     void newQuestion();
     /// Back to set-up for the same question.
     void restart();

@@ -1,30 +1,12 @@
 #include "worksheet/Calculation.hpp"
 
+#include "worksheet/QuestionShape.hpp"
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Digit counts and zero limits of one difficulty level. A and B are the two numbers before
-// the final random exchange.
-struct LevelRow {
-    int minA;
-    int maxA;
-    int minB;
-    int maxB;
-    int zerosInAll;
-    int zerosInA;
-    int zerosInB;
-};
-
-const LevelRow kLevels[] = {
-    {1, 1, 2, 3, 0, 0, 0}, // BEGINNER
-    {2, 2, 3, 3, 0, 0, 0}, // NOVICE
-    {2, 3, 3, 4, 0, 0, 0}, // INTERMEDIATE
-    {3, 5, 3, 5, 1, 1, 1}, // ADVANCED
-    {4, 5, 4, 6, 3, 2, 2}, // EXPERT
-};
 
 const Colour kMultiplyingColour(30, 30, 100, 255);
 
@@ -45,7 +27,15 @@ void Calculation::newQuestion() {
         level = BEGINNER;
     }
     origin = QuestionOrigin{false, level};
-    const LevelRow& row = kLevels[level];
+    if (questionSource != nullptr &&
+        questionSource->nextQuestion(level, firstNumber, secondNumber)) {
+        buildWorksheet();
+        if (listener != nullptr) {
+            listener->questionChanged();
+        }
+        return;
+    }
+    const QuestionShape& row = QuestionShape::ofLevel(level);
 
     const int countA = row.minA + std::rand() % (row.maxA - row.minA + 1);
     const int countB = row.minB + std::rand() % (row.maxB - row.minB + 1);

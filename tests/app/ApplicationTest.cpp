@@ -85,7 +85,7 @@ TEST_F(ApplicationTest, StartsRunningWithTheQuestionPlacedAndEverythingClosed) {
     // Building the settings panel rewrote the settings file in full.
     EXPECT_EQ(tree.read("resources/settings.txt"),
               "Difficulty:BEGINNER\nAutosetup:ON\nDirection:RTOL\nAutozeroes:ON\n"
-              "Highlight:ON\nCrosscarry:ON\nInputhint:OFF\nHints:ON\n");
+              "Highlight:ON\nCrosscarry:ON\nInputhint:OFF\nHints:ON\nCoach:ON\n");
 }
 
 // --- press latch and about box -----------------------------------------------------------------

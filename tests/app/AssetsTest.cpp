@@ -57,12 +57,12 @@ struct Placement {
 
 // Positions and areas from the screen layout: the title stays left of the logo, the logo holds
 // the about area (606, 675, 296, 75) and the bubble corner (900, 680, 100, 80), the settings
-// background holds the list box and seven toggles, the arrow sits inside the 230 x 30 list box.
+// background holds the list box and eight toggles, the arrow sits inside the 230 x 30 list box.
 const std::vector<Placement> placements = {
     {"progTitle.png", 35, 685, 200, 40, 600, 768},
     {"Pommavel.png", 600, 670, 400, 90, 1024, 768},
     {"about.png", 260, 257, 300, 150, 1024, 768},
-    {"settings_panel.png", 750, 215, 240, 470, 1024, 768},
+    {"settings_panel.png", 750, 215, 240, 520, 1024, 768},
     {"DropDownArrow.png", 959, 300, 8, 6, 989, 320},
 };
 
@@ -89,7 +89,7 @@ const std::vector<Sheet> sheets = {
     {"buttons.png", 83, 83, 6},
     {"start_button.png", 100, 50, 1},
     {"go_button.png", 76, 50, 1},
-    {"settings_buttons.png", 100, 50, 14},
+    {"settings_buttons.png", 100, 50, 16},
 };
 
 TEST(Assets, ButtonSheetsHoldThreeDistinctLooksPerRow) {
@@ -116,8 +116,8 @@ TEST(Assets, ButtonSheetsHoldThreeDistinctLooksPerRow) {
 
 TEST(Assets, EveryToggleLooksDifferentOffAndOn) {
     const sf::Image image = loadImage("settings_buttons.png");
-    ASSERT_GE(image.getSize().y, 700u);
-    for (unsigned toggle = 0; toggle < 7; ++toggle) {
+    ASSERT_GE(image.getSize().y, 800u);
+    for (unsigned toggle = 0; toggle < 8; ++toggle) {
         SCOPED_TRACE("toggle " + std::to_string(toggle));
         // Compare the normal looks of the two rows; a clear difference, not a few pixels.
         EXPECT_GT(difference(image, 0, 100 * toggle, 0, 100 * toggle + 50, 100, 50),

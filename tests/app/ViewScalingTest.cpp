@@ -265,7 +265,8 @@ TEST_F(ScaledClickTest, ScaledButtonsAndTheBubbleCornerAnswerAtTheirScaledPlaces
     // Settings at (791, 154) in the layout.
     clickAt(scaling, {1187, 231});
     EXPECT_TRUE(app.settingsPanel.visible);
-    // The bubble corner (900, 680) to (1000, 760) in the layout.
-    clickAt(scaling, {1425, 1080});
+    // The bubble corner (900, 680) to (1000, 760) in the layout, below the shown panel, which
+    // reaches down to 755.
+    clickAt(scaling, {1425, 1137});
     EXPECT_GT(activeBubbles(), 0);
 }

@@ -18,7 +18,9 @@ ROW1=(646 175)
 write_settings "Autosetup:OFF"
 start_program
 grep -qx "Autosetup:OFF" "$E2E_RUN/resources/settings.txt" || fail "Autosetup:OFF was not read"
-[ "$(wc -l < "$E2E_RUN/resources/settings.txt")" -eq 8 ] || fail "the settings file was not rewritten"
+[ "$(wc -l < "$E2E_RUN/resources/settings.txt")" -eq 9 ] || fail "the settings file was not rewritten"
+# Written before the coach, the file reads Coach OFF and is saved so.
+grep -qx "Coach:OFF" "$E2E_RUN/resources/settings.txt" || fail "a file without a Coach line did not read OFF"
 
 click "${CREATE_QUESTION[@]}"
 type_digits 23

@@ -222,7 +222,8 @@ Autozeroes:ON
 Highlight:ON
 Crosscarry:ON
 Inputhint:OFF
-Hints:ON'
+Hints:ON
+Coach:ON'
 
 # Starts the installed launcher and waits for the window; sets $pid and $wid.
 start_program() {
@@ -234,10 +235,10 @@ start_program() {
         fail "program does not run in $userdir"
 }
 
-# Waits until the settings file holds eight lines (the program rewrites it at start-up).
+# Waits until the settings file holds nine lines (the program rewrites it at start-up).
 wait_for_settings() {
     local tries=0
-    until [ -f "$settings" ] && [ "$(wc -l <"$settings")" -eq 8 ]; do
+    until [ -f "$settings" ] && [ "$(wc -l <"$settings")" -eq 9 ]; do
         tries=$((tries + 1))
         [ "$tries" -le 100 ] || fail "settings file not written: $(cat "$settings" 2>&1)"
         sleep 0.1
@@ -280,7 +281,9 @@ sleep 0.05
 printf 'Difficulty:EXPERT\nHighlight:OFF\n' >"$settings"
 start_program
 wait_for_settings
-edited=$(echo "$defaults" | sed -e 's/^Difficulty:.*/Difficulty:EXPERT/' -e 's/^Highlight:.*/Highlight:OFF/')
+# A file without a Coach line reads as Coach OFF.
+edited=$(echo "$defaults" | sed -e 's/^Difficulty:.*/Difficulty:EXPERT/' -e 's/^Highlight:.*/Highlight:OFF/' \
+    -e 's/^Coach:.*/Coach:OFF/')
 [ "$(cat "$settings")" = "$edited" ] || fail "user's settings not kept: $(cat "$settings")"
 exit_program
 changed=$(find "$stage" -newer "$work/marker")

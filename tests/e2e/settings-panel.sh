@@ -9,6 +9,7 @@ SETUP_TOGGLE=(810 360)
 DIRECTION_TOGGLE=(810 410)
 INPUT_HINT_TOGGLE=(810 610)
 HINTS_TOGGLE=(810 660)
+COACH_TOGGLE=(810 710)
 DIFFICULTY_BOX=(800 305)
 ADVANCED_ROW=(800 425) # rows of 30 pixels below the box: Beginner at 320, ..., Advanced at 410
 
@@ -21,6 +22,7 @@ start_program
 expect_setting "Difficulty:BEGINNER"
 expect_setting "Autosetup:ON"
 expect_setting "Hints:ON"
+expect_setting "Coach:ON"
 
 note "the Settings button shows the panel"
 screenshot hidden
@@ -47,6 +49,12 @@ expect_setting "Inputhint:ON"
 screenshot hints-off
 blue=$(count_colour "$(shot hints-off)" 760 635 100 50 60 64 165 25)
 [ "$blue" -lt 100 ] || fail "the Hints switch still shows ON ($blue blue pixels)"
+blue=$(count_colour "$(shot hints-off)" 760 685 100 50 60 64 165 25)
+[ "$blue" -gt 1000 ] || fail "the Coach switch does not show ON ($blue blue pixels)"
+click "${COACH_TOGGLE[@]}"
+expect_setting "Coach:OFF"
+click "${COACH_TOGGLE[@]}"
+expect_setting "Coach:ON"
 
 note "Direction changes only before the work starts"
 click "${DIRECTION_TOGGLE[@]}"
@@ -82,5 +90,5 @@ wait_exit 3
 expect_setting "Autosetup:ON"
 expect_setting "Inputhint:ON"
 expect_setting "Hints:OFF"
-[ "$(wc -l < "$settings_file")" -eq 8 ] || fail "the settings file is not eight lines"
+[ "$(wc -l < "$settings_file")" -eq 9 ] || fail "the settings file is not nine lines"
 echo "PASS"

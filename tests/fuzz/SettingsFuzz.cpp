@@ -34,14 +34,14 @@ bool legal(const Settings& s) {
     return s.difficulty >= BEGINNER && s.difficulty <= EXPERT &&
            (s.direction == RTOL || s.direction == LTOR) && toggle(s.autosetup) &&
            toggle(s.autozeroes) && toggle(s.highlight) && toggle(s.crosscarry) &&
-           toggle(s.inputhint) && toggle(s.hints);
+           toggle(s.inputhint) && toggle(s.hints) && toggle(s.coach);
 }
 
 bool sameSaved(const Settings& a, const Settings& b) {
     return a.difficulty == b.difficulty && a.autosetup == b.autosetup &&
            a.direction == b.direction && a.autozeroes == b.autozeroes &&
            a.highlight == b.highlight && a.crosscarry == b.crosscarry &&
-           a.inputhint == b.inputhint && a.hints == b.hints;
+           a.inputhint == b.inputhint && a.hints == b.hints && a.coach == b.coach;
 }
 
 // The canonical file for a record, written out here independently of the writer.
@@ -54,7 +54,7 @@ std::string canonical(const Settings& s) {
            "Direction:" + (s.direction == RTOL ? "RTOL" : "LTOR") + "\n" +
            "Autozeroes:" + word(s.autozeroes) + "\n" + "Highlight:" + word(s.highlight) + "\n" +
            "Crosscarry:" + word(s.crosscarry) + "\n" + "Inputhint:" + word(s.inputhint) + "\n" +
-           "Hints:" + word(s.hints) + "\n";
+           "Hints:" + word(s.hints) + "\n" + "Coach:" + word(s.coach) + "\n";
 }
 
 std::string readAll(const std::string& file) {
@@ -72,6 +72,7 @@ void flip(Settings& s) {
     s.crosscarry = 1 - s.crosscarry;
     s.inputhint = 1 - s.inputhint;
     s.hints = 1 - s.hints;
+    s.coach = 1 - s.coach;
 }
 
 } // namespace

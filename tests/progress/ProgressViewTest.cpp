@@ -286,6 +286,38 @@ TEST_F(ProgressViewTest, EveryKindOfMistakeHasItsOwnBar) {
     }
 }
 
+TEST_F(ProgressViewTest, TheCoachsPlanTakesRoomFromTheKindsAboveTheTotals) {
+    ProgressFigures figures = practisedFigures();
+    figures.mistakes = {{"wrong_digit", 9},       {"carry_as_tens", 8}, {"zero_dropped", 7},
+                        {"carry_multiplied", 6},  {"table_slip", 5},    {"adding_slip", 4},
+                        {"multiplied_in_sum", 3}, {"shift_zero", 2}};
+    view.open(figures);
+    const std::size_t allRows = view.mistakeRows().names.size();
+    drawn();
+    // The plan's heading, in the headings' blue, where the kinds' rows were.
+    const sf::IntRect headingArea(580, 500, 300, 30);
+    const sf::Color headingBlue(44, 47, 140);
+    const unsigned withoutPlan = screen.count(headingArea, headingBlue, 40);
+
+    CoachPlan plan;
+    plan.active = true;
+    plan.nextFacts = {{7, 8}, {6, 9}};
+    plan.secureFacts = 30;
+    view.open(figures, plan);
+    EXPECT_EQ(view.plan().secureFacts, 30);
+    EXPECT_LT(view.mistakeRows().names.size(), allRows);
+    EXPECT_LE(view.mistakeRows().area.top + view.mistakeRows().area.height, 500.0f);
+    drawn();
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color::Magenta, 0), 0u);
+    EXPECT_GT(screen.count(headingArea, headingBlue, 40), withoutPlan + 200);
+    EXPECT_GT(screen.count(sf::IntRect(580, 534, 424, 52), sf::Color(30, 30, 30), 60), 300u);
+
+    // Opened without a plan, the view forgets the earlier one.
+    view.open(figures);
+    EXPECT_FALSE(view.plan().active);
+    EXPECT_EQ(view.mistakeRows().names.size(), allRows);
+}
+
 TEST_F(ProgressViewTest, NothingPractisedSaysSoAndDrawsNoChart) {
     const ProgressFigures nothing = emptyFigures();
     EXPECT_TRUE(ProgressView::nothingPractised(nothing));

@@ -17,12 +17,13 @@ const char* const defaultFile = "Difficulty:BEGINNER\n"
                                 "Highlight:ON\n"
                                 "Crosscarry:ON\n"
                                 "Inputhint:OFF\n"
-                                "Hints:ON\n";
+                                "Hints:ON\n"
+                                "Coach:ON\n";
 
 // A point on each toggle, in toggle order, and one well away from the panel.
 const sf::Vector2f onToggle[] = {{800, 360}, {800, 410}, {800, 460}, {800, 510},
-                                 {800, 560}, {800, 610}, {800, 660}};
-constexpr int toggleCount = 7;
+                                 {800, 560}, {800, 610}, {800, 660}, {800, 710}};
+constexpr int toggleCount = 8;
 const sf::Vector2f away(500, 500);
 
 /// A panel working in its own directory, so that it writes its own settings file.
@@ -61,8 +62,8 @@ TEST_F(SettingsPanelTest, FirstStartShowsTheDefaultsAndWritesTheDefaultFile) {
     build();
     EXPECT_FALSE(panel->visible);
     EXPECT_EQ(panel->hoveredIndex, -1);
-    const int tops[] = {50, 150, 250, 350, 450, 500, 650};
-    ASSERT_EQ(panel->buttons.size(), 7u);
+    const int tops[] = {50, 150, 250, 350, 450, 500, 650, 750};
+    ASSERT_EQ(panel->buttons.size(), 8u);
     for (int i = 0; i < toggleCount; ++i) {
         EXPECT_EQ(sheetTop(i), tops[i]) << i;
         EXPECT_EQ(toggle(i).getState(), Button::Normal) << i;
@@ -77,7 +78,7 @@ TEST_F(SettingsPanelTest, FirstStartShowsTheDefaultsAndWritesTheDefaultFile) {
 TEST_F(SettingsPanelTest, LayoutFollowsThePanelCorner) {
     build();
     const char* captions[] = {"Setup",        "Direction",  "Zeroes", "Highlight",
-                              "Carry Digits", "Input hint", "Hints"};
+                              "Carry Digits", "Input hint", "Hints",  "Coach"};
     for (int i = 0; i < toggleCount; ++i) {
         SCOPED_TRACE(i);
         const float rowY = 345 + 50 * static_cast<float>(i);
@@ -110,14 +111,15 @@ TEST_F(SettingsPanelTest, StoredChoicesShowOnTheToggles) {
     settings.crosscarry = 0;
     settings.inputhint = 1;
     settings.hints = 0;
+    settings.coach = 0;
     build();
-    const int tops[] = {0, 100, 200, 300, 400, 550, 600};
+    const int tops[] = {0, 100, 200, 300, 400, 550, 600, 700};
     for (int i = 0; i < toggleCount; ++i) {
         EXPECT_EQ(sheetTop(i), tops[i]) << i;
     }
     EXPECT_EQ(panel->difficultyList.selected, ADVANCED);
     EXPECT_EQ(file(), "Difficulty:ADVANCED\nAutosetup:OFF\nDirection:LTOR\nAutozeroes:OFF\n"
-                      "Highlight:OFF\nCrosscarry:OFF\nInputhint:ON\nHints:OFF\n");
+                      "Highlight:OFF\nCrosscarry:OFF\nInputhint:ON\nHints:OFF\nCoach:OFF\n");
 }
 
 TEST_F(SettingsPanelTest, EachToggleFlipsItsSettingAndSavesAtOnce) {
@@ -136,6 +138,7 @@ TEST_F(SettingsPanelTest, EachToggleFlipsItsSettingAndSavesAtOnce) {
         {4, &Settings::crosscarry, "Crosscarry:ON", "Crosscarry:OFF", 450, 400},
         {5, &Settings::inputhint, "Inputhint:ON", "Inputhint:OFF", 550, 500},
         {6, &Settings::hints, "Hints:ON", "Hints:OFF", 650, 600},
+        {7, &Settings::coach, "Coach:ON", "Coach:OFF", 750, 700},
     };
     buildVisible();
     for (const Case& c : cases) {
@@ -306,11 +309,9 @@ TEST_F(SettingsPanelTest, OpenListIsDrawnOverTheToggles) {
     EXPECT_GT(screen.count(sf::IntRect(865, 645, 120, 30), sf::Color(30, 30, 30), 60), 20u);
 }
 
-TEST_F(SettingsPanelTest, HintsRowIsDrawnOnTheBackgroundAndShowsItsValue) {
+TEST_F(SettingsPanelTest, LastRowsAreDrawnOnTheBackgroundAndShowTheirValues) {
     buildVisible();
     const sf::IntRect inputHintSwitch(760, 585, 100, 50);
-    const sf::IntRect hintsSwitch(760, 635, 100, 50);
-    const sf::IntRect hintsCaption(865, 645, 80, 30);
     const sf::Color onBlue(60, 64, 165);
     const sf::Color offGrey(182, 182, 182);
     const auto drawPanel = [&] {
@@ -318,25 +319,63 @@ TEST_F(SettingsPanelTest, HintsRowIsDrawnOnTheBackgroundAndShowsItsValue) {
         panel->draw();
         screen.capture();
     };
-
-    // By default Hints is ON and Input hint, the row above, OFF.
+    // Hints and Coach, both ON by default, below Input hint, OFF by default.
+    struct Row {
+        const char* name;
+        int index;
+        sf::IntRect toggle;
+        sf::IntRect caption;
+    };
+    const Row rows[] = {
+        {"Hints", 6, {760, 635, 100, 50}, {865, 645, 80, 30}},
+        {"Coach", 7, {760, 685, 100, 50}, {865, 695, 80, 30}},
+    };
     drawPanel();
-    EXPECT_GT(screen.count(hintsSwitch, onBlue, 25), 1000u);
     EXPECT_LT(screen.count(inputHintSwitch, onBlue, 25), 100u);
-    EXPECT_GT(screen.count(hintsCaption, sf::Color(30, 30, 30), 60), 40u);
-    // The background reaches below the Hints row, to the panel face beside the button,
-    // and ends soon after it, well inside the window.
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_GT(screen.count(row.toggle, onBlue, 25), 1000u);
+        EXPECT_GT(screen.count(row.caption, sf::Color(30, 30, 30), 60), 40u);
+    }
+    // The background reaches below the Coach row, to the panel face beside the button, and
+    // ends soon after it, inside the window.
     EXPECT_TRUE(testsupport::near(screen.pixel(1000, 692), sf::Color(225, 225, 229), 8));
-    EXPECT_TRUE(testsupport::near(screen.pixel(1000, 712), sf::Color(200, 200, 200), 2));
+    EXPECT_TRUE(testsupport::near(screen.pixel(1000, 742), sf::Color(222, 222, 228), 8));
+    EXPECT_TRUE(testsupport::near(screen.pixel(1000, 762), sf::Color(200, 200, 200), 2));
 
-    // Switched OFF it shows the same OFF look as Input hint.
+    // Switched OFF each shows the same OFF look as Input hint.
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(click(onToggle[row.index]));
+        drawPanel();
+        EXPECT_LT(screen.count(row.toggle, onBlue, 25), 100u);
+        const unsigned grey = screen.count(row.toggle, offGrey, 16);
+        const unsigned greyInputHint = screen.count(inputHintSwitch, offGrey, 16);
+        EXPECT_GT(grey, 1000u);
+        EXPECT_NEAR(static_cast<double>(grey), static_cast<double>(greyInputHint), 100.0);
+    }
+}
+
+TEST_F(SettingsPanelTest, AidsChangedByHandAreTheLearnersUntilCoachIsSwitchedOffAndOn) {
+    buildVisible();
+    ASSERT_TRUE(click(onToggle[3]));
+    ASSERT_TRUE(click(onToggle[2]));
+    EXPECT_EQ(settings.aidsSetByHand, AID_HIGHLIGHT | AID_AUTOZEROES);
+    // Other rows are no aids of the coach's.
+    ASSERT_TRUE(click(onToggle[4]));
     ASSERT_TRUE(click(onToggle[6]));
-    drawPanel();
-    EXPECT_LT(screen.count(hintsSwitch, onBlue, 25), 100u);
-    const unsigned greyHints = screen.count(hintsSwitch, offGrey, 16);
-    const unsigned greyInputHint = screen.count(inputHintSwitch, offGrey, 16);
-    EXPECT_GT(greyHints, 1000u);
-    EXPECT_NEAR(static_cast<double>(greyHints), static_cast<double>(greyInputHint), 100.0);
+    EXPECT_EQ(settings.aidsSetByHand, AID_HIGHLIGHT | AID_AUTOZEROES);
+    ASSERT_TRUE(click(onToggle[7]));
+    EXPECT_EQ(settings.coach, 0);
+    EXPECT_EQ(settings.aidsSetByHand, 0);
+    ASSERT_TRUE(click(onToggle[0]));
+    ASSERT_TRUE(click(onToggle[5]));
+    EXPECT_EQ(settings.aidsSetByHand, AID_AUTOSETUP | AID_INPUTHINT);
+    ASSERT_TRUE(click(onToggle[7]));
+    EXPECT_EQ(settings.coach, 1);
+    EXPECT_EQ(settings.aidsSetByHand, 0);
+    // The hand-made marks are never written to the file.
+    EXPECT_EQ(file().find("hand"), std::string::npos);
 }
 
 } // namespace

@@ -31,7 +31,8 @@ const std::string kDefaultFile = "Difficulty:BEGINNER\n"
                                  "Highlight:ON\n"
                                  "Crosscarry:ON\n"
                                  "Inputhint:OFF\n"
-                                 "Hints:ON\n";
+                                 "Hints:ON\n"
+                                 "Coach:ON\n";
 
 // The file as it was before the Hints line existed.
 const std::string kSevenLineDefaults = "Difficulty:BEGINNER\n"
@@ -303,7 +304,7 @@ TEST(SettingsTest, ReadsTheFileNamedByItsPath) {
     EXPECT_EQ(s.autozeroes, 0);
 }
 
-TEST(SettingsTest, SavesTheEightCanonicalLinesFromTheDefaults) {
+TEST(SettingsTest, SavesTheNineCanonicalLinesFromTheDefaults) {
     RuntimeTree tree;
     const Settings s;
     EXPECT_TRUE(s.save());
@@ -323,7 +324,43 @@ TEST(SettingsTest, SavesChangedValuesInTheWrittenOrder) {
                                 "Highlight:ON\n"
                                 "Crosscarry:OFF\n"
                                 "Inputhint:ON\n"
-                                "Hints:OFF\n");
+                                "Hints:OFF\n"
+                                "Coach:ON\n");
+}
+
+// A new learner's file is written with the coach on; a file from before the coach, without its
+// line, reads OFF, so the program behaves for its learner as it did.
+TEST(SettingsTest, CoachIsOnForANewFileAndOffForAFileWithoutItsLine) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int coach;
+    };
+    const Case cases[] = {
+        {"EightLinesFromBefore", "Difficulty:NOVICE\nHints:ON\n", 0},
+        {"Empty", "", 0},
+        {"On", "Coach:ON\n", 1},
+        {"Off", "Coach:OFF\n", 0},
+        {"LowerCaseIsOff", "Coach:on\n", 0},
+        {"LastOneCounts", "Coach:OFF\nHints:ON\nCoach:ON", 1},
+    };
+    RuntimeTree tree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.write(kFile, c.text);
+        Settings s;
+        ASSERT_TRUE(s.load());
+        EXPECT_EQ(s.coach, c.coach);
+        // Saved back, the value is written as the ninth line.
+        ASSERT_TRUE(s.save());
+        EXPECT_NE(tree.read(kFile).find(c.coach == 1 ? "\nCoach:ON\n" : "\nCoach:OFF\n"),
+                  std::string::npos);
+    }
+    // No file: nothing is read and the coach stays on for the first save.
+    fs::remove(tree.file(kFile));
+    Settings fresh;
+    EXPECT_FALSE(fresh.load());
+    EXPECT_EQ(fresh.coach, 1);
 }
 
 TEST(SettingsTest, SaveThenLoadGivesTheSameRecord) {
@@ -473,7 +510,7 @@ TEST(SettingsTest, TwoWritersAtOnceNeverMixTheirFiles) {
     Settings second;
     assign(second, kAllChanged);
     const std::string firstText = kDefaultFile;
-    const std::string secondText = kAllChangedSevenLines + "Hints:OFF\n";
+    const std::string secondText = kAllChangedSevenLines + "Hints:OFF\nCoach:ON\n";
     const int savesEach = 300;
 
     std::atomic<bool> go{false};

@@ -1,0 +1,184 @@
+#include "coach/Coach.hpp"
+
+#include "coach/CoachReview.hpp"
+#include "text/Translation.hpp"
+#include "worksheet/QuestionShape.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// The questions whose mistakes show what the learner's steps lean to.
+constexpr int kLeaningQuestions = 10;
+
+// "YYYY-MM-DD" of a day counted from 1 January 1970.
+std::string dateOfDay(int days) {
+    days += 719468;
+    const int era = (days >= 0 ? days : days - 146096) / 146097;
+    const int dayOfEra = days - era * 146097;
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int shifted = (5 * dayOfYear + 2) / 153;
+    const int day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    const int month = shifted + (shifted < 10 ? 3 : -9);
+    const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+} // namespace
+
+constexpr int Coach::kStepsNeeded;
+
+Coach::Coach(const ProgressRecord& evidenceRecord, Settings& learnerSettings, Now now)
+    : record(evidenceRecord), settings(learnerSettings), clock(std::move(now)) {}
+
+bool Coach::active() const {
+    return settings.coach == 1 && record.available() &&
+           record.coachEvidence(kStepsNeeded).steps >= kStepsNeeded;
+}
+
+void Coach::standings(const CoachEvidence& evidence, int today, FactStanding (&out)[10][10]) {
+    for (int low = 0; low < 10; ++low) {
+        for (int high = low; high < 10; ++high) {
+            out[low][high] = FactSchedule::standing(evidence.facts[low][high], today);
+        }
+    }
+}
+
+StepLeanings Coach::leanings(const std::vector<QuestionEvidence>& questions) {
+    int carrying = 0;
+    int shiftZeros = 0;
+    int sums = 0;
+    int looked = 0;
+    for (auto q = questions.rbegin(); q != questions.rend() && looked < kLeaningQuestions;
+         ++q, ++looked) {
+        for (const std::string& mistake : q->mistakes) {
+            carrying += mistake.compare(0, 6, "carry_") == 0 ? 1 : 0;
+            shiftZeros += mistake == "shift_zero" ? 1 : 0;
+            sums += mistake == "adding_slip" || mistake == "multiplied_in_sum" ? 1 : 0;
+        }
+    }
+    StepLeanings out;
+    out.carrying = carrying >= 2;
+    out.shiftZeros = shiftZeros >= 2;
+    out.sumCarries = sums >= 2;
+    return out;
+}
+
+std::vector<std::string> Coach::review() {
+    std::vector<std::string> lines;
+    if (settings.coach != 1 || !record.available()) {
+        return lines;
+    }
+    const CoachEvidence evidence = record.coachEvidence(kStepsNeeded);
+    if (evidence.steps < kStepsNeeded) {
+        return lines;
+    }
+    const std::vector<CoachChange> changes = CoachReview::review(evidence.questions, settings);
+    for (const CoachChange& change : changes) {
+        lines.push_back(CoachReview::message(change));
+    }
+    if (!changes.empty()) {
+        settings.save();
+    }
+    return lines;
+}
+
+bool Coach::nextQuestion(int level, int& first, int& second) {
+    if (settings.coach != 1 || !record.available()) {
+        return false;
+    }
+    const CoachEvidence evidence = record.coachEvidence(kStepsNeeded);
+    if (evidence.steps < kStepsNeeded) {
+        return false;
+    }
+    const int today = FactSchedule::localDay(clock());
+    FactStanding standing[10][10];
+    standings(evidence, today, standing);
+
+    // Questions met today, in the record or handed out this run, are not given again.
+    std::set<NumberPair> usedToday;
+    for (const QuestionEvidence& q : evidence.questions) {
+        if (q.day == today) {
+            usedToday.emplace(std::min(q.first, q.second), std::max(q.first, q.second));
+        }
+    }
+    for (const auto& given : handedOut) {
+        if (given.first == today) {
+            usedToday.insert(given.second);
+        }
+    }
+    const std::pair<int, int> chosen =
+        QuestionChooser::choose(level, standing, leanings(evidence.questions), usedToday);
+    first = chosen.first;
+    second = chosen.second;
+    handedOut.emplace(today, NumberPair(std::min(first, second), std::max(first, second)));
+    return true;
+}
+
+CoachPlan Coach::plan() const {
+    CoachPlan out;
+    if (!record.available()) {
+        return out;
+    }
+    const CoachEvidence evidence = record.coachEvidence(kStepsNeeded);
+    out.active = settings.coach == 1 && evidence.steps >= kStepsNeeded;
+    const int today = FactSchedule::localDay(clock());
+    FactStanding standing[10][10];
+    standings(evidence, today, standing);
+
+    // Facts with 0 come up only at levels whose questions hold zeros.
+    const bool zeros = QuestionShape::ofLevel(settings.difficulty).zerosInAll > 0;
+    std::vector<std::pair<int, int>> due;
+    for (int low = 0; low < 10; ++low) {
+        for (int high = low; high < 10; ++high) {
+            if (low > 0 && standing[low][high].secure) {
+                ++out.secureFacts;
+            }
+            if ((low > 0 || zeros) && (standing[low][high].due || standing[low][high].spaced)) {
+                due.emplace_back(low, high);
+            }
+        }
+    }
+    // Spaced facts come back soon too; the weakest lead.
+    std::stable_sort(due.begin(), due.end(), [&](const auto& x, const auto& y) {
+        return standing[x.first][x.second].weakness > standing[y.first][y.second].weakness;
+    });
+    due.resize(std::min<std::size_t>(due.size(), 5));
+    out.nextFacts = due;
+
+    // The day each aid, off now, was first worked without since it was last on.
+    struct Aid {
+        const char* words;
+        int Settings::*field;
+        int QuestionEvidence::*asWorked;
+    };
+    const Aid aids[] = {
+        {"Highlight", &Settings::highlight, &QuestionEvidence::highlight},
+        {"Input hint", &Settings::inputhint, &QuestionEvidence::inputhint},
+        {"Zeroes", &Settings::autozeroes, &QuestionEvidence::autozeroes},
+    };
+    for (const Aid& aid : aids) {
+        if (settings.*aid.field != 0) {
+            continue;
+        }
+        int fadedOn = -1;
+        bool wasOn = false;
+        for (const QuestionEvidence& q : evidence.questions) {
+            if (q.*aid.asWorked != 0) {
+                wasOn = true;
+                fadedOn = -1;
+            } else if (wasOn && fadedOn < 0) {
+                fadedOn = q.day;
+            }
+        }
+        if (fadedOn >= 0) {
+            out.fadedAids.emplace_back(wording::tr(aid.words), dateOfDay(fadedOn));
+        }
+    }
+    return out;
+}

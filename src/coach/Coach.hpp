@@ -1,0 +1,51 @@
+#pragma once
+
+#include "coach/CoachPlan.hpp"
+#include "coach/FactSchedule.hpp"
+#include "coach/QuestionChooser.hpp"
+#include "record/ProgressRecord.hpp"
+#include "settings/Settings.hpp"
+#include "worksheet/QuestionSource.hpp"
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+/// What to practise next, from the record's evidence: the next question, the level and the
+/// aids. With Coach OFF, or before the record holds evidence enough, it leaves everything to
+/// the level's generator and the learner's own choices.
+class Coach : public QuestionSource {
+public:
+    using Clock = std::chrono::system_clock;
+    /// The clock the coach reads its day from; tests pass their own.
+    using Now = std::function<Clock::time_point()>;
+    /// Recorded steps needed before the coach chooses anything.
+    static constexpr int kStepsNeeded = 20;
+
+    /// A coach reading `record` and changing `settings`.
+    Coach(const ProgressRecord& record, Settings& settings, Now now = Clock::now);
+
+    /// Whether the coach chooses: Coach ON and evidence enough in the record.
+    bool active() const;
+    /// Changes the level and the aids as the evidence shows, saving the settings when anything
+    /// changed; the learner's lines for the changes (none when nothing changed or inactive).
+    std::vector<std::string> review();
+    /// The next question at `level`, chosen by the evidence; false while inactive.
+    bool nextQuestion(int level, int& first, int& second) override;
+    /// The plan for the progress view.
+    CoachPlan plan() const;
+
+    /// The standings of every fact on `today`, from the evidence.
+    static void standings(const CoachEvidence& evidence, int today, FactStanding (&out)[10][10]);
+    /// What the step mistakes of the newest questions point at.
+    static StepLeanings leanings(const std::vector<QuestionEvidence>& questions);
+
+private:
+    const ProgressRecord& record;
+    Settings& settings;
+    Now clock;
+    /// The questions handed out this run, by day: never the same two numbers twice a day.
+    std::set<std::pair<int, NumberPair>> handedOut;
+};

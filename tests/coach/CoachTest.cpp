@@ -1,0 +1,282 @@
+#include "coach/Coach.hpp"
+#include "coach/QuestionChooser.hpp"
+#include "support/Offscreen.hpp"
+#include "support/PracticeRecord.hpp"
+#include "support/RuntimeTree.hpp"
+#include "worksheet/Calculation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+using support::PracticeRecord;
+using testsupport::RuntimeTree;
+
+namespace {
+
+const char* const kFile = "resources/progress.db";
+const char* const kSettings = "resources/settings.txt";
+using Fact = std::pair<int, int>;
+
+bool holds(int first, int second, const Fact& fact) {
+    const std::vector<Fact> facts = QuestionChooser::factsOf(first, second);
+    return std::find(facts.begin(), facts.end(), fact) != facts.end();
+}
+
+// Right first tries on every fact of 1 to 9, on days before today, in questions of 45 steps.
+void practiseEveryFact(PracticeRecord& raw, int day) {
+    const long long q = raw.question(123, 4, "finished", day);
+    int column = 0;
+    for (int a = 1; a <= 9; ++a) {
+        for (int b = a; b <= 9; ++b) {
+            raw.step(q, "multiply", 2, column++, a, b, true);
+        }
+    }
+}
+
+class CoachTest : public testing::Test {
+protected:
+    RuntimeTree tree;
+    Settings settings{tree.file(kSettings)};
+    // Noon two days after the record's first day.
+    Coach::Now now = [] { return PracticeRecord::noon(2); };
+};
+
+TEST_F(CoachTest, FourWeakFactsFillMostOfTheNextTenQuestions) {
+    const std::vector<Fact> weak = {{3, 7}, {4, 8}, {6, 9}, {7, 8}};
+    {
+        PracticeRecord raw(tree.file(kFile));
+        practiseEveryFact(raw, 0);
+        for (int round = 0; round < 4; ++round) {
+            const long long q = raw.question(370 + round, 8, "finished", 1, round);
+            int column = 0;
+            for (const Fact& fact : weak) {
+                raw.step(q, "multiply", 2, column++, fact.first, fact.second, false, "table_slip");
+            }
+        }
+        // The newest question went well, so no weak fact waits for spacing.
+        practiseEveryFact(raw, 1);
+    }
+    const ProgressRecord record(tree.file(kFile));
+    Coach coach(record, settings, now);
+    ASSERT_TRUE(coach.active());
+    std::srand(7);
+    int withWeakFact = 0;
+    std::vector<NumberPair> seen;
+    for (int i = 0; i < 10; ++i) {
+        int first = 0;
+        int second = 0;
+        ASSERT_TRUE(coach.nextQuestion(BEGINNER, first, second));
+        // The level's shape: one digit times two or three.
+        const int small = std::min(first, second);
+        const int large = std::max(first, second);
+        EXPECT_TRUE(small >= 1 && small <= 9 && large >= 10 && large <= 999) << first << second;
+        withWeakFact += std::any_of(weak.begin(), weak.end(),
+                                    [&](const Fact& f) { return holds(first, second, f); })
+                            ? 1
+                            : 0;
+        const NumberPair pair(small, large);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), pair), 0) << "repeated " << first;
+        seen.push_back(pair);
+    }
+    EXPECT_GE(withWeakFact, 8);
+}
+
+TEST_F(CoachTest, AFactMissedInTheLastQuestionIsNotTargetedInTheNext) {
+    const Fact missed(6, 7);
+    {
+        PracticeRecord raw(tree.file(kFile));
+        practiseEveryFact(raw, 0);
+        for (int round = 0; round < 3; ++round) {
+            const long long q = raw.question(67, 7 + round, "finished", 1, round);
+            raw.step(q, "multiply", 2, 10, 6, 7, false, "table_slip");
+            raw.step(q, "multiply", 2, 10, 6, 7, true);
+        }
+    }
+    const ProgressRecord record(tree.file(kFile));
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Coach coach(record, settings, now);
+        std::srand(seed);
+        int first = 0;
+        int second = 0;
+        ASSERT_TRUE(coach.nextQuestion(NOVICE, first, second));
+        EXPECT_FALSE(holds(first, second, missed)) << first << " x " << second;
+    }
+    // Two questions later the fact is the weakest of all and comes back.
+    {
+        PracticeRecord raw(tree.file(kFile));
+        raw.question(11, 11, "finished", 1, 10);
+        raw.question(22, 22, "finished", 1, 11);
+    }
+    Coach coach(record, settings, now);
+    int first = 0;
+    int second = 0;
+    ASSERT_TRUE(coach.nextQuestion(NOVICE, first, second));
+    EXPECT_TRUE(holds(first, second, missed)) << first << " x " << second;
+}
+
+TEST_F(CoachTest, FiveCleanQuestionsTakeHighlightAwayAndRaiseTheLevel) {
+    {
+        PracticeRecord raw(tree.file(kFile));
+        for (int i = 0; i < 5; ++i) {
+            const long long q = raw.question(12 + i, 3, "finished", 1, i);
+            for (int column = 0; column < 5; ++column) {
+                raw.step(q, "multiply", 2, column, 2, 3, true);
+            }
+        }
+    }
+    const ProgressRecord record(tree.file(kFile));
+    Coach coach(record, settings, now);
+    const std::vector<std::string> lines = coach.review();
+    EXPECT_EQ(lines, (std::vector<std::string>{"Level up: Novice!",
+                                               "You find the digits to multiply yourself now."}));
+    EXPECT_EQ(settings.highlight, 0);
+    EXPECT_EQ(settings.difficulty, NOVICE);
+    const std::string file = tree.read(kSettings);
+    EXPECT_NE(file.find("Highlight:OFF\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Difficulty:NOVICE\n"), std::string::npos) << file;
+    // The same questions change nothing more: the run was worked with the old aids and level.
+    EXPECT_TRUE(coach.review().empty());
+}
+
+TEST_F(CoachTest, AnAidSetByHandIsLeftAloneUntilCoachIsSwitchedOffAndOn) {
+    {
+        PracticeRecord raw(tree.file(kFile));
+        for (int i = 0; i < 5; ++i) {
+            const long long q = raw.question(12 + i, 3, "finished", 1, i, "EXPERT");
+            for (int column = 0; column < 5; ++column) {
+                raw.step(q, "multiply", 2, column, 2, 3, true);
+            }
+        }
+    }
+    settings.difficulty = EXPERT;
+    settings.aidsSetByHand = AID_HIGHLIGHT;
+    const ProgressRecord record(tree.file(kFile));
+    Coach coach(record, settings, now);
+    // Highlight is the learner's; Input hint is off already: the shift zeros go next.
+    EXPECT_EQ(coach.review(), std::vector<std::string>{"You write the shift zeros yourself now."});
+    EXPECT_EQ(settings.highlight, 1);
+    EXPECT_EQ(settings.autozeroes, 0);
+    EXPECT_NE(tree.read(kSettings).find("Autozeroes:OFF\n"), std::string::npos);
+}
+
+TEST_F(CoachTest, TwoShiftZeroSlipsBringAutozeroesBack) {
+    settings.autozeroes = 0;
+    support::QuestionAids own;
+    own.autozeroes = 0;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        for (int i = 0; i < 4; ++i) {
+            const long long q = raw.question(120 + i, 34, "finished", 1, i, "NOVICE", own);
+            for (int column = 0; column < 6; ++column) {
+                raw.step(q, "multiply", 2, column, 2, 3, true);
+            }
+            // One shift zero missed in each of the last two questions.
+            if (i >= 2) {
+                raw.step(q, "zero", 3, 11, -1, -1, false, "shift_zero");
+            }
+        }
+    }
+    settings.difficulty = NOVICE;
+    const ProgressRecord record(tree.file(kFile));
+    Coach coach(record, settings, now);
+    EXPECT_EQ(coach.review(), std::vector<std::string>{"Shift zeros are written for you again."});
+    EXPECT_EQ(settings.autozeroes, 1);
+    EXPECT_NE(tree.read(kSettings).find("Autozeroes:ON\n"), std::string::npos);
+
+    // Set by hand, the aid stays as the learner left it.
+    settings.autozeroes = 0;
+    settings.aidsSetByHand = AID_AUTOZEROES;
+    EXPECT_TRUE(coach.review().empty());
+    EXPECT_EQ(settings.autozeroes, 0);
+}
+
+// The worksheet asks the coach; the coach declines without Coach or without evidence enough,
+// and the questions are then exactly the level's generator's.
+TEST_F(CoachTest, WithoutCoachOrEvidenceTheGeneratorsQuestionsStand) {
+    struct Case {
+        const char* name;
+        int steps;
+        int coach;
+        bool chooses;
+    };
+    const Case cases[] = {
+        {"NineteenSteps", 19, 1, false},
+        {"CoachOff", 40, 0, false},
+        {"CoachOnWithEvidence", 20, 1, true},
+    };
+    testsupport::Offscreen off;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tree.file(std::string("resources/") + c.name + ".db");
+        {
+            PracticeRecord raw(path);
+            const long long q = raw.question(12, 345, "finished", 0);
+            for (int i = 0; i < c.steps; ++i) {
+                raw.step(q, "multiply", 2, i, 2, 5, true);
+            }
+        }
+        const ProgressRecord record(path);
+        settings.coach = c.coach;
+        Coach coach(record, settings, now);
+        for (int level = BEGINNER; level <= EXPERT; ++level) {
+            settings.difficulty = static_cast<Difficulty>(level);
+            Calculation plain(&off.context, &settings);
+            Calculation coached(&off.context, &settings);
+            coached.questionSource = &coach;
+            for (unsigned seed = 1; seed <= 15; ++seed) {
+                std::srand(seed);
+                plain.newQuestion();
+                std::srand(seed);
+                coached.newQuestion();
+                const bool same = plain.firstNumber == coached.firstNumber &&
+                                  plain.secondNumber == coached.secondNumber;
+                if (!c.chooses) {
+                    EXPECT_TRUE(same) << level << " " << seed;
+                }
+            }
+        }
+        int first = 0;
+        int second = 0;
+        EXPECT_EQ(coach.nextQuestion(BEGINNER, first, second), c.chooses);
+        EXPECT_EQ(coach.active(), c.chooses);
+    }
+}
+
+TEST_F(CoachTest, PlanNamesTheFactsNextTheSecureCountAndTheFadedAids) {
+    support::QuestionAids without;
+    without.highlight = 0;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        const long long before = raw.question(12, 3, "finished", 0);
+        raw.step(before, "multiply", 2, 0, 2, 3, true);
+        // Every fact right on two days: all 45 secure, then one missed.
+        practiseEveryFact(raw, 0);
+        practiseEveryFact(raw, 0);
+        const long long q = raw.question(123, 4, "finished", 1, 0, "BEGINNER", without);
+        int column = 0;
+        for (int a = 1; a <= 9; ++a) {
+            for (int b = a; b <= 9; ++b) {
+                const bool missed = a == 8 && b == 9;
+                raw.step(q, "multiply", 2, column++, a, b, !missed, missed ? "table_slip" : "");
+            }
+        }
+    }
+    settings.highlight = 0;
+    const ProgressRecord record(tree.file(kFile));
+    const CoachPlan plan = Coach(record, settings, now).plan();
+    EXPECT_TRUE(plan.active);
+    EXPECT_EQ(plan.secureFacts, 44);
+    ASSERT_FALSE(plan.nextFacts.empty());
+    EXPECT_LE(plan.nextFacts.size(), 5u);
+    EXPECT_EQ(plan.nextFacts.front(), Fact(8, 9));
+    ASSERT_EQ(plan.fadedAids.size(), 1u);
+    EXPECT_EQ(plan.fadedAids[0].first, "Highlight");
+    EXPECT_EQ(plan.fadedAids[0].second, "2026-12-16");
+}
+
+} // namespace

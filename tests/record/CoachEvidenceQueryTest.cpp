@@ -1,0 +1,140 @@
+#include "record/CoachEvidenceQuery.hpp"
+#include "record/ProgressRecord.hpp"
+#include "support/PracticeRecord.hpp"
+#include "support/RuntimeTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using support::PracticeRecord;
+using testsupport::RuntimeTree;
+
+namespace {
+
+const char* const kFile = "resources/progress.db";
+
+} // namespace
+
+TEST(CoachEvidenceQueryTest, FactsCountTriesBySwapAndByWhatTheMistakeSaysOfTheFact) {
+    RuntimeTree tree;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        const long long q1 = raw.question(78, 6, "finished", 0);
+        // 8 x 6 right, 7 x 6 wrong by a table slip (blames the fact), then right at the box.
+        raw.step(q1, "multiply", 2, 10, 8, 6, true, "", 2.0);
+        raw.step(q1, "multiply", 2, 9, 7, 6, false, "table_slip", 5.0);
+        raw.step(q1, "multiply", 2, 9, 7, 6, true, "", 3.0);
+        const long long q2 = raw.question(6, 87, "finished", 1);
+        // 6 x 7 (the swap of 7 x 6) right first time; 6 x 8 with a forgotten carry (the fact
+        // was right); a wrong digit used (says nothing of 6 x 8).
+        raw.step(q2, "multiply", 2, 10, 6, 7, true, "", 4.0);
+        raw.step(q2, "multiply", 2, 9, 6, 8, false, "carry_not_added", 2.0);
+        raw.step(q2, "multiply", 3, 9, 6, 8, false, "wrong_digit", 2.0);
+        raw.step(q2, "add", 4, 9, 0, 0, false, "adding_slip", 2.0);
+    }
+    const ProgressRecord record(tree.file(kFile));
+    const CoachEvidence evidence = record.coachEvidence(20);
+    EXPECT_EQ(evidence.steps, 7);
+
+    const FactEvidence& sixSeven = evidence.facts[6][7];
+    EXPECT_EQ(sixSeven.tries, 3);
+    EXPECT_EQ(sixSeven.rightFirstTimes, 1);
+    ASSERT_EQ(sixSeven.history.size(), 2u);
+    EXPECT_FALSE(sixSeven.history[0].right);
+    EXPECT_TRUE(sixSeven.history[1].right);
+    EXPECT_EQ(sixSeven.history[1].day, sixSeven.history[0].day + 1);
+    EXPECT_EQ(sixSeven.history[0].questionsAgo, 1);
+    EXPECT_TRUE(sixSeven.lastRight);
+    EXPECT_EQ(sixSeven.lastQuestionsAgo, 0);
+
+    // The carry slip is a try with the fact right; the wrong digit is no try of it.
+    const FactEvidence& sixEight = evidence.facts[6][8];
+    EXPECT_EQ(sixEight.tries, 2);
+    EXPECT_EQ(sixEight.rightFirstTimes, 2);
+    EXPECT_TRUE(sixEight.lastRight);
+    EXPECT_EQ(sixEight.lastDay, sixSeven.lastDay);
+    // First tries with the fact right: 2 s and 2 s on 6 x 8, 4 s on 6 x 7; 8/3 s on average.
+    EXPECT_NEAR(sixEight.timeAgainstUsual, 0.75, 1e-9);
+    EXPECT_NEAR(sixSeven.timeAgainstUsual, 1.5, 1e-9);
+    EXPECT_EQ(evidence.facts[1][1].tries, 0);
+    EXPECT_EQ(evidence.facts[1][1].lastDay, -1);
+
+    ASSERT_EQ(evidence.questions.size(), 2u);
+    EXPECT_EQ(evidence.questions[0].wrongSteps, 1);
+    EXPECT_EQ(evidence.questions[1].wrongSteps, 3);
+    EXPECT_EQ(evidence.questions[1].mistakes,
+              (std::vector<std::string>{"carry_not_added", "wrong_digit", "adding_slip"}));
+    EXPECT_EQ(evidence.questions[1].level, 0);
+    EXPECT_TRUE(evidence.questions[1].finished);
+}
+
+TEST(CoachEvidenceQueryTest, QuestionsTellLevelRepeatsAndAidsAndStepsAreCountedToTheNeed) {
+    RuntimeTree tree;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        support::QuestionAids plain;
+        plain.highlight = 0;
+        plain.autozeroes = 0;
+        plain.inputhint = 1;
+        raw.question(12, 345, "restarted", 0, 0, "NOVICE", plain);
+        raw.question(345, 12, "finished", 0, 5, "NOVICE");
+        raw.question(345, 12, "finished", 1, 0, "TYPED");
+        for (int i = 0; i < 30; ++i) {
+            raw.step(3, "multiply", 2, 10, 2, 5, true);
+        }
+    }
+    const ProgressRecord record(tree.file(kFile));
+    const CoachEvidence evidence = record.coachEvidence(20);
+    EXPECT_EQ(evidence.steps, 20);
+    ASSERT_EQ(evidence.questions.size(), 3u);
+    const QuestionEvidence& first = evidence.questions[0];
+    EXPECT_EQ(first.level, 1);
+    EXPECT_FALSE(first.finished);
+    EXPECT_FALSE(first.repeat);
+    EXPECT_EQ(first.highlight, 0);
+    EXPECT_EQ(first.autozeroes, 0);
+    EXPECT_EQ(first.inputhint, 1);
+    // The same numbers the same day, in either order, are a repeat; the next day they are not.
+    EXPECT_TRUE(evidence.questions[1].repeat);
+    EXPECT_EQ(evidence.questions[1].highlight, 1);
+    EXPECT_FALSE(evidence.questions[2].repeat);
+    EXPECT_EQ(evidence.questions[2].level, -1);
+    EXPECT_EQ(evidence.questions[2].day, first.day + 1);
+    // Every one of the thirty steps was on one box: one first try.
+    EXPECT_EQ(evidence.facts[2][5].tries, 30);
+    EXPECT_EQ(evidence.facts[2][5].history.size(), 1u);
+}
+
+TEST(CoachEvidenceQueryTest, OnlyTheNewestQuestionsAreRead) {
+    RuntimeTree tree;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        raw.exec("BEGIN");
+        const long long old = raw.question(3, 4, "finished", 0);
+        raw.step(old, "multiply", 2, 10, 3, 4, false, "table_slip");
+        for (int i = 0; i < CoachEvidenceQuery::kQuestionWindow; ++i) {
+            const long long q = raw.question(5, 6, "finished", 1, i % 60);
+            raw.step(q, "multiply", 2, 10, 5, 6, true);
+        }
+        raw.exec("COMMIT");
+    }
+    const ProgressRecord record(tree.file(kFile));
+    const CoachEvidence evidence = record.coachEvidence(20);
+    EXPECT_EQ(evidence.questions.size(),
+              static_cast<std::size_t>(CoachEvidenceQuery::kQuestionWindow));
+    EXPECT_EQ(evidence.facts[3][4].tries, 0);
+    EXPECT_EQ(evidence.facts[5][6].rightFirstTimes, CoachEvidenceQuery::kQuestionWindow);
+}
+
+TEST(CoachEvidenceQueryTest, ClosedRecordGivesNoEvidence) {
+    RuntimeTree tree;
+    std::filesystem::remove_all(tree.file("resources"));
+    const ProgressRecord record(tree.file(kFile));
+    ASSERT_FALSE(record.available());
+    const CoachEvidence evidence = record.coachEvidence(20);
+    EXPECT_EQ(evidence.steps, 0);
+    EXPECT_TRUE(evidence.questions.empty());
+}
