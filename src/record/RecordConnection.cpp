@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -19,11 +22,13 @@ RecordConnection::~RecordConnection() {
     close();
 }
 
-RecordConnection::Opened RecordConnection::open() {
+RecordConnection::Opened RecordConnection::open(bool alreadyRecognised) {
     close();
     // Nothing is written to a file before it is known to be the program's own record.
     opened = FileIdentity::of(file);
-    switch (RecordInspection::inspect(file)) {
+    const RecordInspection::Verdict verdict =
+        alreadyRecognised ? RecordInspection::Verdict::Ours : RecordInspection::inspect(file);
+    switch (verdict) {
     case RecordInspection::Verdict::Foreign:
         return Opened::Foreign;
     case RecordInspection::Verdict::ForeignLog:
@@ -57,7 +62,7 @@ RecordConnection::Opened RecordConnection::open() {
     if (version > RecordSchema::kFormatVersion) {
         return Opened::Newer;
     }
-    if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=NORMAL") ||
+    if (!switchToLog() || !execute("PRAGMA synchronous=NORMAL") ||
         !execute("PRAGMA foreign_keys=ON") || !execute("PRAGMA wal_autocheckpoint=0")) {
         return failedFromDamage() ? Opened::Damaged : Opened::Failed;
     }
@@ -72,6 +77,23 @@ RecordConnection::Opened RecordConnection::open() {
         break;
     }
     return Opened::Failed;
+}
+
+// Switching to the write-ahead log needs the file to itself for a moment, and SQLite does not
+// wait for that: while another program is opening the same record it is tried again.
+bool RecordConnection::switchToLog() {
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (execute("PRAGMA journal_mode=WAL")) {
+            return true;
+        }
+        const int code = sqlite3_errcode(db) & 0xff;
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // The file is the program's from now on: a record written before the mark existed gets it.

@@ -28,7 +28,10 @@ public:
     /// open; the file is looked at read-only first (see RecordInspection) and only the
     /// program's own record is opened for writing, and marked with the program's application
     /// id. Until allowCheckpoints(), nothing of the write-ahead log is copied into the file.
-    Opened open();
+    /// A second connection of this program to a file already recognised passes
+    /// `alreadyRecognised`: the look reads the file through a descriptor of its own, and
+    /// closing that would drop the locks the program's other connections hold on it.
+    Opened open(bool alreadyRecognised = false);
     /// Closes the file (nothing happens when it is not open).
     void close();
     /// True while the file is open.
@@ -66,6 +69,8 @@ public:
 
 private:
     bool markOurs();
+    /// Puts the file into write-ahead log mode, waiting while another program opens it.
+    bool switchToLog();
 
     std::string file;
     sqlite3* db = nullptr;

@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -132,6 +134,23 @@ std::string RecordInspection::uriOf(const std::string& path, const char* query) 
 }
 
 RecordInspection::Verdict RecordInspection::inspect(const std::string& path) {
+    // Another Pommavel creating the record at this moment leaves a log without its header, or a
+    // file without its tables yet, for a few milliseconds: a file is taken for another
+    // program's only when it looks so at several looks apart.
+    constexpr int kLooks = 4;
+    constexpr auto kApart = std::chrono::milliseconds(60);
+    Verdict verdict = inspectOnce(path);
+    for (int look = 1; look < kLooks; ++look) {
+        if (verdict != Verdict::Foreign && verdict != Verdict::ForeignLog) {
+            break;
+        }
+        std::this_thread::sleep_for(kApart);
+        verdict = inspectOnce(path);
+    }
+    return verdict;
+}
+
+RecordInspection::Verdict RecordInspection::inspectOnce(const std::string& path) {
     const std::string mainHeader = head(path, 100);
     const std::string logHeader = head(path + "-wal", 32);
     // A log shorter than its header, or with none, holds nothing SQLite would read.

@@ -35,4 +35,8 @@ public:
     /// A URI naming the file for sqlite3_open_v2 with SQLITE_OPEN_URI, with `query` (e.g.
     /// "immutable=1") after it.
     static std::string uriOf(const std::string& path, const char* query);
+
+private:
+    /// One look at the file.
+    static Verdict inspectOnce(const std::string& path);
 };

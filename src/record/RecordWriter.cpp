@@ -31,7 +31,8 @@ bool RecordWriter::start(const std::string& path) {
     file = path;
     journal = PendingJournal::pathFor(path);
     connection = std::make_unique<RecordConnection>(path);
-    if (connection->open() != RecordConnection::Opened::Ok) {
+    // The record's own connection has recognised the file already and stays open beside this.
+    if (connection->open(true) != RecordConnection::Opened::Ok) {
         connection.reset();
         return false;
     }
