@@ -37,7 +37,8 @@ echo "run-fuzz: building with $cxx"
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$source_dir/src" \
   "$source_dir/src/settings/Settings.cpp" "$source_dir/src/platform/FileReplacement.cpp" \
-  "$source_dir/src/platform/WriteAccess.cpp" \
+  "$source_dir/src/platform/WriteAccess.cpp" "$source_dir/src/text/Levels.cpp" \
+  "$source_dir/src/text/Translation.cpp" \
   "$here/SettingsFuzz.cpp" \
   -o "$work/settings-fuzz"
 
