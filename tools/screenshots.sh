@@ -112,6 +112,8 @@ for day in range(13, -1, -1):
         if day == 0:
             start = now - datetime.timedelta(minutes=30 + 8 * (count - n))
         facts = [(rng.randint(2, 9), rng.randint(2, 9)) for _ in range(6)] + [(7, 8)]
+        # Each question its own two numbers: the same numbers again on a day count once.
+        first, second = rng.randint(12, 98), rng.randint(12, 98)
         wrong = 0
         rows = []
         for i, (a, b) in enumerate(facts):
@@ -126,9 +128,9 @@ for day in range(13, -1, -1):
         db.execute(
             "INSERT INTO questions (started_at, finished_at, first, second, source, direction,"
             " autozeroes, highlight, crosscarry, inputhint, hints, product, mistakes, outcome)"
-            " VALUES (?, ?, 78, 46, ?, 'RTOL', 1, 1, 1, 0, 1, 3588, ?, 'finished')",
-            (stamp(start), stamp(start + datetime.timedelta(minutes=2)),
-             levels[(day + n) % len(levels)], wrong))
+            " VALUES (?, ?, ?, ?, ?, 'RTOL', 1, 1, 1, 0, 1, ?, ?, 'finished')",
+            (stamp(start), stamp(start + datetime.timedelta(minutes=2)), first, second,
+             levels[(day + n) % len(levels)], first * second, wrong))
         question = db.execute("SELECT last_insert_rowid()").fetchone()[0]
         for at, column, a, b, expected, typed, correct, kind in rows:
             db.execute(
@@ -201,6 +203,14 @@ click 810 360
 park
 shot settings-panel.png 265x540+750+215
 
+# The coach switched on (the panel's last row), and its plan in the progress view.
+click 810 700
+click 791 154
+click 880 260
+park
+shot coach-plan.png
+press Escape
+
 # Exit button.
 click 958 155
 status=0
@@ -216,7 +226,7 @@ grep -qx 'Autosetup:ON' "$tree/resources/settings.txt" ||
 
 mkdir -p "$src/Help/images" "$src/docs"
 for name in setup.png step-highlight.png wrong-step.png hint-card.png finished.png \
-    settings-panel.png score-card.png progress-view.png; do
+    settings-panel.png score-card.png progress-view.png coach-plan.png; do
     cp "$tree/shots/$name" "$src/Help/images/$name"
 done
 cp "$tree/shots/finished.png" "$src/docs/screenshot.png"
