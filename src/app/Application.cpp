@@ -39,11 +39,12 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       recordKeeper(record, [this] { refreshScoreCard(); }), finishCard(&settings),
       notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
                            layout::hintCardHeight)),
-      coach(record, settings),
+      coach(record, settings), guide(&settings, &calculation),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
+    stepListeners.add(&guide);
     calculation.listener = &stepListeners;
     calculation.questionSource = &coach;
     refreshScoreCard();
@@ -51,6 +52,10 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     if (coach.active()) {
         reviewByCoach();
         calculation.newQuestion();
+    }
+    // A brand-new start (no settings file was found) with nothing finished yet: show the way.
+    if (settings.createdFresh && (!record.available() || record.figures().totalFinished == 0)) {
+        guide.start();
     }
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
@@ -158,6 +163,9 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
             progressView.close();
         } else if (clicked == ProgressView::ExportClicked) {
             exportRecord();
+        } else if (clicked == ProgressView::ShowMeHowClicked) {
+            progressView.close();
+            guide.start();
         }
         return;
     }
@@ -305,6 +313,10 @@ void Application::draw(RenderContext& renderContext) {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
         finishCard.draw(renderContext);
+        // A hint or the praise says more about this moment than the guide.
+        if (!hintCard.shown() && !finishCard.shown() && !notice.shown()) {
+            guide.draw(renderContext);
+        }
     }
     notice.draw(renderContext);
     if (aboutShown) {
