@@ -26,6 +26,8 @@ protected:
         sheet.firstNumber = 23;
         sheet.secondNumber = 45;
         sheet.buildWorksheet();
+        // A frame places the signs and the start button beside the set-up.
+        sheet.update(sf::Vector2i(100, 600));
     }
 
     /// Answers the current step rightly, carry included.
@@ -46,8 +48,8 @@ protected:
         offscreen.capture();
     }
 
-    /// Pixels of the outline's colour on the ring just outside `place` (where the outline goes)
-    /// and on the card's heading band.
+    /// Pixels of the outline's colour in the bands just above and below `place` (where the
+    /// outline round the guide's mark goes).
     unsigned ringPixels(const sf::FloatRect& place) {
         const sf::IntRect outer = toInt(place);
         return offscreen.count(sf::IntRect(outer.left - 4, outer.top - 4, outer.width + 8, 4),
@@ -56,6 +58,7 @@ protected:
                    sf::IntRect(outer.left - 4, outer.top + outer.height, outer.width + 8, 4), kMark,
                    12);
     }
+    /// Pixels of the outline's colour on the card's heading band.
     unsigned bandPixels() { return offscreen.count(sf::IntRect(752, 342, 256, 30), kMark, 12); }
 
     testsupport::RuntimeTree tree;
@@ -80,9 +83,12 @@ TEST_F(FirstQuestionGuideTest, PointsAtEachStageOfTheFirstQuestionAndGoesWhenItI
     const sf::FloatRect start(sheet.startButton.x, sheet.startButton.y,
                               static_cast<float>(sheet.startButton.width),
                               static_cast<float>(sheet.startButton.height));
+    const sf::FloatRect startMark = guide.mark();
+    EXPECT_TRUE(startMark.contains(start.left, start.top) &&
+                startMark.contains(start.left + start.width, start.top + start.height));
     drawAll();
     EXPECT_GT(bandPixels(), 2000u);
-    EXPECT_GT(ringPixels(start), 2u * 4u * static_cast<unsigned>(start.width));
+    EXPECT_GT(ringPixels(startMark), 2u * 4u * static_cast<unsigned>(start.width));
 
     // Working: the answer box and its carry cell.
     sheet.returnPressed();
@@ -95,7 +101,7 @@ TEST_F(FirstQuestionGuideTest, PointsAtEachStageOfTheFirstQuestionAndGoesWhenItI
     drawAll();
     EXPECT_GT(bandPixels(), 2000u);
     EXPECT_GT(ringPixels(guide.mark()), 100u);
-    EXPECT_EQ(ringPixels(start), 0u) << "the outline stayed on the start button";
+    EXPECT_FALSE(guide.mark().contains(start.left, start.top)) << "the outline stayed on Start";
 
     // A wrong try keeps the guide on the box.
     sheet.entryBox.selectUnitsCell();
@@ -134,9 +140,11 @@ TEST_F(FirstQuestionGuideTest, WithoutAutosetupItPointsAtTheGrid) {
     const sf::FloatRect grid(sheet.grid.left, sheet.grid.top,
                              static_cast<float>(sheet.grid.columns) * sheet.grid.columnWidth,
                              static_cast<float>(sheet.grid.rows) * sheet.grid.rowHeight);
-    EXPECT_TRUE(guide.mark().intersects(grid));
+    const sf::FloatRect mark = guide.mark();
+    EXPECT_TRUE(mark.contains(grid.left, grid.top) &&
+                mark.contains(grid.left + grid.width, grid.top + grid.height));
     drawAll();
-    EXPECT_GT(ringPixels(grid), 2u * 4u * static_cast<unsigned>(grid.width));
+    EXPECT_GT(ringPixels(mark), 2u * 4u * static_cast<unsigned>(grid.width));
 }
 
 TEST_F(FirstQuestionGuideTest, HintsOffShowsNothingAndOnAgainShowsIt) {
