@@ -114,7 +114,7 @@ void FirstQuestionGuide::draw(RenderContext& context) {
     if (!shown()) {
         return;
     }
-    const std::string heading = wording::tr("Your first question");
+    const std::string heading = wording::tr("How it works");
     // Measured as drawn: the glyphs at size 24 from x = 0 end within the card's inside.
     const TextWrapper wrapper(area.width - 2 * kPadding, [](const std::string& text) {
         const sf::FloatRect bounds = labelBounds(Label(text, palette::ink, 0, 0, kTextSize));
@@ -138,7 +138,8 @@ void FirstQuestionGuide::draw(RenderContext& context) {
                             kBorderWidth);
     const float x = area.left + kPadding;
     float y = area.top + kPadding;
-    context.drawLabel(Label(heading, palette::panel, x, y, kTextSize));
+    // Dark letters read better on the orange than light ones.
+    context.drawLabel(Label(heading, palette::ink, x, y, kTextSize));
     for (std::size_t i = 0; i < count; ++i) {
         y += kLineHeight;
         context.drawLabel(Label(lines[i], palette::ink, x, y, kTextSize));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A brand-new start shows the way through the first question: an orange card in the hint card's
 # place and an orange frame round the start button, then round the answer box; after the first
-# finished question it is gone, and a start with the settings file it wrote shows none.
+# finished question it is gone, and a start with the settings file it wrote shows none until
+# Show me how in the progress view is clicked.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -78,6 +79,20 @@ settle
 screenshot guide-second-start
 [ "$(count_colour "$(shot guide-second-start)" 0 0 1024 665 "${ORANGE[@]}" 12)" -eq 0 ] ||
   fail "a guide on a start with a settings file"
+
+note "Show me how in the progress view shows the way again"
+click 880 260
+settle
+screenshot guide-view
+keep_shot guide-view
+click 927 622
+settle
+xdotool mousemove --window "$E2E_WINDOW" 300 600
+settle
+screenshot guide-again
+keep_shot guide-again
+band=$(count_colour "$(shot guide-again)" "${BAND[@]}" "${ORANGE[@]}" 12)
+[ "$band" -gt 2000 ] || fail "Show me how did not bring the guide back ($band pixels of its band)"
 click "${EXIT[@]}"
 wait_exit 5
 echo "PASS"
