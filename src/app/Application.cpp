@@ -305,6 +305,7 @@ void Application::draw(RenderContext& renderContext) {
     renderContext.drawImage("resources/images/progTitle.png", 35, 685);
     renderContext.drawImage("resources/images/Pommavel.png", 600, 670);
     calculation.draw();
+    guide.drawMark(renderContext);
     menuBar.draw();
     // The settings panel, when shown, takes the free column for itself.
     if (settingsPanel.visible) {
@@ -313,9 +314,9 @@ void Application::draw(RenderContext& renderContext) {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
         finishCard.draw(renderContext);
-        // A hint or the praise says more about this moment than the guide.
+        // A hint or the praise says more about this moment than the guide's card.
         if (!hintCard.shown() && !finishCard.shown() && !notice.shown()) {
-            guide.draw(renderContext);
+            guide.drawCard(renderContext);
         }
     }
     notice.draw(renderContext);

@@ -110,7 +110,7 @@ sf::FloatRect FirstQuestionGuide::mark() const {
             place.height + 2 * kMarkGap};
 }
 
-void FirstQuestionGuide::draw(RenderContext& context) {
+void FirstQuestionGuide::drawCard(RenderContext& context) {
     if (!shown()) {
         return;
     }
@@ -144,7 +144,10 @@ void FirstQuestionGuide::draw(RenderContext& context) {
         y += kLineHeight;
         context.drawLabel(Label(lines[i], palette::ink, x, y, kTextSize));
     }
+}
 
-    const sf::FloatRect place = mark();
-    context.drawOutlinedBox(markColour, place, kMarkWidth);
+void FirstQuestionGuide::drawMark(RenderContext& context) {
+    if (shown()) {
+        context.drawOutlinedBox(markColour, mark(), kMarkWidth);
+    }
 }

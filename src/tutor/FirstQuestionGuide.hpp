@@ -43,8 +43,10 @@ public:
     std::string sentence() const;
     /// The place the outline goes round, in layout units (empty when none).
     sf::FloatRect mark() const;
-    /// Draws the card and the outline when shown; nothing otherwise.
-    void draw(RenderContext& context);
+    /// Draws the card in the free column when shown; nothing otherwise.
+    void drawCard(RenderContext& context);
+    /// Draws the outline round the place meant when shown; nothing otherwise.
+    void drawMark(RenderContext& context);
 
 private:
     const Settings* settings;

@@ -113,8 +113,10 @@ TEST_F(ApplicationGuideTest, HintsOffShowsNoGuideAndAHintTakesItsPlace) {
     sheet.returnPressed();
     ASSERT_TRUE(app->hintCard.shown());
     draw();
-    EXPECT_EQ(offscreen.count(kWhole, kMark, 12), 0u);
+    // The hint card takes the card's place; the outline stays round the answer box.
+    EXPECT_EQ(offscreen.count(kBand, kMark, 12), 0u);
     EXPECT_GT(offscreen.count(kBand, kHintBlue, 10), 2000u);
+    EXPECT_GT(offscreen.count(sf::IntRect(0, 0, 740, 665), kMark, 12), 100u);
     EXPECT_TRUE(app->guide.running()) << "the guide comes back when the hint goes";
 }
 

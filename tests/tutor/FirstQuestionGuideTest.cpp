@@ -44,7 +44,8 @@ protected:
     void drawAll() {
         offscreen.clear();
         sheet.draw();
-        guide.draw(offscreen.context);
+        guide.drawMark(offscreen.context);
+        guide.drawCard(offscreen.context);
         offscreen.capture();
     }
 
@@ -163,7 +164,8 @@ TEST_F(FirstQuestionGuideTest, TheCardStaysInTheFreeColumn) {
     guide.start();
     sheet.returnPressed();
     offscreen.clear();
-    guide.draw(offscreen.context);
+    guide.drawCard(offscreen.context);
+    guide.drawMark(offscreen.context);
     offscreen.capture();
     const sf::Color background(200, 200, 200);
     const unsigned outside = 1024u * 768u -
