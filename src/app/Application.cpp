@@ -39,11 +39,12 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       recordKeeper(record, [this] { refreshScoreCard(); }), finishCard(&settings),
       notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
                            layout::hintCardHeight)),
-      coach(record, settings),
+      coach(record, settings), guide(&settings, &calculation),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
+    stepListeners.add(&guide);
     calculation.listener = &stepListeners;
     calculation.questionSource = &coach;
     refreshScoreCard();
@@ -51,6 +52,10 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     if (coach.active()) {
         reviewByCoach();
         calculation.newQuestion();
+    }
+    // A brand-new start (no settings file was found) with nothing finished yet: show the way.
+    if (settings.createdFresh && (!record.available() || record.figures().totalFinished == 0)) {
+        guide.start();
     }
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
@@ -158,6 +163,9 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
             progressView.close();
         } else if (clicked == ProgressView::ExportClicked) {
             exportRecord();
+        } else if (clicked == ProgressView::ShowMeHowClicked) {
+            progressView.close();
+            guide.start();
         }
         return;
     }
@@ -297,6 +305,7 @@ void Application::draw(RenderContext& renderContext) {
     renderContext.drawImage("resources/images/progTitle.png", 35, 685);
     renderContext.drawImage("resources/images/Pommavel.png", 600, 670);
     calculation.draw();
+    guide.drawMark(renderContext);
     menuBar.draw();
     // The settings panel, when shown, takes the free column for itself.
     if (settingsPanel.visible) {
@@ -305,6 +314,10 @@ void Application::draw(RenderContext& renderContext) {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
         finishCard.draw(renderContext);
+        // A hint or the praise says more about this moment than the guide's card.
+        if (!hintCard.shown() && !finishCard.shown() && !notice.shown()) {
+            guide.drawCard(renderContext);
+        }
     }
     notice.draw(renderContext);
     if (aboutShown) {

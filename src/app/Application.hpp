@@ -10,6 +10,7 @@
 #include "record/RecordKeeper.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsPanel.hpp"
+#include "tutor/FirstQuestionGuide.hpp"
 #include "tutor/HintCard.hpp"
 #include "widgets/MenuBar.hpp"
 #include "widgets/NoticeCard.hpp"
@@ -67,6 +68,9 @@ public:
     NoticeCard notice;
     /// Chooses the next question, the level and the aids from the record (while Coach is ON).
     Coach coach;
+    /// Shows a newcomer the way through the first question (in the hint card's place); on at a
+    /// brand-new start while the record has no finished question, and from "Show me how".
+    FirstQuestionGuide guide;
 
     /// Builds the worksheet with its first question, the menu, the hidden settings panel (which
     /// saves the settings file), the bubble pool and the about box; the record is kept in the

@@ -18,6 +18,7 @@
 
 const sf::FloatRect ProgressView::exportArea(740, 8, 124, 40);
 const sf::FloatRect ProgressView::closeArea(880, 8, 124, 40);
+const sf::FloatRect ProgressView::showMeHowArea(850, 604, 154, 36);
 
 namespace {
 
@@ -230,19 +231,21 @@ void ProgressView::layOut() {
 }
 
 void ProgressView::updateHover(sf::Vector2f mouse) {
-    hovered = !shown                       ? None
-              : closeArea.contains(mouse)  ? CloseClicked
-              : exportArea.contains(mouse) ? ExportClicked
-                                           : None;
+    hovered = !shown                          ? None
+              : closeArea.contains(mouse)     ? CloseClicked
+              : exportArea.contains(mouse)    ? ExportClicked
+              : showMeHowArea.contains(mouse) ? ShowMeHowClicked
+                                              : None;
 }
 
 void ProgressView::pressAt(sf::Vector2f mouse) {
     if (!shown) {
         return;
     }
-    pressed = closeArea.contains(mouse)    ? CloseClicked
-              : exportArea.contains(mouse) ? ExportClicked
-                                           : None;
+    pressed = closeArea.contains(mouse)       ? CloseClicked
+              : exportArea.contains(mouse)    ? ExportClicked
+              : showMeHowArea.contains(mouse) ? ShowMeHowClicked
+                                              : None;
 }
 
 int ProgressView::releaseAt(sf::Vector2f mouse) {
@@ -256,6 +259,9 @@ int ProgressView::releaseAt(sf::Vector2f mouse) {
     }
     if (was == ExportClicked && exportArea.contains(mouse)) {
         return ExportClicked;
+    }
+    if (was == ShowMeHowClicked && showMeHowArea.contains(mouse)) {
+        return ShowMeHowClicked;
     }
     return None;
 }
@@ -392,6 +398,7 @@ void ProgressView::drawMistakes(RenderContext& context) {
 void ProgressView::drawTotals(RenderContext& context) {
     context.drawLabel(
         Label(wording::tr("All time"), palette::signBlue, kRightColumn, kTotalsTop, kHeading));
+    drawButton(context, showMeHowArea, wording::tr("Show me how"), ShowMeHowClicked);
     float y = kTotalsTop + 34;
     context.drawLabel(Label(wording::fill(wording::tr("Questions finished: {0}"),
                                           {wording::number(figures.totalFinished)}),

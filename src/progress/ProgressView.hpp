@@ -19,7 +19,7 @@
 class ProgressView {
 public:
     /// What a release clicked.
-    enum Click { None = 0, CloseClicked = 1, ExportClicked = 2 };
+    enum Click { None = 0, CloseClicked = 1, ExportClicked = 2, ShowMeHowClicked = 3 };
 
     /// A closed view.
     ProgressView();
@@ -48,6 +48,8 @@ public:
     /// The buttons' rectangles.
     static const sf::FloatRect closeArea;
     static const sf::FloatRect exportArea;
+    /// The "Show me how" button beside the all-time totals: shows the first question's guide.
+    static const sf::FloatRect showMeHowArea;
 
     /// Whether the figures hold nothing practised at all.
     static bool nothingPractised(const ProgressFigures& figures);

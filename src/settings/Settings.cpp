@@ -37,6 +37,8 @@ const char* toggleWord(int toggle) {
 } // namespace
 
 bool Settings::load() {
+    std::error_code error;
+    createdFresh = !fs::exists(fs::path(path), error) && !error;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         return false;

@@ -29,6 +29,9 @@ struct Settings {
     /// Aids the learner changed by hand in the panel since Coach was last switched on (bits of
     /// `AidBit`); the coach leaves them alone. Kept for this run only, not in the file.
     int aidsSetByHand = 0;
+    /// No settings file existed at the last load(), so these are the defaults, written by the
+    /// first save: a brand-new start. Kept for this run only, not in the file.
+    bool createdFresh = false;
 
     /// Where the settings live, relative to the working directory.
     std::string path = "resources/settings.txt";
@@ -37,7 +40,7 @@ struct Settings {
     explicit Settings(std::string filePath) : path(std::move(filePath)) {}
 
     /// Reads the file over the current values (a file without a Coach line reads OFF); false
-    /// (nothing changed) when it cannot be opened.
+    /// (nothing changed) when it cannot be opened. Sets `createdFresh` when there is no file.
     bool load();
     /// Replaces the file with the nine canonical lines; false when it cannot be written.
     /// Safe against another program saving into the same folder at the same time: the file

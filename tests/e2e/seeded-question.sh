@@ -9,6 +9,8 @@ command -v faketime >/dev/null || fail "faketime is missing"
 # the monotonic clock that paces the frames keeps running. faketime is preloaded ahead of a
 # sanitizer build's runtime, which must be told to accept that.
 run_at() {
+  # Both starts brand-new, so both show the first question's guide (an outline round Start).
+  rm -f "$E2E_RUN/resources/settings.txt"
   start_program env FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" faketime -f "$1"
   xdotool mousemove --window "$E2E_WINDOW" 300 600 # away from everything that reacts to hover

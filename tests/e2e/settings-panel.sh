@@ -18,6 +18,10 @@ expect_setting() {
   grep -qx "$1" "$settings_file" || fail "expected '$1' in the settings file: $(tr '\n' ' ' < "$settings_file")"
 }
 
+# The defaults as an earlier start wrote them: a brand-new start would show the first question's
+# guide in the panel's place, which Hints OFF later takes away.
+write_settings Difficulty:BEGINNER Autosetup:ON Direction:RTOL Autozeroes:ON Highlight:ON \
+  Crosscarry:ON Inputhint:OFF Hints:ON Coach:ON
 start_program
 expect_setting "Difficulty:BEGINNER"
 expect_setting "Autosetup:ON"

@@ -21,6 +21,9 @@ drawn_in() { # FILE X Y W H
   echo $(($4 * $5 - $(count_colour "$1" "$2" "$3" "$4" "$5" "${BACKGROUND[@]}" 0)))
 }
 
+# The settings of an earlier start: no first-question guide in the hint card's place.
+write_settings Difficulty:BEGINNER Autosetup:ON Direction:RTOL Autozeroes:ON Highlight:ON \
+  Crosscarry:ON Inputhint:OFF Hints:ON Coach:ON
 start_program
 
 note "type 23 x 45 and start the work"

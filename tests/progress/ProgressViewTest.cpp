@@ -380,6 +380,8 @@ TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
     const sf::Vector2f onClose(ProgressView::closeArea.left + 10, ProgressView::closeArea.top + 10);
     const sf::Vector2f onExport(ProgressView::exportArea.left + 10,
                                 ProgressView::exportArea.top + 10);
+    const sf::Vector2f onShowMeHow(ProgressView::showMeHowArea.left + 10,
+                                   ProgressView::showMeHowArea.top + 10);
     const sf::Vector2f elsewhere(500, 500);
     struct Case {
         sf::Vector2f press;
@@ -392,6 +394,8 @@ TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
         {onClose, elsewhere, ProgressView::None},
         {elsewhere, onClose, ProgressView::None},
         {onExport, onClose, ProgressView::None},
+        {onShowMeHow, onShowMeHow, ProgressView::ShowMeHowClicked},
+        {onShowMeHow, elsewhere, ProgressView::None},
         {elsewhere, elsewhere, ProgressView::None},
     };
     for (const Case& c : cases) {

@@ -254,6 +254,28 @@ TEST(SettingsTest, MissingFileLeavesTheRecordAndReportsFalse) {
     EXPECT_FALSE(fs::exists(tree.file(kFile)));
 }
 
+TEST(SettingsTest, OnlyAStartWithoutAFileIsBrandNewAndTheMarkIsNotSaved) {
+    RuntimeTree tree;
+    Settings fresh;
+    EXPECT_FALSE(fresh.createdFresh) << "nothing loaded yet";
+    EXPECT_FALSE(fresh.load());
+    EXPECT_TRUE(fresh.createdFresh);
+    ASSERT_TRUE(fresh.save());
+    EXPECT_EQ(tree.read(kFile).find("resh"), std::string::npos);
+
+    // The next start finds the file it wrote.
+    Settings next;
+    EXPECT_TRUE(next.load());
+    EXPECT_FALSE(next.createdFresh);
+
+    // A file that is there but cannot be read is no brand-new start either.
+    fs::permissions(tree.file(kFile), fs::perms::none);
+    Settings unreadable;
+    unreadable.load();
+    EXPECT_FALSE(unreadable.createdFresh);
+    fs::permissions(tree.file(kFile), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_P(SettingsLoadTest, LoadsTheFileByTheRules) {
     RuntimeTree tree;
     tree.write(kFile, GetParam().text);
