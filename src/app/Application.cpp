@@ -63,6 +63,11 @@ void Application::update(float dt, sf::Vector2i mouse) {
     if (progressView.isOpen()) {
         scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
+        // The all-time totals of a long record may come a moment after the view opened.
+        ProgressFigures counted;
+        if (progressView.totalsPending() && record.allTimeTotals(counted)) {
+            progressView.showTotals(counted);
+        }
         return;
     }
     if (aboutShown) {

@@ -83,6 +83,15 @@ void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
     layOut();
 }
 
+void ProgressView::showTotals(const ProgressFigures& counted) {
+    figures.totalFinished = counted.totalFinished;
+    figures.secondsPractised = counted.secondsPractised;
+    figures.finishedBySource = counted.finishedBySource;
+    figures.totalsReady = counted.totalsReady;
+    empty = nothingPractised(figures);
+    layOut();
+}
+
 void ProgressView::close() {
     shown = false;
     pressed = None;
@@ -90,7 +99,7 @@ void ProgressView::close() {
 }
 
 bool ProgressView::nothingPractised(const ProgressFigures& f) {
-    if (f.totalFinished > 0 || f.secondsPractised > 0 || !f.mistakes.empty()) {
+    if (!f.totalsReady || f.totalFinished > 0 || f.secondsPractised > 0 || !f.mistakes.empty()) {
         return false;
     }
     for (const DayFigures& day : f.days) {
@@ -392,6 +401,10 @@ void ProgressView::drawMistakes(RenderContext& context) {
 void ProgressView::drawTotals(RenderContext& context) {
     context.drawLabel(
         Label(wording::tr("All time"), palette::signBlue, kRightColumn, kTotalsTop, kHeading));
+    if (!figures.totalsReady) {
+        // Still being counted: they show as soon as they are.
+        return;
+    }
     float y = kTotalsTop + 34;
     context.drawLabel(Label(wording::fill(wording::tr("Questions finished: {0}"),
                                           {wording::number(figures.totalFinished)}),

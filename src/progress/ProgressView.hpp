@@ -29,6 +29,11 @@ public:
     void open(const ProgressFigures& figures);
     /// Opens on the figures with the coach's plan above the totals.
     void open(const ProgressFigures& figures, const CoachPlan& plan);
+    /// Puts in the all-time totals counted after the view opened (when the figures it opened
+    /// on had them not ready).
+    void showTotals(const ProgressFigures& counted);
+    /// Whether the view is open on figures whose all-time totals are still being counted.
+    bool totalsPending() const { return shown && !figures.totalsReady; }
     /// Closes the view.
     void close();
     /// Whether the view is open.
@@ -49,7 +54,8 @@ public:
     static const sf::FloatRect closeArea;
     static const sf::FloatRect exportArea;
 
-    /// Whether the figures hold nothing practised at all.
+    /// Whether the figures hold nothing practised at all (not known while the all-time totals
+    /// are being counted).
     static bool nothingPractised(const ProgressFigures& figures);
     /// The square's colour for a fact: neutral grey when untried, blue when always right,
     /// then yellow through orange to vermillion as the share of wrong tries grows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/AllTimeTotals.hpp"
 #include "record/CoachEvidence.hpp"
 #include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,9 +90,14 @@ public:
     TodayFigures today() const;
     TodayFigures today(Clock::time_point now) const;
     /// Everything the progress view shows, from the file after waiting at most kReadPatience
-    /// for the queued writes.
+    /// for the queued writes. The all-time totals are counted beside the program after
+    /// opening; when that takes longer than kTotalsPatience they are left out (totalsReady
+    /// false) and allTimeTotals() gives them later.
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
+    /// Puts the all-time totals, up to date, into `figures` when they are counted; false (and
+    /// nothing changed) while they are not. Never waits.
+    bool allTimeTotals(ProgressFigures& figures) const;
     /// The coach's evidence from the newest questions; steps are counted up to `stepsNeeded`.
     CoachEvidence coachEvidence(int stepsNeeded) const;
 
@@ -115,6 +122,11 @@ public:
     static constexpr int kReadBusyMilliseconds = 20;
     /// How long the progress view and the export wait for queued writes to reach the file.
     static constexpr std::chrono::milliseconds kReadPatience{30};
+    /// A record up to this size (file and log) has its all-time totals counted while opening;
+    /// a larger one beside the program.
+    static constexpr std::uintmax_t kCountAtOnceBytes = 1024 * 1024;
+    /// How long the progress view waits for the all-time totals still being counted.
+    static constexpr std::chrono::milliseconds kTotalsPatience{50};
 
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.
@@ -152,6 +164,8 @@ private:
     int current = 0;
     /// The full check running beside the program, and what it found.
     IntegrityCheck check;
+    /// The all-time totals, counted beside the program and kept up to date.
+    mutable AllTimeTotals totals;
     /// The write-ahead log may be copied into the file (it was found sound).
     bool checkpointing = false;
     /// A statement failed because the file is damaged.
