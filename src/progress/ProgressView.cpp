@@ -77,6 +77,7 @@ void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
     figures = opened;
     empty = nothingPractised(figures);
     message.clear();
+    exportShare = -1;
     pressed = None;
     hovered = None;
     shown = true;
@@ -270,7 +271,13 @@ int ProgressView::releaseAt(sf::Vector2f mouse) {
 }
 
 void ProgressView::showExportResult(const std::string& text) {
+    exportShare = -1;
     message = text;
+}
+
+void ProgressView::showExportProgress(double share) {
+    message.clear();
+    exportShare = std::clamp(share, 0.0, 1.0);
 }
 
 void ProgressView::draw(RenderContext& context) {
@@ -311,6 +318,16 @@ void ProgressView::drawHeader(RenderContext& context) {
     context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
     drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
     drawButton(context, closeArea, wording::tr("Close"), CloseClicked);
+    if (exportShare >= 0) {
+        // The export under way: an outlined bar filling from the left.
+        const sf::FloatRect bar(240, 20, exportArea.left - 12 - 240, 16);
+        context.drawFilledBox(kWhite, bar);
+        context.drawFilledBox(palette::signBlue,
+                              sf::FloatRect(bar.left, bar.top,
+                                            bar.width * static_cast<float>(exportShare),
+                                            bar.height));
+        context.drawOutlinedBox(palette::signBlue, bar, -1);
+    }
     if (!message.empty()) {
         const float left = 240;
         const std::vector<std::string> lines =

@@ -47,8 +47,14 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// The release: the button pressed and released on, or None.
     int releaseAt(sf::Vector2f mouse);
-    /// Says where the exported files went, or that writing them failed.
+    /// Says where the exported files went, or that writing them failed; the bar of an export
+    /// under way goes.
     void showExportResult(const std::string& message);
+    /// Shows a bar of how far the export under way has come (`share` from 0 to 1) in place of
+    /// the export message.
+    void showExportProgress(double share);
+    /// The share shown by the export's bar, or a negative number when no bar is shown.
+    double exportProgress() const { return exportShare; }
 
     /// The buttons' rectangles.
     static const sf::FloatRect closeArea;
@@ -103,6 +109,8 @@ private:
     ProgressFigures figures;
     CoachPlan coachPlan;
     std::string message;
+    /// How far the export under way has come; negative when none is.
+    double exportShare = -1;
     int pressed = None;
     int hovered = None;
 

@@ -101,6 +101,8 @@ ProgressRecord::~ProgressRecord() {
     // decides whether the log may go into the file on closing.
     check.stop(kCheckPatience);
     totals.reset();
+    // An export still being written is stopped; its files are not left half-written.
+    exporting.stop();
     settle();
     // What cannot be written in time is kept in the journal for the next start.
     writer.finish(kClosingPatience);
@@ -332,6 +334,23 @@ bool ProgressRecord::exportCsv(const std::string& folder, std::string& questions
     writer.flush(kReadPatience);
     const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
     return CsvExport::write(connection.handle(), folder, date, questionsPath, stepsPath);
+}
+
+bool ProgressRecord::startExport(const std::string& folder) {
+    return startExport(folder, Clock::now());
+}
+
+bool ProgressRecord::startExport(const std::string& folder, Clock::time_point now) {
+    if (!available()) {
+        return false;
+    }
+    writer.flush(kReadPatience);
+    return exporting.start(file, folder, RecordTime::localDate(Clock::to_time_t(now), 0));
+}
+
+bool ProgressRecord::exportResult(bool& written, std::string& questionsPath,
+                                  std::string& stepsPath) {
+    return exporting.take(written, questionsPath, stepsPath);
 }
 
 CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {

@@ -2,6 +2,7 @@
 
 #include "record/AllTimeTotals.hpp"
 #include "record/CoachEvidence.hpp"
+#include "record/ExportRun.hpp"
 #include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
@@ -110,6 +111,16 @@ public:
     bool exportCsv(const std::string& folder, std::string& questionsPath, std::string& stepsPath,
                    Clock::time_point now) const;
 
+    /// Starts the same export on a thread of its own, after waiting at most kReadPatience for
+    /// the queued writes; false when the record is not kept or an export is under way (its
+    /// result not yet taken).
+    bool startExport(const std::string& folder);
+    bool startExport(const std::string& folder, Clock::time_point now);
+    /// The export started by startExport: how far it has come and, once done, its result.
+    const ExportRun& exportRun() const { return exporting; }
+    /// Takes the result of the export once it is done (see ExportRun::take).
+    bool exportResult(bool& written, std::string& questionsPath, std::string& stepsPath);
+
     /// Waits for the full check of the file started on opening, and deals with what it found.
     void waitForCheck();
 
@@ -166,6 +177,8 @@ private:
     IntegrityCheck check;
     /// The all-time totals, counted beside the program and kept up to date.
     mutable AllTimeTotals totals;
+    /// The export running beside the program.
+    ExportRun exporting;
     /// The write-ahead log may be copied into the file (it was found sound).
     bool checkpointing = false;
     /// A statement failed because the file is damaged.
