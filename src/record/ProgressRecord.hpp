@@ -136,8 +136,9 @@ public:
     /// A record up to this size (file and log) has its all-time totals counted while opening;
     /// a larger one beside the program.
     static constexpr std::uintmax_t kCountAtOnceBytes = 1024 * 1024;
-    /// How long the progress view waits for the all-time totals still being counted.
-    static constexpr std::chrono::milliseconds kTotalsPatience{50};
+    /// How long the progress view waits for the all-time totals still being counted: not at
+    /// all, as the rest of the view costs most of its time already; the totals follow.
+    static constexpr std::chrono::milliseconds kTotalsPatience{0};
 
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.

@@ -426,6 +426,35 @@ BENCHMARK(BM_ProgressViewOpens)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+/// Opening the progress view right after the program opened a record of state.range(0)
+/// steps, while its all-time totals are still being counted beside it ("ready" counts the
+/// openings that had them).
+void BM_ProgressViewOpensAtStart(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    ProgressView view;
+    int ready = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto record = std::make_unique<ProgressRecord>(path);
+        state.ResumeTiming();
+        const ProgressFigures figures = record->figures();
+        view.open(figures);
+        ready += figures.totalsReady ? 1 : 0;
+        state.PauseTiming();
+        view.close();
+        record.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ready"] = ready;
+}
+BENCHMARK(BM_ProgressViewOpensAtStart)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 /// The figures as the view read them before the totals were kept: every step read each time.
 void BM_FiguresReadingEveryStep(benchmark::State& state) {
     const std::string& path = generated().withSteps(state.range(0));
@@ -486,6 +515,64 @@ BENCHMARK(BM_Export)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+/// The export as the view runs it, on its own thread: the time is until both files are there;
+/// "window_ms" is the longest the window's thread spent starting it or asking how far it came
+/// (once a millisecond, as frames would).
+void BM_ExportBeside(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    ProgressRecord record(path);
+    const std::string folder = generated().exportFolder();
+    std::chrono::steady_clock::duration longest{};
+    const auto timed = [&longest](const auto& call) {
+        const auto before = std::chrono::steady_clock::now();
+        call();
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    };
+    for (auto _ : state) {
+        timed([&] { record.startExport(folder); });
+        double share = 0;
+        bool running = true;
+        while (running) {
+            timed([&] {
+                running = record.exportRun().state() == ExportRun::State::Running;
+                share = record.exportRun().share();
+            });
+            benchmark::DoNotOptimize(share);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        bool written = false;
+        std::string questions;
+        std::string steps;
+        timed([&] { record.exportResult(written, questions, steps); });
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove(questions, ignored);
+        std::filesystem::remove(steps, ignored);
+        state.ResumeTiming();
+    }
+    state.counters["window_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+}
+BENCHMARK(BM_ExportBeside)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+/// Closing right after the view opened on a long record whose totals are still being counted
+/// beside the program: the count is stopped (closing as a whole may take at most 100 ms).
+void BM_CloseWhileCounting(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto record = std::make_unique<ProgressRecord>(path);
+        state.ResumeTiming();
+        record.reset();
+    }
+}
+BENCHMARK(BM_CloseWhileCounting)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
