@@ -65,9 +65,16 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
 
 void Application::update(float dt, sf::Vector2i mouse) {
     notice.update(dt);
+    // An export goes on while the view is closed; its result is shown when it is done.
+    followExport();
     if (progressView.isOpen()) {
         scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
+        // The all-time totals of a long record may come a moment after the view opened.
+        ProgressFigures counted;
+        if (progressView.totalsPending() && record.allTimeTotals(counted)) {
+            progressView.showTotals(counted);
+        }
         return;
     }
     if (aboutShown) {
@@ -274,9 +281,28 @@ void Application::exportRecord() {
     if (folder.empty()) {
         folder = std::filesystem::current_path(error);
     }
+    // Written on a thread of its own: the window goes on, with a bar, while it runs.
+    if (error || !record.startExport(folder.string())) {
+        if (record.exportRun().state() == ExportRun::State::Idle) {
+            progressView.showExportResult(wording::tr("The files could not be written."));
+        }
+        return;
+    }
+    progressView.showExportProgress(0);
+}
+
+void Application::followExport() {
+    if (record.exportRun().state() == ExportRun::State::Running) {
+        progressView.showExportProgress(record.exportRun().share());
+        return;
+    }
+    bool written = false;
     std::string questionsPath;
     std::string stepsPath;
-    if (error || !record.exportCsv(folder.string(), questionsPath, stepsPath)) {
+    if (!record.exportResult(written, questionsPath, stepsPath)) {
+        return;
+    }
+    if (!written) {
         progressView.showExportResult(wording::tr("The files could not be written."));
         return;
     }

@@ -128,5 +128,7 @@ private:
     void keepSaving(float dt);
     /// Writes the record's two CSV files into the working folder and says where they went.
     void exportRecord();
+    /// Shows how far the export under way has come, and its result once it is done.
+    void followExport();
     void releaseBubbles();
 };

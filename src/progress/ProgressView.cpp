@@ -78,9 +78,19 @@ void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
     figures = opened;
     empty = nothingPractised(figures);
     message.clear();
+    exportShare = -1;
     pressed = None;
     hovered = None;
     shown = true;
+    layOut();
+}
+
+void ProgressView::showTotals(const ProgressFigures& counted) {
+    figures.totalFinished = counted.totalFinished;
+    figures.secondsPractised = counted.secondsPractised;
+    figures.finishedBySource = counted.finishedBySource;
+    figures.totalsReady = counted.totalsReady;
+    empty = nothingPractised(figures);
     layOut();
 }
 
@@ -91,7 +101,7 @@ void ProgressView::close() {
 }
 
 bool ProgressView::nothingPractised(const ProgressFigures& f) {
-    if (f.totalFinished > 0 || f.secondsPractised > 0 || !f.mistakes.empty()) {
+    if (!f.totalsReady || f.totalFinished > 0 || f.secondsPractised > 0 || !f.mistakes.empty()) {
         return false;
     }
     for (const DayFigures& day : f.days) {
@@ -267,7 +277,13 @@ int ProgressView::releaseAt(sf::Vector2f mouse) {
 }
 
 void ProgressView::showExportResult(const std::string& text) {
+    exportShare = -1;
     message = text;
+}
+
+void ProgressView::showExportProgress(double share) {
+    message.clear();
+    exportShare = std::clamp(share, 0.0, 1.0);
 }
 
 void ProgressView::draw(RenderContext& context) {
@@ -308,6 +324,16 @@ void ProgressView::drawHeader(RenderContext& context) {
     context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
     drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
     drawButton(context, closeArea, wording::tr("Close"), CloseClicked);
+    if (exportShare >= 0) {
+        // The export under way: an outlined bar filling from the left.
+        const sf::FloatRect bar(240, 20, exportArea.left - 12 - 240, 16);
+        context.drawFilledBox(kWhite, bar);
+        context.drawFilledBox(palette::signBlue,
+                              sf::FloatRect(bar.left, bar.top,
+                                            bar.width * static_cast<float>(exportShare),
+                                            bar.height));
+        context.drawOutlinedBox(palette::signBlue, bar, -1);
+    }
     if (!message.empty()) {
         const float left = 240;
         const std::vector<std::string> lines =
@@ -399,6 +425,10 @@ void ProgressView::drawTotals(RenderContext& context) {
     context.drawLabel(
         Label(wording::tr("All time"), palette::signBlue, kRightColumn, kTotalsTop, kHeading));
     drawButton(context, showMeHowArea, wording::tr("Show me how"), ShowMeHowClicked);
+    if (!figures.totalsReady) {
+        // Still being counted: they show as soon as they are.
+        return;
+    }
     float y = kTotalsTop + 34;
     context.drawLabel(Label(wording::fill(wording::tr("Questions finished: {0}"),
                                           {wording::number(figures.totalFinished)}),

@@ -29,6 +29,11 @@ public:
     void open(const ProgressFigures& figures);
     /// Opens on the figures with the coach's plan above the totals.
     void open(const ProgressFigures& figures, const CoachPlan& plan);
+    /// Puts in the all-time totals counted after the view opened (when the figures it opened
+    /// on had them not ready).
+    void showTotals(const ProgressFigures& counted);
+    /// Whether the view is open on figures whose all-time totals are still being counted.
+    bool totalsPending() const { return shown && !figures.totalsReady; }
     /// Closes the view.
     void close();
     /// Whether the view is open.
@@ -42,8 +47,14 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// The release: the button pressed and released on, or None.
     int releaseAt(sf::Vector2f mouse);
-    /// Says where the exported files went, or that writing them failed.
+    /// Says where the exported files went, or that writing them failed; the bar of an export
+    /// under way goes.
     void showExportResult(const std::string& message);
+    /// Shows a bar of how far the export under way has come (`share` from 0 to 1) in place of
+    /// the export message.
+    void showExportProgress(double share);
+    /// The share shown by the export's bar, or a negative number when no bar is shown.
+    double exportProgress() const { return exportShare; }
 
     /// The buttons' rectangles.
     static const sf::FloatRect closeArea;
@@ -51,7 +62,8 @@ public:
     /// The "Show me how" button beside the all-time totals: shows the first question's guide.
     static const sf::FloatRect showMeHowArea;
 
-    /// Whether the figures hold nothing practised at all.
+    /// Whether the figures hold nothing practised at all (not known while the all-time totals
+    /// are being counted).
     static bool nothingPractised(const ProgressFigures& figures);
     /// The square's colour for a fact: neutral grey when untried, blue when always right,
     /// then yellow through orange to vermillion as the share of wrong tries grows.
@@ -99,6 +111,8 @@ private:
     ProgressFigures figures;
     CoachPlan coachPlan;
     std::string message;
+    /// How far the export under way has come; negative when none is.
+    double exportShare = -1;
     int pressed = None;
     int hovered = None;
 

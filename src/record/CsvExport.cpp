@@ -33,9 +33,13 @@ std::string secondsField(const std::string& value) {
     return text;
 }
 
-// Writes every row of the query, after a line of its column names; false when the query
-// failed.
-bool writeTable(sqlite3* db, const char* sql, std::ostream& out) {
+// How many rows are written between two reports of progress.
+constexpr long long kRowsPerReport = 4096;
+
+// Writes every row of the query, after a line of its column names, counting them in
+// `written`; false when the query failed or `progress` asked to stop.
+bool writeTable(sqlite3* db, const char* sql, std::ostream& out, long long& written,
+                long long total, const CsvExport::Progress& progress) {
     Statement query(db, sql);
     if (!query.valid()) {
         return false;
@@ -58,6 +62,9 @@ bool writeTable(sqlite3* db, const char* sql, std::ostream& out) {
                                                                            : value);
         }
         out << "\r\n";
+        if (++written % kRowsPerReport == 0 && progress && !progress(written, total)) {
+            return false;
+        }
     }
     return query.code() == SQLITE_DONE;
 }
@@ -81,6 +88,12 @@ std::string CsvExport::field(const std::string& value) {
 
 bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string& date,
                       std::string& questionsPath, std::string& stepsPath) {
+    return write(db, folder, date, questionsPath, stepsPath, Progress());
+}
+
+bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string& date,
+                      std::string& questionsPath, std::string& stepsPath,
+                      const Progress& progress) {
     const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
     if (db == nullptr || !writableByUs(where)) {
         return false;
@@ -95,12 +108,24 @@ bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string&
 
     // One read transaction, so the two files show the same moment of the record.
     Statement::execute(db, "BEGIN");
-    const bool written =
-        writeTable(db, "SELECT * FROM questions ORDER BY id", questionsFile.stream()) &&
-        writeTable(db, "SELECT * FROM steps ORDER BY id", stepsFile.stream());
+    long long total = 0;
+    if (progress) {
+        int code = 0;
+        Statement::queryInteger(
+            db, "SELECT (SELECT COUNT(*) FROM questions) + (SELECT COUNT(*) FROM steps)", total,
+            code);
+    }
+    long long rows = 0;
+    const bool written = writeTable(db, "SELECT * FROM questions ORDER BY id",
+                                    questionsFile.stream(), rows, total, progress) &&
+                         writeTable(db, "SELECT * FROM steps ORDER BY id", stepsFile.stream(), rows,
+                                    total, progress);
     Statement::execute(db, "COMMIT");
     if (!written) {
         return false;
+    }
+    if (progress) {
+        progress(rows, total);
     }
 
     using Placing = FileReplacement::Placing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -17,6 +18,13 @@ public:
     /// done.
     static bool write(sqlite3* db, const std::string& folder, const std::string& date,
                       std::string& questionsPath, std::string& stepsPath);
+
+    /// Told now and then how many rows of the two tables are written out of how many; the
+    /// export stops (false, nothing left behind) when it answers false.
+    using Progress = std::function<bool(long long written, long long total)>;
+    /// As above, telling `progress` how far it has come.
+    static bool write(sqlite3* db, const std::string& folder, const std::string& date,
+                      std::string& questionsPath, std::string& stepsPath, const Progress& progress);
 
     /// One CSV field: quoted, with doubled quotes, when it holds a comma, a quote, CR or LF.
     static std::string field(const std::string& value);

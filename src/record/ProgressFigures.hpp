@@ -69,4 +69,6 @@ struct ProgressFigures {
     /// Questions finished per source, counted as totalFinished: "BEGINNER" … "EXPERT",
     /// "TYPED" (absent when none).
     std::vector<std::pair<std::string, int>> finishedBySource;
+    /// Whether the all-time totals above are counted: the view may open before they are.
+    bool totalsReady = true;
 };

@@ -19,11 +19,7 @@ const char* const kFirstTryCondition =
     " NOT EXISTS (SELECT 1 FROM steps p WHERE p.question_id = s.question_id"
     " AND p.grid_row IS s.grid_row AND p.grid_column IS s.grid_column AND p.id < s.id)";
 
-// The local date a question belongs to: the day it was finished, or the day it was started
-// when it was not finished.
-const char* const kQuestionDay =
-    " date(CASE WHEN q.outcome = 'finished' AND q.finished_at IS NOT NULL THEN q.finished_at"
-    " ELSE q.started_at END, 'localtime')";
+const char* const kQuestionDay = ProgressFiguresQuery::kQuestionDay;
 
 // How long before the first day asked for a question may have been started and still be
 // found by its finishing day; one left open longer than that is not looked for.
@@ -112,18 +108,33 @@ void ProgressFiguresQuery::allTimeFinished(ProgressFigures& out) const {
             out.finishedBySource.emplace_back(sources.text(1), sources.integer(2));
         }
     }
+    sortSources(out.finishedBySource);
+}
+
+void ProgressFiguresQuery::sortSources(std::vector<std::pair<std::string, int>>& sources) {
     // The levels easiest first, then typed questions, then anything else by name.
-    std::sort(out.finishedBySource.begin(), out.finishedBySource.end(),
-              [](const auto& a, const auto& b) {
-                  return std::make_pair(levels::rank(a.first), a.first) <
-                         std::make_pair(levels::rank(b.first), b.first);
-              });
+    std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(levels::rank(a.first), a.first) <
+               std::make_pair(levels::rank(b.first), b.first);
+    });
 }
 
 ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
+    ProgressFigures out = recent(now);
+    out.totalsReady = true;
+    if (db == nullptr) {
+        return out;
+    }
+    allTimeFinished(out);
+    out.secondsPractised = secondsPractised();
+    return out;
+}
+
+ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
     constexpr int kDays = 14;
     constexpr int kFactDays = 30;
     ProgressFigures out;
+    out.totalsReady = false;
     const std::time_t t = Clock::to_time_t(now);
     for (int back = kDays - 1; back >= 0; --back) {
         DayFigures day;
@@ -192,9 +203,6 @@ ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
     while (mistakes.row()) {
         out.mistakes.emplace_back(mistakes.text(0), mistakes.integer(1));
     }
-
-    allTimeFinished(out);
-    out.secondsPractised = secondsPractised();
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -23,8 +24,22 @@ public:
 
     /// Today's figures for the score card (the local date holding `now`).
     TodayFigures today(Clock::time_point now) const;
-    /// Everything the progress view shows, as of `now`.
+    /// Everything the progress view shows, as of `now`, the all-time totals counted from
+    /// every row of the file.
     ProgressFigures figures(Clock::time_point now) const;
+    /// The last days' figures alone (days, times-table grid, mistakes), read through the
+    /// indexes on time; the all-time totals are left empty and not ready.
+    ProgressFigures recent(Clock::time_point now) const;
+
+    /// Orders finished-per-source counts: the levels easiest first, then typed questions, then
+    /// anything else by name.
+    static void sortSources(std::vector<std::pair<std::string, int>>& sources);
+
+    /// The local date a question belongs to, as SQL on the questions table named `q`: the day
+    /// it was finished, or the day it was started when it was not finished.
+    static constexpr const char* kQuestionDay =
+        " date(CASE WHEN q.outcome = 'finished' AND q.finished_at IS NOT NULL THEN q.finished_at"
+        " ELSE q.started_at END, 'localtime')";
 
     /// Gaps between one row of a question and the next longer than this are left out of the
     /// time practised: nobody was working.

@@ -100,6 +100,9 @@ ProgressRecord::~ProgressRecord() {
     // The check is stopped when it takes too long (it runs again next start); what it found
     // decides whether the log may go into the file on closing.
     check.stop(kCheckPatience);
+    totals.reset();
+    // An export still being written is stopped; its files are not left half-written.
+    exporting.stop();
     settle();
     // What cannot be written in time is kept in the journal for the next start.
     writer.finish(kClosingPatience);
@@ -118,6 +121,17 @@ void ProgressRecord::finishOpening(Opened outcome) {
         // at start; it runs beside the program, and damage it finds is dealt with at the next
         // write (see settle).
         check.start(file);
+        // The all-time totals read every step: those of a long record are counted beside the
+        // program too; a short one is counted at once, in a few milliseconds.
+        std::error_code error;
+        const auto fileBytes = fs::file_size(file, error);
+        const auto logBytes = fs::file_size(file + "-wal", error);
+        const std::uintmax_t bytes =
+            (fileBytes == static_cast<std::uintmax_t>(-1) ? 0 : fileBytes) +
+            (logBytes == static_cast<std::uintmax_t>(-1) ? 0 : logBytes);
+        if (bytes > kCountAtOnceBytes || !totals.countNow(connection.handle(), &damageSeen)) {
+            totals.start(file);
+        }
         return;
     }
     close();
@@ -136,6 +150,7 @@ ProgressRecord::Opened ProgressRecord::openFile() {
 void ProgressRecord::close() {
     // The writer's connection closes first: the last connection to close copies the log in.
     writer.stop();
+    totals.reset();
     connection.close();
     checkpointing = false;
 }
@@ -294,7 +309,19 @@ ProgressFigures ProgressRecord::figures() const {
 ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
     // Writes just made are normally in the file a moment later; the view does not wait longer.
     writer.flush(kReadPatience);
-    return ProgressFiguresQuery(connection.handle(), &damageSeen).figures(now);
+    ProgressFigures out = ProgressFiguresQuery(connection.handle(), &damageSeen).recent(now);
+    if (!available()) {
+        // No record: nothing to count.
+        out.totalsReady = true;
+        return out;
+    }
+    totals.read(connection.handle(), &damageSeen, kTotalsPatience, out);
+    return out;
+}
+
+bool ProgressRecord::allTimeTotals(ProgressFigures& figures) const {
+    return available() &&
+           totals.read(connection.handle(), &damageSeen, std::chrono::milliseconds(0), figures);
 }
 
 bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
@@ -307,6 +334,23 @@ bool ProgressRecord::exportCsv(const std::string& folder, std::string& questions
     writer.flush(kReadPatience);
     const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
     return CsvExport::write(connection.handle(), folder, date, questionsPath, stepsPath);
+}
+
+bool ProgressRecord::startExport(const std::string& folder) {
+    return startExport(folder, Clock::now());
+}
+
+bool ProgressRecord::startExport(const std::string& folder, Clock::time_point now) {
+    if (!available()) {
+        return false;
+    }
+    writer.flush(kReadPatience);
+    return exporting.start(file, folder, RecordTime::localDate(Clock::to_time_t(now), 0));
+}
+
+bool ProgressRecord::exportResult(bool& written, std::string& questionsPath,
+                                  std::string& stepsPath) {
+    return exporting.take(written, questionsPath, stepsPath);
 }
 
 CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "record/AllTimeTotals.hpp"
 #include "record/CoachEvidence.hpp"
+#include "record/ExportRun.hpp"
 #include "record/IntegrityCheck.hpp"
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,9 +91,14 @@ public:
     TodayFigures today() const;
     TodayFigures today(Clock::time_point now) const;
     /// Everything the progress view shows, from the file after waiting at most kReadPatience
-    /// for the queued writes.
+    /// for the queued writes. The all-time totals are counted beside the program after
+    /// opening; when that takes longer than kTotalsPatience they are left out (totalsReady
+    /// false) and allTimeTotals() gives them later.
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
+    /// Puts the all-time totals, up to date, into `figures` when they are counted; false (and
+    /// nothing changed) while they are not. Never waits.
+    bool allTimeTotals(ProgressFigures& figures) const;
     /// The coach's evidence from the newest questions; steps are counted up to `stepsNeeded`.
     CoachEvidence coachEvidence(int stepsNeeded) const;
 
@@ -102,6 +110,16 @@ public:
                    std::string& stepsPath) const;
     bool exportCsv(const std::string& folder, std::string& questionsPath, std::string& stepsPath,
                    Clock::time_point now) const;
+
+    /// Starts the same export on a thread of its own, after waiting at most kReadPatience for
+    /// the queued writes; false when the record is not kept or an export is under way (its
+    /// result not yet taken).
+    bool startExport(const std::string& folder);
+    bool startExport(const std::string& folder, Clock::time_point now);
+    /// The export started by startExport: how far it has come and, once done, its result.
+    const ExportRun& exportRun() const { return exporting; }
+    /// Takes the result of the export once it is done (see ExportRun::take).
+    bool exportResult(bool& written, std::string& questionsPath, std::string& stepsPath);
 
     /// Waits for the full check of the file started on opening, and deals with what it found.
     void waitForCheck();
@@ -115,6 +133,12 @@ public:
     static constexpr int kReadBusyMilliseconds = 20;
     /// How long the progress view and the export wait for queued writes to reach the file.
     static constexpr std::chrono::milliseconds kReadPatience{30};
+    /// A record up to this size (file and log) has its all-time totals counted while opening;
+    /// a larger one beside the program.
+    static constexpr std::uintmax_t kCountAtOnceBytes = 1024 * 1024;
+    /// How long the progress view waits for the all-time totals still being counted: not at
+    /// all, as the rest of the view costs most of its time already; the totals follow.
+    static constexpr std::chrono::milliseconds kTotalsPatience{0};
 
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.
@@ -152,6 +176,10 @@ private:
     int current = 0;
     /// The full check running beside the program, and what it found.
     IntegrityCheck check;
+    /// The all-time totals, counted beside the program and kept up to date.
+    mutable AllTimeTotals totals;
+    /// The export running beside the program.
+    ExportRun exporting;
     /// The write-ahead log may be copied into the file (it was found sound).
     bool checkpointing = false;
     /// A statement failed because the file is damaged.

@@ -76,12 +76,16 @@ Statement& Statement::bindOrNull(const char* name, int value) {
 
 bool Statement::run() {
     const bool done = !row() && lastCode == SQLITE_DONE;
+    reset();
+    return done;
+}
+
+void Statement::reset() {
     if (stmt != nullptr) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
     badBind = false;
-    return done;
 }
 
 bool Statement::row() {

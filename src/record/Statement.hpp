@@ -41,6 +41,8 @@ public:
     bool run();
     /// The next row; false at the end or on an error (see code()).
     bool row();
+    /// Clears the statement, its rows and bound values, for its next use.
+    void reset();
     /// The code of the last step: SQLITE_ROW, SQLITE_DONE or the failure.
     int code() const { return lastCode; }
 

@@ -7,10 +7,14 @@
 // 50 ms); and opening the progress view on that record (the goal is at most 200 ms). Each run
 // builds its records in a temporary folder. The worksheet needs an X display:
 //   xvfb-run -a build/tests/bench/pommavel_record_bench
+// Opening the progress view and exporting are measured on generated records of 100,000,
+// 1,000,000 and 3,000,000 steps (the goals: the view opens in at most 100 ms at 1 M and 200 ms
+// at 3 M); pick them out with --benchmark_filter, e.g. 'ProgressViewOpens|Export'.
 
 #include "app/StepFanOut.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
+#include "record/ProgressFiguresQuery.hpp"
 #include "record/ProgressRecord.hpp"
 #include "record/RecordKeeper.hpp"
 #include "settings/Settings.hpp"
@@ -25,8 +29,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <thread>
+
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -269,6 +279,300 @@ void BM_OpenProgressViewOnLongRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenProgressViewOnLongRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Generated records of a given number of steps (10 a question, 100 questions a day going back
+/// from now), written straight into the file's layout in one transaction with prepared
+/// statements, each in a folder of its own under the system's temporary folder, removed at
+/// exit.
+class GeneratedRecords {
+public:
+    GeneratedRecords() {
+        root = std::filesystem::temp_directory_path() /
+               ("pommavel-record-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root);
+    }
+    ~GeneratedRecords() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    GeneratedRecords(const GeneratedRecords&) = delete;
+    GeneratedRecords& operator=(const GeneratedRecords&) = delete;
+
+    /// The path of a record of `steps` steps, generated the first time it is asked for.
+    const std::string& withSteps(long long steps) {
+        auto known = paths.find(steps);
+        if (known != paths.end()) {
+            return known->second;
+        }
+        const std::filesystem::path folder = root / std::to_string(steps);
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "progress.db").string();
+        { const ProgressRecord create(path); }
+        generate(path, steps);
+        return paths.emplace(steps, path).first->second;
+    }
+
+    /// A folder to export into.
+    std::string exportFolder() const {
+        const std::filesystem::path folder = root / "export";
+        std::filesystem::create_directories(folder);
+        return folder.string();
+    }
+
+private:
+    static void generate(const std::string& path, long long steps) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        // Written once and thrown away: no journal and no waiting for the disk.
+        sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr,
+                     nullptr, nullptr);
+        sqlite3_stmt* question = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO questions (started_at, finished_at, first, second, source,"
+                           " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
+                           " product, mistakes, outcome) VALUES (?1, ?2, ?3, 987, ?4,"
+                           " 'RTOL', 1, 1, 1, 0, 1, 4264827, ?5, 'finished')",
+                           -1, &question, nullptr);
+        sqlite3_stmt* step = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
+                           " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
+                           " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
+                           " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
+                           -1, &step, nullptr);
+        static const char* const sources[] = {"BEGINNER", "NOVICE", "INTERMEDIATE",
+                                              "ADVANCED", "EXPERT", "TYPED"};
+        const long long questions = steps / 10;
+        const Clock::time_point now = Clock::now();
+        for (long long q = 0; q < questions; ++q) {
+            // Oldest first: 100 questions a day, spaced through the day.
+            const Clock::time_point started =
+                now - std::chrono::minutes((questions - q) * 14) - std::chrono::minutes(1);
+            const std::string at = ProgressRecord::timestamp(started);
+            const std::string done = ProgressRecord::timestamp(started + std::chrono::seconds(50));
+            sqlite3_bind_text(question, 1, at.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(question, 2, done.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(question, 3, 1000 + q % 500);
+            sqlite3_bind_text(question, 4, sources[q % 6], -1, SQLITE_STATIC);
+            sqlite3_bind_int(question, 5, q % 3 == 0 ? 1 : 0);
+            sqlite3_step(question);
+            sqlite3_reset(question);
+            const long long id = sqlite3_last_insert_rowid(db);
+            for (int s = 0; s < 10; ++s) {
+                const StepChecked checked = someStep(s + static_cast<int>(q % 1000));
+                const std::string stepAt =
+                    ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
+                sqlite3_bind_int64(step, 1, id);
+                sqlite3_bind_text(step, 2, stepAt.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(step, 3, s);
+                sqlite3_bind_int(step, 4, checked.upperDigit);
+                sqlite3_bind_int(step, 5, checked.expected);
+                sqlite3_bind_int(step, 6, checked.unitsTyped);
+                sqlite3_bind_int(step, 7, checked.carryTyped);
+                sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
+                if (checked.correct) {
+                    sqlite3_bind_null(step, 9);
+                } else {
+                    sqlite3_bind_text(step, 9, "table_slip", -1, SQLITE_STATIC);
+                }
+                sqlite3_step(step);
+                sqlite3_reset(step);
+            }
+        }
+        sqlite3_finalize(question);
+        sqlite3_finalize(step);
+        sqlite3_exec(db, "COMMIT; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    std::filesystem::path root;
+    std::map<long long, std::string> paths;
+};
+
+GeneratedRecords& generated() {
+    static GeneratedRecords records;
+    return records;
+}
+
+/// Opening the progress view on a record of state.range(0) steps whose all-time totals were
+/// counted beside the program after opening: the figures read on the window's thread.
+void BM_ProgressViewOpens(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    const ProgressRecord record(path);
+    // Time until the totals counted beside the program after opening are there.
+    const auto opened = std::chrono::steady_clock::now();
+    ProgressFigures waiting;
+    while (!record.allTimeTotals(waiting)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.counters["counted_after_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opened)
+            .count();
+    ProgressView view;
+    int finished = 0;
+    for (auto _ : state) {
+        const ProgressFigures figures = record.figures();
+        view.open(figures);
+        finished = figures.totalFinished;
+        benchmark::DoNotOptimize(view.isOpen());
+        view.close();
+    }
+    state.counters["finished"] = finished;
+}
+BENCHMARK(BM_ProgressViewOpens)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// Opening the progress view right after the program opened a record of state.range(0)
+/// steps, while its all-time totals are still being counted beside it ("ready" counts the
+/// openings that had them).
+void BM_ProgressViewOpensAtStart(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    ProgressView view;
+    int ready = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto record = std::make_unique<ProgressRecord>(path);
+        state.ResumeTiming();
+        const ProgressFigures figures = record->figures();
+        view.open(figures);
+        ready += figures.totalsReady ? 1 : 0;
+        state.PauseTiming();
+        view.close();
+        record.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ready"] = ready;
+}
+BENCHMARK(BM_ProgressViewOpensAtStart)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+/// The figures as the view read them before the totals were kept: every step read each time.
+void BM_FiguresReadingEveryStep(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int finished = 0;
+    for (auto _ : state) {
+        finished = ProgressFiguresQuery(db, nullptr).figures(Clock::now()).totalFinished;
+        benchmark::DoNotOptimize(finished);
+    }
+    state.counters["finished"] = finished;
+    sqlite3_close(db);
+}
+BENCHMARK(BM_FiguresReadingEveryStep)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// The figures of the last days alone (days, grid, mistakes): bounded by the indexes on time.
+void BM_RecentFigures(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ProgressFiguresQuery(db, nullptr).recent(Clock::now()).days);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RecentFigures)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// Exporting both tables of a record of state.range(0) steps, the whole way to the files.
+void BM_Export(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    const ProgressRecord record(path);
+    const std::string folder = generated().exportFolder();
+    for (auto _ : state) {
+        std::string questions;
+        std::string steps;
+        benchmark::DoNotOptimize(record.exportCsv(folder, questions, steps));
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove(questions, ignored);
+        std::filesystem::remove(steps, ignored);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Export)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+/// The export as the view runs it, on its own thread: the time is until both files are there;
+/// "window_ms" is the longest the window's thread spent starting it or asking how far it came
+/// (once a millisecond, as frames would).
+void BM_ExportBeside(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    ProgressRecord record(path);
+    const std::string folder = generated().exportFolder();
+    std::chrono::steady_clock::duration longest{};
+    const auto timed = [&longest](const auto& call) {
+        const auto before = std::chrono::steady_clock::now();
+        call();
+        longest = std::max(longest, std::chrono::steady_clock::now() - before);
+    };
+    for (auto _ : state) {
+        timed([&] { record.startExport(folder); });
+        double share = 0;
+        bool running = true;
+        while (running) {
+            timed([&] {
+                running = record.exportRun().state() == ExportRun::State::Running;
+                share = record.exportRun().share();
+            });
+            benchmark::DoNotOptimize(share);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        bool written = false;
+        std::string questions;
+        std::string steps;
+        timed([&] { record.exportResult(written, questions, steps); });
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove(questions, ignored);
+        std::filesystem::remove(steps, ignored);
+        state.ResumeTiming();
+    }
+    state.counters["window_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+}
+BENCHMARK(BM_ExportBeside)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(3000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+/// Closing right after the view opened on a long record whose totals are still being counted
+/// beside the program: the count is stopped (closing as a whole may take at most 100 ms).
+void BM_CloseWhileCounting(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto record = std::make_unique<ProgressRecord>(path);
+        state.ResumeTiming();
+        record.reset();
+    }
+}
+BENCHMARK(BM_CloseWhileCounting)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

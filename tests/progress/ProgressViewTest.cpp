@@ -425,4 +425,46 @@ TEST_F(ProgressViewTest, ExportMessageShowsUntilTheViewOpensAgain) {
     EXPECT_EQ(view.exportMessage(), "");
 }
 
+// An export under way shows a bar filled as far as it has come, in the message's place; the
+// result takes its place.
+TEST_F(ProgressViewTest, AnExportUnderWayShowsABarUntilItsResult) {
+    view.open(practisedFigures());
+    const sf::Color blue(44, 47, 140);
+    const sf::IntRect leftHalf(242, 22, 240, 12);
+    const sf::IntRect rightHalf(490, 22, 240, 12);
+    drawn();
+    EXPECT_EQ(screen.count(leftHalf, blue, 10), 0u);
+
+    view.showExportProgress(0.4);
+    drawn();
+    EXPECT_GT(screen.count(leftHalf, blue, 10), 1000u);
+    EXPECT_LT(screen.count(rightHalf, blue, 10), 100u);
+    view.showExportProgress(1.0);
+    drawn();
+    EXPECT_GT(screen.count(rightHalf, blue, 10), 1000u);
+
+    view.showExportResult("The files could not be written.");
+    EXPECT_LT(view.exportProgress(), 0);
+    drawn();
+    EXPECT_LT(screen.count(rightHalf, blue, 10), 100u);
+
+    view.showExportProgress(0.5);
+    view.open(practisedFigures());
+    EXPECT_LT(view.exportProgress(), 0);
+}
+
+// Opened before the all-time totals are counted, the view shows the rest at once and the
+// totals when they come; it is not taken for a view of nothing practised meanwhile.
+TEST_F(ProgressViewTest, TheTotalsComeAfterTheViewOpened) {
+    ProgressFigures waiting = emptyFigures();
+    waiting.totalsReady = false;
+    view.open(waiting);
+    EXPECT_TRUE(view.totalsPending());
+    EXPECT_FALSE(ProgressView::nothingPractised(waiting));
+    ProgressFigures counted = practisedFigures();
+    view.showTotals(counted);
+    EXPECT_FALSE(view.totalsPending());
+    EXPECT_FALSE(view.sourceLines().lines.empty());
+}
+
 } // namespace

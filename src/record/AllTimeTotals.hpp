@@ -1,0 +1,86 @@
+#pragma once
+
+#include "record/ProgressFigures.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+/// The progress view's all-time totals (questions finished, each two numbers once a day, by
+/// source; time practised) kept in memory, so that opening the view does not read every step.
+/// They are counted once beside the program on a read-only connection of their own, then
+/// brought up to date from the rows written since: steps after the last one counted, questions
+/// after the last one counted, and the questions that were not yet over when counted.
+class AllTimeTotals {
+public:
+    AllTimeTotals() = default;
+    /// Stops a count still running.
+    ~AllTimeTotals();
+    AllTimeTotals(const AllTimeTotals&) = delete;
+    AllTimeTotals& operator=(const AllTimeTotals&) = delete;
+
+    /// Forgets earlier totals and starts counting the file at `path` beside the program.
+    void start(const std::string& path);
+    /// Stops a running count (it is started again with the next start()) and forgets the
+    /// totals; used when the file is replaced or closed.
+    void reset();
+    /// Waits at most `patience` for the first count, then brings the totals up to date from
+    /// `db` and puts them into `out` (totalsReady set); false, with `out` untouched, when
+    /// they are not counted yet or could not be read.
+    bool read(sqlite3* db, bool* damaged, std::chrono::milliseconds patience, ProgressFigures& out);
+
+    /// Counts the whole file now, on this thread, then brings it up to date as read() does:
+    /// for tests and the first count.
+    bool countNow(sqlite3* db, bool* damaged);
+
+private:
+    /// A finished question's day, "YYYY-MM-DD", and its two numbers: counted once.
+    using Key = std::tuple<std::string, long long, long long>;
+    /// A source as the file holds it: NULL or a name.
+    using Source = std::pair<bool, std::string>;
+
+    /// Who a key is counted for: the question with the lowest id having it.
+    struct Counted {
+        long long question = 0;
+        int source = 0;
+    };
+
+    /// Everything counted up to a moment of the file.
+    struct Summary {
+        /// The highest step and question ids counted (0 when none).
+        long long lastStep = 0;
+        long long lastQuestion = 0;
+        /// Time practised so far, in milliseconds, summed in the order of the steps.
+        double millis = 0;
+        /// Questions up to lastQuestion that had no outcome yet: they may still be finished.
+        std::vector<long long> open;
+        std::map<Key, Counted> keys;
+        std::vector<Source> sources;
+        std::vector<int> perSource;
+    };
+
+    /// Adds the rows written after what `summary` counted, in one read transaction.
+    static bool addSince(sqlite3* db, bool* damaged, Summary& summary);
+    static void addFinished(Summary& summary, Key key, long long question, const Source& source);
+    static void fill(const Summary& summary, ProgressFigures& out);
+    void count(std::string path);
+
+    std::mutex lock;
+    std::condition_variable counted;
+    /// The totals, once counted.
+    bool ready = false;
+    Summary totals;
+    std::thread counter;
+    /// The running count's connection, so that reset() can interrupt it.
+    sqlite3* running = nullptr;
+    bool stopRequested = false;
+};

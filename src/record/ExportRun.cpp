@@ -1,0 +1,80 @@
+#include "record/ExportRun.hpp"
+
+#include "record/CsvExport.hpp"
+#include "record/RecordConnection.hpp"
+
+#include <sqlite3.h>
+
+ExportRun::~ExportRun() {
+    stop();
+}
+
+bool ExportRun::start(const std::string& path, const std::string& folder, const std::string& date) {
+    if (now.load() != State::Idle) {
+        return false;
+    }
+    if (worker.joinable()) {
+        worker.join();
+    }
+    stopRequested = false;
+    rowsWritten = 0;
+    rowsTotal = 0;
+    now = State::Running;
+    worker = std::thread([this, path, folder, date] { run(path, folder, date); });
+    return true;
+}
+
+double ExportRun::share() const {
+    const long long total = rowsTotal.load();
+    if (now.load() == State::Done) {
+        return 1.0;
+    }
+    return total > 0 ? static_cast<double>(rowsWritten.load()) / static_cast<double>(total) : 0.0;
+}
+
+bool ExportRun::take(bool& written, std::string& questionsPath, std::string& stepsPath) {
+    if (now.load() != State::Done) {
+        return false;
+    }
+    if (worker.joinable()) {
+        worker.join();
+    }
+    const std::lock_guard<std::mutex> guard(resultLock);
+    written = succeeded;
+    questionsPath = questions;
+    stepsPath = steps;
+    now = State::Idle;
+    return true;
+}
+
+void ExportRun::stop() {
+    stopRequested = true;
+    if (worker.joinable()) {
+        worker.join();
+    }
+    now = State::Idle;
+}
+
+void ExportRun::run(std::string path, std::string folder, std::string date) {
+    sqlite3* db = nullptr;
+    bool written = false;
+    std::string questionsPath;
+    std::string stepsPath;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
+        written = CsvExport::write(db, folder, date, questionsPath, stepsPath,
+                                   [this](long long rows, long long total) {
+                                       rowsWritten = rows;
+                                       rowsTotal = total;
+                                       return !stopRequested.load();
+                                   });
+    }
+    sqlite3_close_v2(db);
+    {
+        const std::lock_guard<std::mutex> guard(resultLock);
+        succeeded = written;
+        questions = questionsPath;
+        steps = stepsPath;
+    }
+    now = State::Done;
+}
