@@ -2,6 +2,7 @@
 
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
+#include "tutor/CardStyle.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
@@ -10,12 +11,11 @@
 
 namespace {
 
-const Colour kBorder(190, 190, 190, 255);
-
-const unsigned kTextSize = 24;
-const float kPadding = 12;
-const float kLineHeight = 28;
-const float kBorderWidth = 2;
+const Colour& kBorder = cardstyle::border;
+constexpr unsigned kTextSize = cardstyle::textSize;
+constexpr float kPadding = cardstyle::padding;
+constexpr float kLineHeight = cardstyle::lineHeight;
+constexpr float kBorderWidth = cardstyle::borderWidth;
 const float kMarkWidth = 4;
 // The outline stands this far off the place it marks, so it covers none of it.
 const float kMarkGap = 4;

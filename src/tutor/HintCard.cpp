@@ -1,6 +1,7 @@
 #include "tutor/HintCard.hpp"
 
 #include "text/TextWrapper.hpp"
+#include "tutor/CardStyle.hpp"
 #include "tutor/Wording.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
@@ -10,12 +11,11 @@
 
 namespace {
 
-const Colour kBorder(190, 190, 190, 255);
-
-const unsigned kTextSize = 24;
-const float kPadding = 12;
-const float kLineHeight = 28;
-const float kBorderWidth = 2;
+const Colour& kBorder = cardstyle::border;
+constexpr unsigned kTextSize = cardstyle::textSize;
+constexpr float kPadding = cardstyle::padding;
+constexpr float kLineHeight = cardstyle::lineHeight;
+constexpr float kBorderWidth = cardstyle::borderWidth;
 
 } // namespace
 

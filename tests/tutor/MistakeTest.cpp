@@ -1,6 +1,7 @@
 #include "tutor/Mistake.hpp"
 
 #include "support/StepBuilder.hpp"
+#include "support/TextMatch.hpp"
 #include "tutor/Wording.hpp"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,8 @@
 namespace {
 
 using K = MistakeKind;
+using support::containsNumber;
 using support::Step;
-
-/// Whether `value` stands in the text as a number of its own (not part of a longer one).
-bool containsNumber(const std::string& text, int value) {
-    const std::string digits = std::to_string(value);
-    for (std::size_t at = text.find(digits); at != std::string::npos;
-         at = text.find(digits, at + 1)) {
-        const bool digitBefore = at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]));
-        const std::size_t after = at + digits.size();
-        const bool digitAfter =
-            after < text.size() && std::isdigit(static_cast<unsigned char>(text[after]));
-        if (!digitBefore && !digitAfter) {
-            return true;
-        }
-    }
-    return false;
-}
 
 /// One checked step worked by hand: the kind it shows and, where the kind has them, the fact
 /// the slip came from and the words the nudge must point with.
