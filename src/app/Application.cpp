@@ -257,6 +257,10 @@ void Application::keepSaving(float dt) {
     if (record.available() && record.saving() != scoreCard.figures().saving) {
         refreshScoreCard();
     }
+    // A salvage runs on the record's own thread: once done, its rows and its notice are shown.
+    if (record.available() && scoreCard.showNotice(record.notice())) {
+        refreshScoreCard();
+    }
     // A settings change that could not be saved is saved again every few seconds, and at once
     // when the record's writes go in again (room came back).
     const bool roomBack = record.saving() == Saving::Saved && lastSaving != Saving::Saved;

@@ -107,6 +107,12 @@ std::vector<std::string> noticeWords(const RecordNotice& notice) {
                               "Record deleted: {0} of {1} questions of this session saved again.",
                               "Record deleted; this session saved again."},
                              {kept, total});
+    case RecordNotice::Kind::JournalUnreadable:
+        return noticeFitting({"Some practice saved for later could not be read back. "
+                              "The file is kept as {2}.",
+                              "Some saved practice could not be read back. File: {2}",
+                              "Some saved practice could not be read back; the file is kept."},
+                             {kept, total, aside});
     case RecordNotice::Kind::None:
         break;
     }
@@ -215,14 +221,15 @@ void ScoreCard::show(const TodayFigures& figures) {
     growAge = oneMore ? 0.0f : growSeconds;
 }
 
-void ScoreCard::showNotice(const RecordNotice& given) {
+bool ScoreCard::showNotice(const RecordNotice& given) {
     const bool same = given.kind == lastNotice.kind && given.kept == lastNotice.kept &&
                       given.total == lastNotice.total && given.asideName == lastNotice.asideName;
     if (same) {
-        return;
+        return false;
     }
     lastNotice = given;
     notice = noticeWords(given);
+    return true;
 }
 
 void ScoreCard::showCoachLine(const std::string& line) {

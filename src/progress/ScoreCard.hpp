@@ -45,8 +45,9 @@ public:
     /// Says in a few short lines what happened to the record's file (e.g. damaged, and how
     /// much was saved, and where the old file is), under today's count in place of the other
     /// lines,
-    /// until the next question is finished. The same notice given again is not shown again.
-    void showNotice(const RecordNotice& notice);
+    /// until the next question is finished. The same notice given again is not shown again;
+    /// true when this one is new.
+    bool showNotice(const RecordNotice& notice);
     /// The notice's lines as drawn (none when no notice shows).
     const std::vector<std::string>& noticeLines() const { return notice; }
     /// The most lines a notice takes, and their text size.

@@ -152,7 +152,7 @@ bool PendingJournal::save(const std::string& path, const std::deque<QueuedWrite>
 }
 
 bool PendingJournal::load(const std::string& path, std::deque<QueuedWrite>& writes,
-                          std::map<int, QuestionRow>& questions) {
+                          std::map<int, QuestionRow>& questions, int* unreadable) {
     std::ifstream file(path, std::ios::binary);
     std::string line;
     if (!file || !std::getline(file, line) || line != kHeading) {
@@ -165,18 +165,24 @@ bool PendingJournal::load(const std::string& path, std::deque<QueuedWrite>& writ
         std::string kind;
         in >> kind;
         QueuedWrite write;
+        bool read = false;
         if (kind == "Q") {
             // The question's start goes first, so a question whose row never reached the file
             // is written before its steps.
             QueuedWrite start;
             start.question = readQuestion(in, found);
-            if (start.question > 0) {
+            read = start.question > 0;
+            if (read) {
                 writes.push_back(start);
             }
         } else if ((kind == "S" && readStep(in, write)) || (kind == "E" && readEnd(in, write))) {
-            if (found.count(write.question) != 0) {
+            read = found.count(write.question) != 0;
+            if (read) {
                 writes.push_back(write);
             }
+        }
+        if (!read && unreadable != nullptr) {
+            ++*unreadable;
         }
     }
     questions.insert(found.begin(), found.end());

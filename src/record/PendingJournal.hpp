@@ -28,8 +28,9 @@ public:
     /// platform's file replacement); false when it could not be written.
     static bool save(const std::string& path, const std::deque<QueuedWrite>& writes,
                      const std::map<int, QuestionRow>& questions);
-    /// Reads the journal's writes and questions; false (nothing added) when the file is missing
-    /// or not a journal.
+    /// Reads the journal's writes and questions; false (nothing added) when the file is missing,
+    /// cannot be read or is not a journal. Lines that cannot be read are counted in
+    /// `unreadable` when given.
     static bool load(const std::string& path, std::deque<QueuedWrite>& writes,
-                     std::map<int, QuestionRow>& questions);
+                     std::map<int, QuestionRow>& questions, int* unreadable = nullptr);
 };

@@ -145,7 +145,6 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
         return out;
     }
     const std::string today = RecordTime::localDate(t, 0);
-    const std::string upper = RecordTime::utcDateBound(t, 2);
 
     for (const CountedQuestion& question :
          countedQuestions(t, out.days.front().date, today, kDays - 1)) {
@@ -159,24 +158,23 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
         }
     }
 
-    const std::string factsFirstDay = RecordTime::localDate(t, kFactDays - 1);
-    const std::string factsLower = RecordTime::utcDateBound(t, -(kFactDays + 1));
+    // The 30 local days are one range of UTC time stamps, from the first day's start to the
+    // start of tomorrow: the index on the steps' times finds them, with no date worked out per
+    // row.
+    const std::string factsFrom = RecordTime::localDayStart(t, kFactDays - 1);
+    const std::string factsUntil = RecordTime::localDayStart(t, -1);
     // A try tells of its fact what its kind of mistake says: a right step and a slip that got
     // the product right (a carry, the order of the digits) have the fact right, a times-table
     // slip has it wrong, and a kind that used another fact or none says nothing of it.
     Statement facts(db,
                     "SELECT upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''),"
                     " COUNT(*) FROM steps"
-                    " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN "
-                    ":first_day AND :last_day"
+                    " WHERE at >= :from AND at < :until"
                     " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
                     " AND lower_digit BETWEEN 1 AND 9"
                     " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')",
                     damageSeen);
-    facts.bind(":from", factsLower)
-        .bind(":until", upper)
-        .bind(":first_day", factsFirstDay)
-        .bind(":last_day", today);
+    facts.bind(":from", factsFrom).bind(":until", factsUntil);
     while (facts.row()) {
         FactFigures& fact = out.facts[facts.integer(0) - 1][facts.integer(1) - 1];
         const FactVerdict verdict = facts.integer(2) != 0
@@ -189,17 +187,13 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
             fact.wrong += facts.integer(4);
         }
     }
-    Statement mistakes(
-        db,
-        "SELECT mistake, COUNT(*) AS n FROM steps"
-        " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN :first_day"
-        " AND :last_day AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
-        " GROUP BY mistake ORDER BY n DESC, mistake",
-        damageSeen);
-    mistakes.bind(":from", factsLower)
-        .bind(":until", upper)
-        .bind(":first_day", factsFirstDay)
-        .bind(":last_day", today);
+    Statement mistakes(db,
+                       "SELECT mistake, COUNT(*) AS n FROM steps"
+                       " WHERE at >= :from AND at < :until"
+                       " AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
+                       " GROUP BY mistake ORDER BY n DESC, mistake",
+                       damageSeen);
+    mistakes.bind(":from", factsFrom).bind(":until", factsUntil);
     while (mistakes.row()) {
         out.mistakes.emplace_back(mistakes.text(0), mistakes.integer(1));
     }

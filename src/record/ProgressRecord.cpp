@@ -5,6 +5,7 @@
 #include "record/CsvExport.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/QueuedFigures.hpp"
+#include "record/RecordRepair.hpp"
 #include "record/RecordSalvage.hpp"
 #include "record/RecordTime.hpp"
 
@@ -39,7 +40,15 @@ ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)), connec
         state = Status::FolderNotWritable;
         return;
     }
-    finishOpening(openOrStartAfresh());
+    Opened outcome = openOrStartAfresh();
+    if (outcome == Opened::Ok && !repair) {
+        // A salvage stopped at the last exit goes on from its marker.
+        repair = RecordRepair::leftOver(file);
+        if (repair) {
+            asidePath = repair->aside();
+        }
+    }
+    finishOpening(outcome);
 }
 
 ProgressRecord::Opened ProgressRecord::openOrStartAfresh() {
@@ -57,15 +66,16 @@ ProgressRecord::Opened ProgressRecord::openOrStartAfresh() {
             return Opened::Failed;
         }
         const Opened fresh = openFile();
+        if (fresh == Opened::Ok) {
+            trustFreshFile();
+        }
         told = RecordNotice{};
-        told.kind = outcome == Opened::Foreign ? RecordNotice::Kind::Foreign
-                                               : RecordNotice::Kind::ForeignLog;
-        told.asideName = fs::path(asidePath).filename().string();
-        if (fresh == Opened::Ok && outcome == Opened::ForeignLog) {
-            const RecordSalvage::Counts counts =
-                RecordSalvage::copyAll(asidePath, false, connection.handle());
-            told.kept = counts.questionsKept;
-            told.total = counts.questionsTotal;
+        if (outcome == Opened::Foreign) {
+            told.kind = RecordNotice::Kind::Foreign;
+            told.asideName = fs::path(asidePath).filename().string();
+        } else if (fresh == Opened::Ok) {
+            // The learner is told once the rows are copied, on the writer's thread.
+            repair = RecordRepair::salvage(file, asidePath, false, RecordNotice::Kind::ForeignLog);
         }
         return fresh;
     }
@@ -83,20 +93,25 @@ void ProgressRecord::salvage() {
         close();
         return;
     }
+    trustFreshFile();
     std::error_code error;
     const bool withLog = fs::file_size(asidePath + "-wal", error) > 0 && !error;
-    const RecordSalvage::Counts counts =
-        RecordSalvage::copyAll(asidePath, withLog, connection.handle());
+    // The rows are copied on the writer's thread before it writes its queue, keeping their
+    // ids; the learner is told once they are in (see collectRepair).
     told = RecordNotice{};
-    told.kind = RecordNotice::Kind::Salvaged;
-    told.kept = counts.questionsKept;
-    told.total = counts.questionsTotal;
-    told.asideName = fs::path(asidePath).filename().string();
-    // The questions copied keep their ids, so the writer's queued writes go on with them; a
-    // question that could not be read is written again with its next write.
+    repair = RecordRepair::salvage(file, asidePath, withLog, RecordNotice::Kind::Salvaged);
+}
+
+void ProgressRecord::trustFreshFile() {
+    // A file just started holds nothing that could be damaged: its log may go into it at once,
+    // before the rows copied into it have been checked.
+    connection.allowCheckpoints();
+    writer.allowCheckpoints();
+    checkpointing = true;
 }
 
 ProgressRecord::~ProgressRecord() {
+    closing = true;
     // The check is stopped when it takes too long (it runs again next start); what it found
     // decides whether the log may go into the file on closing.
     check.stop(kCheckPatience);
@@ -110,32 +125,69 @@ ProgressRecord::~ProgressRecord() {
 }
 
 void ProgressRecord::finishOpening(Opened outcome) {
-    if (outcome == Opened::Ok && !writer.start(file)) {
+    RecordWriter::Groundwork groundwork;
+    if (repair) {
+        groundwork = [work = repair](RecordConnection& into, const std::atomic<bool>& stop) {
+            return work->run(into, stop);
+        };
+    }
+    if (outcome == Opened::Ok && !writer.start(file, groundwork)) {
         outcome = Opened::Failed;
     }
     if (outcome == Opened::Ok) {
         state = Status::Open;
+        const std::string unreadJournal = writer.unreadableJournal();
+        if (!unreadJournal.empty() && told.kind == RecordNotice::Kind::None) {
+            told.kind = RecordNotice::Kind::JournalUnreadable;
+            told.asideName = fs::path(unreadJournal).filename().string();
+        }
         // Only reads run on the window's connection: they never wait long for the file.
         connection.setBusyTimeout(kReadBusyMilliseconds);
-        // The full check reads the whole file, which takes longer than the program should wait
-        // at start; it runs beside the program, and damage it finds is dealt with at the next
-        // write (see settle).
-        check.start(file);
-        // The all-time totals read every step: those of a long record are counted beside the
-        // program too; a short one is counted at once, in a few milliseconds.
-        std::error_code error;
-        const auto fileBytes = fs::file_size(file, error);
-        const auto logBytes = fs::file_size(file + "-wal", error);
-        const std::uintmax_t bytes =
-            (fileBytes == static_cast<std::uintmax_t>(-1) ? 0 : fileBytes) +
-            (logBytes == static_cast<std::uintmax_t>(-1) ? 0 : logBytes);
-        if (bytes > kCountAtOnceBytes || !totals.countNow(connection.handle(), &damageSeen)) {
-            totals.start(file);
+        if (!repair) {
+            startChecking();
         }
         return;
     }
+    repair.reset();
     close();
     state = outcome == Opened::Newer ? Status::NewerFormat : Status::Failed;
+}
+
+void ProgressRecord::startChecking() const {
+    if (closing) {
+        return;
+    }
+    // The full check reads the whole file, which takes longer than the program should wait
+    // at start; it runs beside the program, and damage it finds is dealt with at the next
+    // write (see settle).
+    check.start(file);
+    // The all-time totals read every step: those of a long record are counted beside the
+    // program too; a short one is counted at once, in a few milliseconds.
+    std::error_code error;
+    const auto fileBytes = fs::file_size(file, error);
+    const auto logBytes = fs::file_size(file + "-wal", error);
+    const std::uintmax_t bytes = (fileBytes == static_cast<std::uintmax_t>(-1) ? 0 : fileBytes) +
+                                 (logBytes == static_cast<std::uintmax_t>(-1) ? 0 : logBytes);
+    if (bytes > kCountAtOnceBytes || !totals.countNow(connection.handle(), &damageSeen)) {
+        totals.start(file);
+    }
+}
+
+bool ProgressRecord::collectRepair() const {
+    if (!repair) {
+        return true;
+    }
+    const RecordRepair::State outcome = repair->state();
+    if (outcome != RecordRepair::State::Done) {
+        return false;
+    }
+    // The rows are in: what the reads met before is forgotten, and the file is checked and
+    // counted afresh.
+    told = repair->notice();
+    repair.reset();
+    damageSeen = false;
+    startChecking();
+    return true;
 }
 
 ProgressRecord::Opened ProgressRecord::openFile() {
@@ -164,7 +216,7 @@ void ProgressRecord::recreate() {
     // This run's questions are still readable through the handle on the old file, which the
     // system keeps while it is open; the queued writes wait in memory meanwhile.
     writer.stop();
-    check.reset();
+    check.stop(std::chrono::milliseconds(0));
     const std::vector<long long> runQuestions = writer.rowIds();
     sqlite3* old = connection.release();
     checkpointing = false;
@@ -188,6 +240,19 @@ void ProgressRecord::recreate() {
 }
 
 bool ProgressRecord::settle() {
+    if (!collectRepair()) {
+        if (repair->state() != RecordRepair::State::NeedsSalvage) {
+            // A repair under way: the writes wait in the queue until it is done.
+            return connection.isOpen();
+        }
+        // The indexes could not be mended because rows cannot be read: the file is moved
+        // aside and what can be read copied over.
+        repair.reset();
+        writer.stop();
+        salvage();
+        finishOpening(connection.isOpen() ? Opened::Ok : Opened::Failed);
+        return connection.isOpen();
+    }
     const IntegrityCheck::Result found = check.result();
     if (connection.isOpen() && !checkpointing && found == IntegrityCheck::Result::Sound) {
         connection.allowCheckpoints();
@@ -203,25 +268,35 @@ bool ProgressRecord::settle() {
     if (!connection.isOpen() || (!damageSeen && !checkedDamaged && !writer.damaged())) {
         return connection.isOpen();
     }
-    check.reset();
+    // A check still running is stopped rather than waited for (it is started again after).
+    check.stop(std::chrono::milliseconds(0));
+    totals.reset();
     damageSeen = false;
-    // The writer stops while the file is mended or replaced; its writes wait in memory.
+    // The writer stops while the file is mended or replaced; its writes wait in memory. Damage
+    // only in the indexes is mended in place on the writer's thread; when the rows cannot all
+    // be read, the file is moved aside after that (see above).
     writer.stop();
-    // Damage only in the indexes is mended in place; anything else moves the file aside.
-    if (RecordSchema::mendIndexes(connection)) {
-        told = RecordNotice{};
-        told.kind = RecordNotice::Kind::Mended;
-        finishOpening(Opened::Ok);
-        return connection.isOpen();
-    }
-    salvage();
-    finishOpening(connection.isOpen() ? Opened::Ok : Opened::Failed);
+    told = RecordNotice{};
+    repair = RecordRepair::mend();
+    finishOpening(Opened::Ok);
     return connection.isOpen();
 }
 
+void ProgressRecord::waitForRepair() {
+    // A mend that finds rows it cannot read goes on as a salvage, waited for too.
+    while (repair && repair->state() != RecordRepair::State::Stopped) {
+        repair->wait();
+        settle();
+    }
+}
+
 void ProgressRecord::waitForCheck() {
-    check.wait();
-    settle();
+    // Damage the check finds starts a repair, and the repaired file is checked again.
+    for (int round = 0; round < 3; ++round) {
+        waitForRepair();
+        check.wait();
+        settle();
+    }
 }
 
 int ProgressRecord::startQuestion(const WorkStarted& work) {
@@ -351,6 +426,11 @@ bool ProgressRecord::startExport(const std::string& folder, Clock::time_point no
 bool ProgressRecord::exportResult(bool& written, std::string& questionsPath,
                                   std::string& stepsPath) {
     return exporting.take(written, questionsPath, stepsPath);
+}
+
+const RecordNotice& ProgressRecord::notice() const {
+    collectRepair();
+    return told;
 }
 
 CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {

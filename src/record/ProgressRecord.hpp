@@ -7,6 +7,7 @@
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordNotice.hpp"
+#include "record/RecordRepair.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/RecordWriter.hpp"
 #include "worksheet/StepReport.hpp"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +58,9 @@ public:
     /// program after opening, and the file is moved aside at the first write after that.
     std::string movedAside() const { return asidePath; }
     /// What the learner should be told about the file: it was damaged and salvaged, another
-    /// program's file or log was moved aside, or it was written again after being deleted.
-    const RecordNotice& notice() const { return told; }
+    /// program's file or log was moved aside, or it was written again after being deleted. A
+    /// salvage or mend runs on the record's own thread: it is told once it is done.
+    const RecordNotice& notice() const;
     /// The file's path as given.
     const std::string& path() const { return file; }
 
@@ -121,7 +124,9 @@ public:
     /// Takes the result of the export once it is done (see ExportRun::take).
     bool exportResult(bool& written, std::string& questionsPath, std::string& stepsPath);
 
-    /// Waits for the full check of the file started on opening, and deals with what it found.
+    /// Waits for a repair of the file under way and the full check of the file started on
+    /// opening, and deals with what they found (for tests and the benchmark: it may take
+    /// seconds on a long record).
     void waitForCheck();
 
     /// How long closing goes on writing what is queued before keeping it in the journal.
@@ -155,12 +160,21 @@ private:
     /// Opens the file, moving aside a damaged or foreign one (with what can be saved from it)
     /// and starting afresh.
     Opened openOrStartAfresh();
+    /// Starts the writer (after the repair, when one is pending) and, unless a repair is
+    /// pending, the full check and the all-time totals.
     void finishOpening(Opened outcome);
+    void startChecking() const;
+    /// Takes in a repair that is done (its notice, the check and the totals of the repaired
+    /// file); false while one is still pending.
+    bool collectRepair() const;
+    void waitForRepair();
     void close();
     bool moveAside(const char* why = "damaged");
     /// Moves a damaged file aside, starts afresh and copies into the fresh file what can be
     /// read from the old one.
     void salvage();
+    /// Lets the log of a file just started go into it at once.
+    void trustFreshFile();
     /// Starts the record again when the file was deleted or replaced, with this run's rows.
     void recreate();
     bool settle();
@@ -175,7 +189,11 @@ private:
     /// The current question's number in this run (0 when none).
     int current = 0;
     /// The full check running beside the program, and what it found.
-    IntegrityCheck check;
+    mutable IntegrityCheck check;
+    /// The salvage or mend of the file waiting for or running on the writer's thread.
+    mutable std::shared_ptr<RecordRepair> repair;
+    /// The record is closing: nothing new is started beside the program.
+    bool closing = false;
     /// The all-time totals, counted beside the program and kept up to date.
     mutable AllTimeTotals totals;
     /// The export running beside the program.
@@ -185,5 +203,5 @@ private:
     /// A statement failed because the file is damaged.
     mutable bool damageSeen = false;
     /// What the learner is told about the file.
-    RecordNotice told;
+    mutable RecordNotice told;
 };

@@ -20,6 +20,9 @@ struct RecordNotice {
         /// The file was deleted or replaced while the program ran; this run's questions were
         /// written into a new one.
         Recreated,
+        /// Practice kept from an earlier run because it could not be saved then (the pending
+        /// journal) could not be read back, whole or in part; the file is kept as asideName.
+        JournalUnreadable,
     };
 
     Kind kind = Kind::None;

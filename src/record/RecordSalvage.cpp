@@ -114,7 +114,8 @@ int columnNamed(sqlite3_stmt* stmt, const char* name) {
 /// a page cannot be read, the reading starts again past it: one id further at a time at first,
 /// then in ever longer strides, so a damaged branch of the table is stepped over quickly. The
 /// highest id the table holds, as far as can be told.
-template <typename Each> long long readRowByRow(sqlite3* from, const char* table, Each each) {
+template <typename Each>
+long long readRowByRow(sqlite3* from, const char* table, const std::atomic<bool>* stop, Each each) {
     long long highest = 0;
     int failure = 0;
     const std::string maxSql = std::string("SELECT MAX(id) FROM ") + table;
@@ -132,11 +133,15 @@ template <typename Each> long long readRowByRow(sqlite3* from, const char* table
     long long next = 0;
     long long stride = 1;
     int misses = 0;
-    while (next <= limit) {
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+    while (next <= limit && !stopped()) {
         sqlite3_reset(rows.stmt);
         sqlite3_bind_int64(rows.stmt, 1, next);
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+            if (stopped()) {
+                return highest;
+            }
             const long long id = sqlite3_column_int64(rows.stmt, idColumn);
             // A damaged page may hand back rows out of order: they are not trusted.
             if (id < next) {
@@ -163,7 +168,7 @@ template <typename Each> long long readRowByRow(sqlite3* from, const char* table
 } // namespace
 
 RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool withLog,
-                                             sqlite3* into) {
+                                             sqlite3* into, const std::atomic<bool>* stop) {
     Counts counts;
     sqlite3* from = nullptr;
     const std::string uri = RecordInspection::uriOf(oldPath, withLog ? "mode=ro" : "immutable=1");
@@ -180,7 +185,7 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
         if (probe.stmt != nullptr) {
             RowCopy questions(into, probe.stmt, "questions", true);
             const long long highest =
-                readRowByRow(from, "questions", [&](sqlite3_stmt* row, long long) {
+                readRowByRow(from, "questions", stop, [&](sqlite3_stmt* row, long long) {
                     counts.questionsKept += questions.valid() && questions.copy(row) ? 1 : 0;
                 });
             counts.questionsTotal = static_cast<int>(std::max<long long>(highest, 0));
@@ -193,7 +198,7 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
                            "INSERT OR IGNORE INTO questions (id, started_at) VALUES (:id, :at)");
             const int atColumn = columnNamed(stepProbe.stmt, "at");
             const long long highest =
-                readRowByRow(from, "steps", [&](sqlite3_stmt* row, long long) {
+                readRowByRow(from, "steps", stop, [&](sqlite3_stmt* row, long long) {
                     const int q = steps.questionIdColumn();
                     if (q >= 0) {
                         const unsigned char* at =
@@ -211,8 +216,10 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
             counts.stepsTotal = static_cast<int>(std::max<long long>(highest, 0));
         }
     }
-    if (!Statement::execute(into, "COMMIT")) {
+    const bool stopped = stop != nullptr && stop->load();
+    if (stopped || !Statement::execute(into, "COMMIT")) {
         Statement::execute(into, "ROLLBACK");
+        counts.finished = false;
         counts.questionsKept = 0;
         counts.stepsKept = 0;
     }

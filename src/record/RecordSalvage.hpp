@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,13 +18,17 @@ public:
         int questionsTotal = 0;
         int stepsKept = 0;
         int stepsTotal = 0;
+        /// False when the copy was stopped or could not be committed (nothing of it was kept).
+        bool finished = true;
     };
 
     /// Copies every readable question and step, with their ids, from the file at `oldPath`
     /// (read-only; with its write-ahead log when `withLog`, else the file alone as it is on
     /// disk) into the open, empty record `into`. A step whose question could not be read gets
-    /// a bare question row, so the step keeps its place.
-    static Counts copyAll(const std::string& oldPath, bool withLog, sqlite3* into);
+    /// a bare question row, so the step keeps its place. All of it goes in one transaction;
+    /// when `stop` is set before the end, nothing is kept.
+    static Counts copyAll(const std::string& oldPath, bool withLog, sqlite3* into,
+                          const std::atomic<bool>* stop = nullptr);
 
     /// Copies the questions with the given ids, and their steps, from `from` into `into` under
     /// new ids; the new id of each question copied, by its old id.

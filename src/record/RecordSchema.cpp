@@ -115,9 +115,10 @@ RecordSchema::Outcome RecordSchema::migrate(RecordConnection& connection) {
     return outcome == Outcome::UpToDate ? Outcome::Failed : outcome;
 }
 
-bool RecordSchema::mendIndexes(RecordConnection& connection) {
+bool RecordSchema::mendIndexes(RecordConnection& connection, const std::atomic<bool>* stop) {
     sqlite3* db = connection.handle();
-    if (db == nullptr || !tablesReadWhole(db)) {
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+    if (db == nullptr || !tablesReadWhole(db) || stopped()) {
         return false;
     }
     // A damaged entry inside an index page is mended by building the indexes again.
@@ -126,6 +127,9 @@ bool RecordSchema::mendIndexes(RecordConnection& connection) {
             return true;
         }
         connection.rollback();
+    }
+    if (stopped()) {
+        return false;
     }
     // A page whose header is gone cannot even be freed: the indexes are struck from the list
     // of the file's contents and built anew, and VACUUM then leaves out their old pages.
@@ -141,5 +145,5 @@ bool RecordSchema::mendIndexes(RecordConnection& connection) {
         }
         connection.execute("PRAGMA writable_schema=RESET");
     }
-    return ok && connection.execute("VACUUM") && quickCheckPasses(db);
+    return ok && !stopped() && connection.execute("VACUUM") && quickCheckPasses(db);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 class RecordConnection;
 
 /// The layout of the record's file (its tables and indexes) and the steps that take an older
@@ -17,6 +19,7 @@ public:
     static Outcome migrate(RecordConnection& connection);
 
     /// Mends a file whose tables read whole but whose indexes are damaged, in place: the
-    /// indexes are built again from the tables. True when the file is sound afterwards.
-    static bool mendIndexes(RecordConnection& connection);
+    /// indexes are built again from the tables. True when the file is sound afterwards; a set
+    /// `stop` ends it early (false, with the file as it was).
+    static bool mendIndexes(RecordConnection& connection, const std::atomic<bool>* stop = nullptr);
 };

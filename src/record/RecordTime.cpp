@@ -66,3 +66,13 @@ std::string RecordTime::localDate(std::time_t now, int daysBack) {
 std::string RecordTime::utcDateBound(std::time_t now, int days) {
     return format(utcTime(now + static_cast<std::time_t>(days) * 86400), "%Y-%m-%d");
 }
+
+std::string RecordTime::localDayStart(std::time_t now, int daysBack) {
+    std::tm day = localTime(now);
+    day.tm_mday -= daysBack;
+    day.tm_hour = 0;
+    day.tm_min = 0;
+    day.tm_sec = 0;
+    day.tm_isdst = -1;
+    return timestamp(Clock::from_time_t(std::mktime(&day)));
+}

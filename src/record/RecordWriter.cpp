@@ -3,6 +3,8 @@
 #include "record/PendingJournal.hpp"
 #include "record/RecordTime.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -26,7 +28,7 @@ RecordWriter::~RecordWriter() {
     finish(std::chrono::milliseconds(0));
 }
 
-bool RecordWriter::start(const std::string& path) {
+bool RecordWriter::start(const std::string& path, Groundwork work) {
     stop();
     file = path;
     journal = PendingJournal::pathFor(path);
@@ -51,6 +53,9 @@ bool RecordWriter::start(const std::string& path) {
     damageFound.store(false);
     problem.store(Trouble::None);
     failures = 0;
+    groundwork = std::move(work);
+    halt.store(false);
+    held = false;
     {
         const std::lock_guard<std::mutex> guard(lock);
         if (!journalRead) {
@@ -68,7 +73,25 @@ bool RecordWriter::start(const std::string& path) {
 void RecordWriter::restoreJournal() {
     std::deque<QueuedWrite> loaded;
     std::map<int, QuestionRow> loadedQuestions;
-    if (!PendingJournal::load(journal, loaded, loadedQuestions)) {
+    int unreadable = 0;
+    std::error_code error;
+    const bool read = PendingJournal::load(journal, loaded, loadedQuestions, &unreadable);
+    if (!fs::exists(journal, error)) {
+        return;
+    }
+    if (!read || unreadable > 0) {
+        // What cannot be read back is never deleted: the journal is moved aside under a name of
+        // its own, so it is not replayed twice, and the learner is told where it is.
+        const std::string kept =
+            file + ".journal-unreadable-" + RecordTime::compactUtc(RecordTime::Clock::now());
+        fs::rename(journal, kept, error);
+        journalKept = error ? journal : kept;
+        if (error) {
+            // Left where it is, it is read again next time: its writes are not replayed twice.
+            return;
+        }
+    }
+    if (!read) {
         return;
     }
     std::map<int, int> renumbered;
@@ -81,13 +104,22 @@ void RecordWriter::restoreJournal() {
         queue.push_front(*write);
     }
     fromJournal = loaded.size();
-    if (fromJournal == 0) {
-        std::error_code error;
+    if (fromJournal == 0 && journalKept.empty()) {
         fs::remove(journal, error);
     }
 }
 
+void RecordWriter::haltGroundwork() {
+    halt.store(true);
+    // A long statement (building the indexes again) is interrupted; the connection stays open
+    // until the thread is joined.
+    if (groundworkRunning.load() && connection) {
+        sqlite3_interrupt(connection->handle());
+    }
+}
+
 void RecordWriter::stop() {
+    haltGroundwork();
     {
         const std::lock_guard<std::mutex> guard(lock);
         stopping = true;
@@ -104,6 +136,7 @@ void RecordWriter::stop() {
 }
 
 bool RecordWriter::finish(std::chrono::milliseconds patience) {
+    haltGroundwork();
     {
         const std::lock_guard<std::mutex> guard(lock);
         stopping = true;
@@ -185,6 +218,11 @@ void RecordWriter::forgetRows() {
     }
 }
 
+std::string RecordWriter::unreadableJournal() const {
+    const std::lock_guard<std::mutex> guard(lock);
+    return journalKept;
+}
+
 std::vector<long long> RecordWriter::rowIds() const {
     const std::lock_guard<std::mutex> guard(lock);
     return writtenIds;
@@ -225,6 +263,14 @@ void RecordWriter::read(
 }
 
 void RecordWriter::run() {
+    if (groundwork) {
+        // The queue waits for the repair, so what it writes goes in after the rows the repair
+        // copies, under later ids.
+        groundworkRunning.store(true);
+        held = !groundwork(*connection, halt);
+        groundworkRunning.store(false);
+        groundwork = nullptr;
+    }
     Steady::time_point retryAt = Steady::now();
     std::unique_lock<std::mutex> guard(lock);
     while (true) {
@@ -234,7 +280,7 @@ void RecordWriter::run() {
             written.notify_all();
         }
         const Steady::time_point now = Steady::now();
-        const bool idle = queue.empty() || damageFound.load();
+        const bool idle = queue.empty() || damageFound.load() || held;
         if (stopping && (idle || now >= deadline)) {
             break;
         }

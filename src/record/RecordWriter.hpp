@@ -47,14 +47,22 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    /// Opens a connection of its own to the record at `path` and starts writing; the journal
-    /// left by an earlier run is read into the front of the queue once. False when the file
-    /// could not be opened for writing.
-    bool start(const std::string& path);
-    /// Stops the thread without waiting for the queue (kept in memory for the next start()).
+    /// Work done on the writer's thread with its connection before the queue is written (a
+    /// repair of the file); it ends early when the flag is set, and returns false when the
+    /// queue must not be written after it.
+    using Groundwork = std::function<bool(RecordConnection&, const std::atomic<bool>& stop)>;
+
+    /// Opens a connection of its own to the record at `path` and starts writing, after
+    /// `groundwork` when one is given; the journal left by an earlier run is read into the
+    /// front of the queue once. False when the file could not be opened for writing.
+    bool start(const std::string& path, Groundwork groundwork = {});
+    /// Stops the thread without waiting for the queue (kept in memory for the next start()); a
+    /// groundwork under way is stopped.
     void stop();
     /// Goes on writing for at most `patience`, then stops and keeps what is left in the
-    /// journal; false when something was left and the journal could not be written.
+    /// journal; false when something was left and the journal could not be written. A
+    /// groundwork under way is stopped at once: the queue waits for it, so it goes into the
+    /// journal.
     bool finish(std::chrono::milliseconds patience);
     /// True while the thread runs.
     bool running() const { return worker.joinable(); }
@@ -75,6 +83,9 @@ public:
     Trouble trouble() const { return problem.load(); }
     /// A write failed because the file is damaged; the writer waits to be stopped.
     bool damaged() const { return damageFound.load(); }
+    /// Where a journal that could not be read back (whole or in part) is kept, moved aside
+    /// under a name of its own (empty when there was none). Known once start() returned.
+    std::string unreadableJournal() const;
     /// The file was replaced by a fresh one: every question is written into it again.
     void forgetRows();
 
@@ -101,6 +112,8 @@ private:
     void checkpoint(const char* mode);
     void handleFailure(RecordWrites::Result result);
     void restoreJournal();
+    /// Asks the groundwork under way, if any, to stop.
+    void haltGroundwork();
 
     std::string file;
     std::string journal;
@@ -120,6 +133,7 @@ private:
     bool stopping = false;
     std::chrono::steady_clock::time_point deadline;
     bool journalRead = false;
+    std::string journalKept;
     /// Writes at the queue's front that came from the journal; once written it is removed.
     std::size_t fromJournal = 0;
     long long sizeRequest = 0;
@@ -128,6 +142,13 @@ private:
     std::atomic<Trouble> problem{Trouble::None};
     std::atomic<bool> damageFound{false};
     std::atomic<bool> checkpoints{false};
+    Groundwork groundwork;
+    /// Set to stop the groundwork; while it runs, its statements are interrupted too.
+    std::atomic<bool> halt{false};
+    std::atomic<bool> groundworkRunning{false};
+    /// The groundwork did not finish: the queue is not written (only read on the writer's
+    /// thread and after it is joined).
+    bool held = false;
     bool checkpointsOn = false;
     /// Since when the writes have been failing (only read on the writer's thread).
     std::chrono::steady_clock::time_point failingSince;

@@ -293,6 +293,9 @@ TEST_F(ScoreCardTest, ANoticeAboutTheRecordFitsTheCardUntilTheNextQuestionIsFini
         {"a stray log", RecordNotice::Kind::ForeignLog, {"97", "100", "progress.db.damaged-"}},
         {"mended", RecordNotice::Kind::Mended, {"mended"}},
         {"deleted while running", RecordNotice::Kind::Recreated, {"97", "100"}},
+        {"a journal not read back",
+         RecordNotice::Kind::JournalUnreadable,
+         {"read back", "progress.db.damaged-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

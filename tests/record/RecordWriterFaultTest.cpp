@@ -264,33 +264,50 @@ TEST(RecordWriterFault, ClosingWithAHeldLockLeavesAJournalTheNextStartReplays) {
 }
 
 // A journal that is not one of ours, or has lines that cannot be read, loses the record
-// nothing: the readable lines go in and the rest is left.
-TEST(RecordWriterFault, JournalLinesThatCannotBeReadAreSkipped) {
-    RuntimeTree tree;
-    const std::string path = tree.file(kFile);
-    const std::string journal = PendingJournal::pathFor(path);
-    tree.write(std::string(kFile) + ".journal-pending",
-               "pommavel pending writes 1\n"
-               "Q 7 12 3 36 0 1 0 1 1 1 0 1 2026-12-15T09:00:00.000Z 0\n"
-               "S 7 1797330375000 0 4 5 2 3 0 6 6 -1 1 1.5 \n"
-               "S 7 not a step\n"
-               "S 9 1797330375000 0 4 5 2 3 0 6 6 -1 1 1.5 of a question never described\n"
-               "E 7 1797330376000 finished\n");
-    {
-        ProgressRecord record(path);
-        ASSERT_TRUE(allWritten(record));
-    }
-    EXPECT_FALSE(fs::exists(journal));
-    RawFile raw(path);
-    EXPECT_EQ(raw.rows("SELECT first, second, source, outcome, (SELECT COUNT(*) FROM steps)"
-                       " FROM questions"),
-              std::vector<std::string>{"12|3|NOVICE|finished|1"});
+// nothing: the readable lines go in, the file is kept byte for byte under a name of its own (so
+// it is not read twice) and the learner is told where.
+TEST(RecordWriterFault, AJournalThatCannotBeReadBackIsKeptAndTold) {
+    struct Case {
+        const char* name;
+        const char* text;
+        /// The rows of questions the readable lines leave.
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"lines that cannot be read",
+         "pommavel pending writes 1\n"
+         "Q 7 12 3 36 0 1 0 1 1 1 0 1 2026-12-15T09:00:00.000Z 0\n"
+         "S 7 1797330375000 0 4 5 2 3 0 6 6 -1 1 1.5 \n"
+         "S 7 not a step\n"
+         "S 9 1797330375000 0 4 5 2 3 0 6 6 -1 1 1.5 of a question never described\n"
+         "E 7 1797330376000 finished\n",
+         {"12|3|NOVICE|finished|1"}},
+        {"another kind of file", "something else\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuntimeTree tree;
+        const std::string path = tree.file(kFile);
+        const std::string journal = PendingJournal::pathFor(path);
+        tree.write(std::string(kFile) + ".journal-pending", c.text);
+        std::string keptAs;
+        {
+            ProgressRecord record(path);
+            ASSERT_TRUE(allWritten(record));
+            EXPECT_EQ(record.notice().kind, RecordNotice::Kind::JournalUnreadable);
+            keptAs = record.notice().asideName;
+        }
+        EXPECT_FALSE(fs::exists(journal));
+        ASSERT_NE(keptAs.find("progress.db.journal-unreadable-"), std::string::npos) << keptAs;
+        EXPECT_EQ(tree.read(std::string("resources/") + keptAs), c.text);
+        RawFile raw(path);
+        EXPECT_EQ(raw.rows("SELECT first, second, source, outcome, (SELECT COUNT(*) FROM steps)"
+                           " FROM questions"),
+                  c.rows);
 
-    // A file of another kind at the journal's place is left as it is.
-    tree.write(std::string(kFile) + ".journal-pending", "something else\n");
-    {
-        ProgressRecord record(path);
-        ASSERT_TRUE(allWritten(record));
+        // The next start finds nothing to read back and tells nothing more.
+        ProgressRecord next(path);
+        EXPECT_EQ(next.notice().kind, RecordNotice::Kind::None);
+        EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions"), std::to_string(c.rows.size()));
     }
-    EXPECT_EQ(tree.read(std::string(kFile) + ".journal-pending"), "something else\n");
 }
