@@ -3,6 +3,7 @@
 #include "record/RecordInspection.hpp"
 #include "support/RuntimeTree.hpp"
 #include "support/StepBuilder.hpp"
+#include "support/WindowThreadTimer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,22 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
 using namespace recordtest;
 using support::Step;
 using testsupport::RuntimeTree;
+using testsupport::WindowThreadTimer;
 
 // Each fault is made with a real SQLite file in a folder of its own; each case checks that no
 // question the record says it kept is missing, that no byte of a file that is not the
-// record's (or of the damaged one) changed, and that the learner is told.
+// record's (or of the damaged one) changed, that the learner is told, and that no call the
+// window makes (opening included) stands still for long: each is timed.
 namespace {
 
 const char* const kFile = "resources/progress.db";
@@ -92,15 +97,79 @@ std::string filesBeside(const std::string& path) {
     return names;
 }
 
-/// The record still takes a question with a step, and keeps both.
-void expectWorking(ProgressRecord& record, const std::string& path) {
+/// Every row of both tables but those of the questions `first` x `second` and their steps.
+std::set<std::string> allRowsBut(const std::string& path, int first, int second) {
+    const std::string these =
+        "first = " + std::to_string(first) + " AND second = " + std::to_string(second);
+    std::set<std::string> rows;
+    for (const std::string& row :
+         rowsOf(path, "SELECT * FROM questions WHERE NOT (" + these + ")")) {
+        rows.insert("questions|" + row);
+    }
+    for (const std::string& row :
+         rowsOf(path, "SELECT * FROM steps WHERE question_id NOT IN (SELECT id FROM questions"
+                      " WHERE " +
+                          these + ")")) {
+        rows.insert("steps|" + row);
+    }
+    return rows;
+}
+
+/// Opens the record at its usual place, timed as the window's call.
+ProgressRecord openTimed(WindowThreadTimer& window) {
+    return window.time("constructor", [] { return ProgressRecord(); });
+}
+
+/// Questions of 5 x 6 with a step each, the score card and the notice read after each, as the
+/// learner goes on while the record deals with damage beside the program; every call timed.
+/// Until the learner is told something, for at most 30 s; how many questions were begun.
+int practiseUntilTold(ProgressRecord& record, WindowThreadTimer& window) {
+    int begun = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (window.time("notice", [&] { return record.notice().kind; }) ==
+               RecordNotice::Kind::None &&
+           std::chrono::steady_clock::now() < giveUp) {
+        begun += window.time("startQuestion", [&] { return record.startQuestion(work(5, 6)); }) > 0;
+        window.time("addStep", [&] {
+            return record.addStep(Step::multiply(5, 6).at(0, 4).answered(true), "", 1.0);
+        });
+        window.time("endQuestion", [&] { return record.endQuestion("finished"); });
+        window.time("today", [&] { return record.today(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return begun;
+}
+
+/// The questions of 5 x 6 in the file are `begun`, each finished with its one step.
+void expectPractised(const std::string& path, int begun) {
+    EXPECT_EQ(rowsOf(path, "SELECT COUNT(*), SUM(outcome = 'finished'), (SELECT COUNT(*) FROM"
+                           " steps WHERE question_id IN (SELECT id FROM questions WHERE first = 5"
+                           " AND second = 6)) FROM questions WHERE first = 5 AND second = 6"),
+              std::vector<std::string>{std::to_string(begun) + "|" + std::to_string(begun) + "|" +
+                                       std::to_string(begun)});
+}
+
+/// The record still takes a question with a step, and keeps both; the view opens; no call on
+/// the window's thread took long.
+void expectWorking(ProgressRecord& record, const std::string& path, WindowThreadTimer& window) {
     ASSERT_TRUE(record.available());
-    ASSERT_GT(record.startQuestion(work(12, 34)), 0);
-    EXPECT_GT(record.addStep(Step::multiply(2, 4).at(0, 4).answered(true), "", 1.0), 0);
+    ASSERT_GT(window.time("startQuestion", [&] { return record.startQuestion(work(12, 34)); }), 0);
+    EXPECT_GT(window.time("addStep",
+                          [&] {
+                              return record.addStep(Step::multiply(2, 4).at(0, 4).answered(true),
+                                                    "", 1.0);
+                          }),
+              0);
+    window.time("today", [&] { return record.today(); });
+    window.time("figures", [&] { return record.figures(); });
     ASSERT_TRUE(allWritten(record));
     EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM steps JOIN questions ON questions.id ="
                            " question_id WHERE first = 12 AND second = 34"),
               std::vector<std::string>{"1"});
+    EXPECT_LT(window.longestMilliseconds(), testsupport::kWindowFreezeMs) << window.longestCall();
+    std::cout << ::testing::UnitTest::GetInstance()->current_test_info()->name()
+              << ": the longest call on the window's thread took " << window.longestMilliseconds()
+              << " ms (" << window.longestCall() << ")\n";
 }
 
 } // namespace
@@ -116,7 +185,9 @@ TEST(RecordFaultMatrix, ALogOfAnotherFileIsSetAsideAndTheRecordsOwnRowsKept) {
     ASSERT_GT(log.size(), 32u);
     { std::ofstream(path + "-wal", std::ios::binary) << log; }
 
-    ProgressRecord record;
+    WindowThreadTimer window;
+    ProgressRecord record = openTimed(window);
+    // The record's own rows are copied on the record's own thread.
     record.waitForCheck();
     const RecordNotice& told = record.notice();
     EXPECT_EQ(told.kind, RecordNotice::Kind::ForeignLog);
@@ -132,7 +203,7 @@ TEST(RecordFaultMatrix, ALogOfAnotherFileIsSetAsideAndTheRecordsOwnRowsKept) {
     EXPECT_EQ(allRows(path), before);
     EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'inventory'"),
               std::vector<std::string>{"0"});
-    expectWorking(record, path);
+    expectWorking(record, path, window);
 }
 
 TEST(RecordFaultMatrix, AnotherProgramsFileIsSetAsideUntouched) {
@@ -164,7 +235,8 @@ TEST(RecordFaultMatrix, AnotherProgramsFileIsSetAsideUntouched) {
         const std::string mainBytes = bytesOf(path);
         const std::string log = bytesOf(path + "-wal");
 
-        ProgressRecord record;
+        WindowThreadTimer window;
+        ProgressRecord record = openTimed(window);
         record.waitForCheck();
         EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Foreign);
         const std::string aside = record.movedAside();
@@ -176,7 +248,7 @@ TEST(RecordFaultMatrix, AnotherProgramsFileIsSetAsideUntouched) {
         EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM questions"), std::vector<std::string>{"0"});
         EXPECT_EQ(rowsOf(path, "PRAGMA application_id"),
                   std::vector<std::string>{std::to_string(RecordInspection::kApplicationId)});
-        expectWorking(record, path);
+        expectWorking(record, path, window);
     }
 }
 
@@ -213,30 +285,29 @@ TEST(RecordFaultMatrix, ADamagedDataPageLosesOnlyItsOwnRows) {
     overwrite(path, (page - 1) * 4096, std::string(4096, '\xa5'));
     const std::string damaged = bytesOf(path);
 
-    ProgressRecord record;
-    record.waitForCheck();
-    // The damage is found by the check beside the program and dealt with at the next write.
-    ASSERT_GT(record.startQuestion(work(5, 6)), 0);
+    WindowThreadTimer window;
+    ProgressRecord record = openTimed(window);
+    // The damage is found by the check beside the program and salvaged on the record's own
+    // thread while the learner goes on; the questions practised meanwhile are written after.
+    const int begun = practiseUntilTold(record, window);
     ASSERT_TRUE(allWritten(record));
     const RecordNotice told = record.notice();
     EXPECT_EQ(told.kind, RecordNotice::Kind::Salvaged);
-    EXPECT_EQ(told.kept, 200);
-    EXPECT_EQ(told.total, 200);
+    // The old file's questions, with those practised before the damage was found.
+    EXPECT_GE(told.kept, 200);
+    EXPECT_EQ(told.kept, told.total);
     const std::string aside = record.movedAside();
     ASSERT_NE(aside.find(".damaged-"), std::string::npos) << aside;
     EXPECT_EQ(bytesOf(aside), damaged);
 
-    // Every row saved is one of the old file's, unchanged; only the damaged page's are gone.
-    std::set<std::string> after = allRows(path);
-    const auto fresh = std::find_if(after.begin(), after.end(), [](const std::string& row) {
-        return row.rfind("questions|201|", 0) == 0;
-    });
-    ASSERT_NE(fresh, after.end());
-    after.erase(fresh);
+    // Every row saved is one of the old file's, unchanged; only the damaged page's are gone, and
+    // every question practised is kept.
+    const std::set<std::string> after = allRowsBut(path, 5, 6);
     EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
     EXPECT_EQ(before.size() - after.size(), static_cast<std::size_t>(rowsOnPage));
+    expectPractised(path, begun);
     EXPECT_EQ(rowsOf(path, "PRAGMA quick_check"), std::vector<std::string>{"ok"});
-    expectWorking(record, path);
+    expectWorking(record, path, window);
 }
 
 TEST(RecordFaultMatrix, ADamagedIndexPageIsMendedInPlace) {
@@ -263,18 +334,17 @@ TEST(RecordFaultMatrix, ADamagedIndexPageIsMendedInPlace) {
         overwrite(path, (page - 1) * 4096 + static_cast<long long>(c.offsetInPage),
                   std::string(c.length, '\xff'));
 
-        ProgressRecord record;
-        record.waitForCheck();
-        ASSERT_GT(record.startQuestion(work(5, 6)), 0);
+        WindowThreadTimer window;
+        ProgressRecord record = openTimed(window);
+        const int begun = practiseUntilTold(record, window);
         ASSERT_TRUE(allWritten(record));
         EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Mended);
         EXPECT_EQ(record.movedAside(), "");
-        std::set<std::string> after = allRows(path);
-        EXPECT_EQ(after.size(), before.size() + 1);
-        EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()));
+        EXPECT_EQ(allRowsBut(path, 5, 6), before);
+        expectPractised(path, begun);
         EXPECT_EQ(rowsOf(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         EXPECT_EQ(filesBeside(path).find(".damaged-"), std::string::npos);
-        expectWorking(record, path);
+        expectWorking(record, path, window);
     }
 }
 
@@ -326,8 +396,11 @@ TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRuns
         const int there = c.takeAway(path, tree.path());
 
         // The next write finds the file gone and writes this run's questions again.
-        stepsKept += record.addStep(Step::multiply(2, 3).at(1, 4).answered(true), "", 1.0) > 0;
-        EXPECT_TRUE(record.endQuestion("finished"));
+        WindowThreadTimer window;
+        stepsKept += window.time("addStep", [&] {
+            return record.addStep(Step::multiply(2, 3).at(1, 4).answered(true), "", 1.0);
+        }) > 0;
+        EXPECT_TRUE(window.time("endQuestion", [&] { return record.endQuestion("finished"); }));
         ASSERT_TRUE(allWritten(record));
         EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Recreated);
         EXPECT_EQ(record.notice().kept, 3);
@@ -341,6 +414,9 @@ TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRuns
                   std::vector<std::string>{std::to_string(stepsKept)});
         EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM questions"),
                   std::vector<std::string>{std::to_string(there + 3)});
-        EXPECT_EQ(record.today().finished, there > 0 ? there + 3 : 3);
+        EXPECT_EQ(window.time("today", [&] { return record.today().finished; }),
+                  there > 0 ? there + 3 : 3);
+        EXPECT_LT(window.longestMilliseconds(), testsupport::kWindowFreezeMs)
+            << window.longestCall();
     }
 }

@@ -32,9 +32,6 @@ namespace {
 const char* const kFile = "resources/progress.db";
 constexpr int kQuestions = 40000;
 constexpr int kStepsPerQuestion = 10;
-/// Far below the seconds a copy of such a record takes on the window's thread, far above what a
-/// rename and a fresh file take on a loaded machine.
-constexpr double kWindowBoundMs = 600;
 
 /// A record of kQuestions finished questions of ten steps each, written straight into the file.
 void generate(const std::string& path) {
@@ -140,7 +137,8 @@ TEST(RecordRepair, ALongRecordIsRepairedOnTheRecordsOwnThreadWhileTheLearnerGoes
         const int before = questions;
         practiseUntil(*record, window, questions, [&] { return questions >= before + 3; });
         ASSERT_TRUE(allWritten(*record));
-        EXPECT_LT(window.longestMilliseconds(), kWindowBoundMs) << window.longestCall();
+        EXPECT_LT(window.longestMilliseconds(), testsupport::kWindowFreezeMs)
+            << window.longestCall();
         std::cout << c.name << ": the longest call on the window's thread took "
                   << window.longestMilliseconds() << " ms (" << window.longestCall() << ")\n";
 
@@ -192,7 +190,7 @@ TEST(RecordRepair, ASalvageStoppedAtExitGoesOnAtTheNextStartLosingNothing) {
         WindowThreadTimer closing;
         closing.time("destructor", [&] { open.reset(); });
         std::cout << "closing during a salvage took " << closing.longestMilliseconds() << " ms\n";
-        EXPECT_LT(closing.longestMilliseconds(), kWindowBoundMs);
+        EXPECT_LT(closing.longestMilliseconds(), testsupport::kWindowFreezeMs);
     }
     // The old file is still there and the marker says it is not copied yet; what was queued
     // waits in the journal.

@@ -8,6 +8,7 @@
 #include "record/RecordFile.hpp"
 #include "support/RuntimeTree.hpp"
 #include "support/StepBuilder.hpp"
+#include "support/WindowThreadTimer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,7 +123,7 @@ TEST(RecordWriterFault, HeldLockKeepsEveryStepAndNeverHoldsTheWindow) {
     EXPECT_EQ(whileHeld.firstTries, 4);
     EXPECT_EQ(whileHeld.rightFirstTime, 3);
     EXPECT_EQ(other.value("SELECT COUNT(*) FROM steps"), "2");
-    EXPECT_LT(window.longest(), std::chrono::milliseconds(50));
+    EXPECT_LT(static_cast<double>(window.longest().count()), testsupport::kWindowFreezeMs);
 
     ASSERT_TRUE(other.exec("COMMIT"));
     ASSERT_TRUE(allWritten(record));
@@ -165,7 +167,7 @@ TEST(RecordWriterFault, FullDiskKeepsTheQueueUntilThereIsRoom) {
     EXPECT_GT(record.queued(), 0U);
     EXPECT_EQ(record.today(localAt(0, 20, 0)).saving, Saving::DiskFull);
     EXPECT_EQ(record.today(localAt(0, 20, 0)).finished, 1);
-    EXPECT_LT(window.longest(), std::chrono::milliseconds(50));
+    EXPECT_LT(static_cast<double>(window.longest().count()), testsupport::kWindowFreezeMs);
 
     record.limitSizeForTesting(-1);
     ASSERT_TRUE(allWritten(record));
@@ -292,10 +294,13 @@ TEST(RecordWriterFault, AJournalThatCannotBeReadBackIsKeptAndTold) {
         tree.write(std::string(kFile) + ".journal-pending", c.text);
         std::string keptAs;
         {
-            ProgressRecord record(path);
-            ASSERT_TRUE(allWritten(record));
-            EXPECT_EQ(record.notice().kind, RecordNotice::Kind::JournalUnreadable);
-            keptAs = record.notice().asideName;
+            testsupport::WindowThreadTimer window;
+            const auto record =
+                window.time("constructor", [&] { return std::make_unique<ProgressRecord>(path); });
+            ASSERT_TRUE(allWritten(*record));
+            EXPECT_EQ(record->notice().kind, RecordNotice::Kind::JournalUnreadable);
+            keptAs = record->notice().asideName;
+            EXPECT_LT(window.longestMilliseconds(), testsupport::kWindowFreezeMs);
         }
         EXPECT_FALSE(fs::exists(journal));
         ASSERT_NE(keptAs.find("progress.db.journal-unreadable-"), std::string::npos) << keptAs;
