@@ -9,7 +9,8 @@
 //   xvfb-run -a build/tests/bench/pommavel_record_bench
 // Opening the progress view and exporting are measured on generated records of 100,000,
 // 1,000,000 and 3,000,000 steps (the goals: the view opens in at most 100 ms at 1 M and 200 ms
-// at 3 M); pick them out with --benchmark_filter, e.g. 'ProgressViewOpens|Export'.
+// at 3 M); pick them out with --benchmark_filter, e.g. 'ProgressViewOpens|Export'. A damaged
+// record of 1 M steps salvaged or mended while the learner goes on: 'RepairWhile'.
 
 #include "app/StepFanOut.hpp"
 #include "progress/ProgressView.hpp"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -573,6 +575,93 @@ void BM_CloseWhileCounting(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CloseWhileCounting)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A copy of a generated record of state.range(0) steps with one page spoilt (of the steps, or
+/// of the index on their times when range(1) is 1), opened while the learner goes on: a
+/// question of three steps every 20 ms, the score card read after each step, the view opened
+/// after each question, until the learner is told the record was salvaged or mended. The
+/// counters: the longest single call on the window's thread ("longest_ms", the goal is at most
+/// 50 ms), and how long the repair took from opening ("repaired_after_ms").
+void BM_RepairWhileTheLearnerGoesOn(benchmark::State& state) {
+    const std::string& source = generated().withSteps(state.range(0));
+    const std::string table = state.range(1) == 1 ? "steps_by_time" : "steps";
+    const std::filesystem::path folder =
+        std::filesystem::path(generated().exportFolder()).parent_path() / "repair";
+    double longest = 0;
+    double repairedAfter = 0;
+    std::string longestCall;
+    for (auto _ : state) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / "progress.db").string();
+        std::filesystem::copy_file(source, path);
+        long long page = 0;
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.c_str(), &db);
+            sqlite3_stmt* leaf = nullptr;
+            const std::string sql = "SELECT pageno FROM dbstat WHERE name = '" + table +
+                                    "' AND pagetype = 'leaf' ORDER BY pageno";
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &leaf, nullptr);
+            std::vector<long long> pages;
+            while (sqlite3_step(leaf) == SQLITE_ROW) {
+                pages.push_back(sqlite3_column_int64(leaf, 0));
+            }
+            sqlite3_finalize(leaf);
+            sqlite3_close(db);
+            page = pages.empty() ? 0 : pages[pages.size() / 2];
+        }
+        {
+            std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>((page - 1) * 4096));
+            const std::string spoilt(4096, '\xa5');
+            file.write(spoilt.data(), static_cast<std::streamsize>(spoilt.size()));
+        }
+        using Steady = std::chrono::steady_clock;
+        Steady::duration slowest{};
+        const char* slowestCall = "";
+        const auto timed = [&](const char* name, auto call) {
+            const Steady::time_point before = Steady::now();
+            call();
+            if (Steady::now() - before > slowest) {
+                slowest = Steady::now() - before;
+                slowestCall = name;
+            }
+        };
+        const Steady::time_point opened = Steady::now();
+        std::unique_ptr<ProgressRecord> record;
+        timed("open", [&] { record = std::make_unique<ProgressRecord>(path); });
+        WorkStarted work;
+        work.first = 4321;
+        work.second = 987;
+        const Steady::time_point giveUp = opened + std::chrono::minutes(2);
+        int i = 0;
+        while (record->notice().kind == RecordNotice::Kind::None && Steady::now() < giveUp) {
+            timed("startQuestion", [&] { record->startQuestion(work); });
+            for (int s = 0; s < 3; ++s) {
+                timed("addStep", [&] { record->addStep(someStep(++i), "", 1.25); });
+                timed("today", [&] { benchmark::DoNotOptimize(record->today()); });
+            }
+            timed("endQuestion", [&] { record->endQuestion("finished"); });
+            timed("figures", [&] { benchmark::DoNotOptimize(record->figures()); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        repairedAfter = std::chrono::duration<double, std::milli>(Steady::now() - opened).count();
+        longest = std::chrono::duration<double, std::milli>(slowest).count();
+        longestCall = slowestCall;
+        timed("close", [&] { record.reset(); });
+    }
+    state.SetLabel(longestCall);
+    state.counters["longest_ms"] = longest;
+    state.counters["repaired_after_ms"] = repairedAfter;
+}
+BENCHMARK(BM_RepairWhileTheLearnerGoesOn)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 
