@@ -21,10 +21,6 @@ const char* const kFirstTryCondition =
 
 const char* const kQuestionDay = ProgressFiguresQuery::kQuestionDay;
 
-// Narrows a query on the steps to those of the learner's questions.
-const char* const kLearnersSteps =
-    " AND question_id IN (SELECT id FROM questions WHERE learner_id = :learner)";
-
 // How long before the first day asked for a question may have been started and still be
 // found by its finishing day; one left open longer than that is not looked for.
 constexpr int kLongestOpenDays = 7;
@@ -49,8 +45,8 @@ ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& first
                             " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
                             kFirstTryCondition +
                             " WHERE q.started_at >= :from AND q.started_at < :until"
-                            " AND q.learner_id = :learner AND day BETWEEN :first_day AND :last_day "
-                            "GROUP BY q.id ORDER BY q.id";
+                            " AND q.learner_id = :learner"
+                            " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
         .bind(":until", upper)
@@ -172,18 +168,16 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
     // A try tells of its fact what its kind of mistake says: a right step and a slip that got
     // the product right (a carry, the order of the digits) have the fact right, a times-table
     // slip has it wrong, and a kind that used another fact or none says nothing of it.
-    Statement facts(
-        db,
-        std::string("SELECT upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''),"
+    Statement facts(db,
+                    "SELECT upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''),"
                     " COUNT(*) FROM steps"
                     " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN "
                     ":first_day AND :last_day"
                     " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
-                    " AND lower_digit BETWEEN 1 AND 9" +
-                    std::string(kLearnersSteps) +
-                    " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')")
-            .c_str(),
-        damageSeen);
+                    " AND lower_digit BETWEEN 1 AND 9"
+                    " AND question_id IN (SELECT id FROM questions WHERE learner_id = :learner)"
+                    " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')",
+                    damageSeen);
     facts.bind(":from", factsLower)
         .bind(":until", upper)
         .bind(":first_day", factsFirstDay)
@@ -203,12 +197,11 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
     }
     Statement mistakes(
         db,
-        (std::string("SELECT mistake, COUNT(*) AS n FROM steps"
-                     " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN"
-                     " :first_day AND :last_day AND correct = 0 AND mistake IS NOT NULL"
-                     " AND mistake <> ''") +
-         kLearnersSteps + " GROUP BY mistake ORDER BY n DESC, mistake")
-            .c_str(),
+        "SELECT mistake, COUNT(*) AS n FROM steps"
+        " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN :first_day"
+        " AND :last_day AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
+        " AND question_id IN (SELECT id FROM questions WHERE learner_id = :learner)"
+        " GROUP BY mistake ORDER BY n DESC, mistake",
         damageSeen);
     mistakes.bind(":from", factsLower)
         .bind(":until", upper)
