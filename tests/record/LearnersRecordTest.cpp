@@ -551,3 +551,30 @@ TEST(LearnersRecord, SalvageKeepsEachQuestionsLearner) {
                   std::vector<std::string>{c.learnerId + "|" + c.learnerName});
     }
 }
+
+// The learner chosen last is the current one at the next start (of two chosen at the same
+// moment, the one added first); a learner never chosen waits for their turn.
+TEST(LearnersRecord, TheLearnerChosenLastIsCurrentAtTheNextStart) {
+    RuntimeTree tree;
+    const std::string path = tree.file(kFile);
+    long long mia = 0;
+    long long ola = 0;
+    {
+        ProgressRecord record(path);
+        EXPECT_EQ(record.learner(), 1);
+        ASSERT_EQ(record.addLearner("Mia", mia), LearnerChange::Done);
+        ASSERT_EQ(record.addLearner("Ola", ola), LearnerChange::Done);
+        EXPECT_EQ(record.learner(), 1);
+        ASSERT_TRUE(record.chooseLearner(ola, localAt(0, 9, 0)));
+        ASSERT_TRUE(record.chooseLearner(mia, localAt(0, 9, 1)));
+        EXPECT_FALSE(record.chooseLearner(9999));
+        EXPECT_EQ(record.learner(), mia);
+    }
+    {
+        ProgressRecord record(path);
+        EXPECT_EQ(record.learner(), mia);
+        ASSERT_TRUE(record.chooseLearner(ola, localAt(0, 9, 1)));
+    }
+    const ProgressRecord record(path);
+    EXPECT_EQ(record.learner(), mia);
+}
