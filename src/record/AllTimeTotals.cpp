@@ -23,12 +23,14 @@ struct QuestionRow {
     std::string source;
 };
 
+// The questions are read in the order of their ids, by id; the learner (written
+// "+q.learner_id" so that its index is not taken instead) sorts out the others'.
 const std::string& questionColumns() {
     static const std::string columns =
         std::string("SELECT q.id, q.outcome IS NULL, q.outcome = 'finished',") +
         ProgressFiguresQuery::kQuestionDay +
         ", q.first, q.second, q.source IS NULL, q.source FROM questions q"
-        " WHERE q.learner_id = :learner";
+        " WHERE +q.learner_id = :learner";
     return columns;
 }
 
@@ -146,7 +148,7 @@ bool AllTimeTotals::addSince(sqlite3* db, bool* damaged, Summary& summary) {
                     " round(julianday(s.at) * 86400000.0),"
                     " round(julianday(q.started_at) * 86400000.0)"
                     " FROM steps s LEFT JOIN questions q ON q.id = s.question_id"
-                    " AND q.learner_id = :learner WHERE s.id > :after ORDER BY s.id",
+                    " AND +q.learner_id = :learner WHERE s.id > :after ORDER BY s.id",
                     damaged);
     steps.bind(":after", summary.lastStep).bind(":learner", summary.learner);
     Statement lastBefore(db,

@@ -34,7 +34,8 @@ std::vector<ProgressFiguresQuery::CountedQuestion>
 ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& firstDay,
                                        const std::string& lastDay, int daysBack) const {
     std::vector<CountedQuestion> out;
-    // The UTC bounds let the index narrow the rows before the local dates are worked out.
+    // The UTC bounds let the index narrow the rows before the local dates are worked out; the
+    // learner (written "+q.learner_id" so no index is taken for it) sorts out what is left.
     const std::string lower = RecordTime::utcDateBound(now, -(daysBack + 2 + kLongestOpenDays));
     const std::string upper = RecordTime::utcDateBound(now, 2);
     const std::string sql = std::string("SELECT") + kQuestionDay +
@@ -45,7 +46,7 @@ ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& first
                             " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
                             kFirstTryCondition +
                             " WHERE q.started_at >= :from AND q.started_at < :until"
-                            " AND q.learner_id = :learner"
+                            " AND +q.learner_id = :learner"
                             " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
@@ -165,6 +166,8 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
 
     const std::string factsFirstDay = RecordTime::localDate(t, kFactDays - 1);
     const std::string factsLower = RecordTime::utcDateBound(t, -(kFactDays + 1));
+    // The steps are narrowed by time through their index; each then finds its question's
+    // learner by the question's id.
     // A try tells of its fact what its kind of mistake says: a right step and a slip that got
     // the product right (a carry, the order of the digits) have the fact right, a times-table
     // slip has it wrong, and a kind that used another fact or none says nothing of it.
@@ -175,7 +178,7 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
                     ":first_day AND :last_day"
                     " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
                     " AND lower_digit BETWEEN 1 AND 9"
-                    " AND question_id IN (SELECT id FROM questions WHERE learner_id = :learner)"
+                    " AND (SELECT learner_id FROM questions WHERE id = question_id) = :learner"
                     " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')",
                     damageSeen);
     facts.bind(":from", factsLower)
@@ -200,7 +203,7 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
         "SELECT mistake, COUNT(*) AS n FROM steps"
         " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN :first_day"
         " AND :last_day AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
-        " AND question_id IN (SELECT id FROM questions WHERE learner_id = :learner)"
+        " AND (SELECT learner_id FROM questions WHERE id = question_id) = :learner"
         " GROUP BY mistake ORDER BY n DESC, mistake",
         damageSeen);
     mistakes.bind(":from", factsLower)
@@ -218,12 +221,13 @@ double ProgressFiguresQuery::secondsPractised() const {
     // Each question from its start to its last row, in the order the rows were written,
     // leaving out the gaps in which nobody worked and any time a clock set back took away. The
     // rows come in the order of their ids, which needs no sorting; the times are read to the
-    // millisecond as they were written, so a gap of just five minutes stays one.
+    // millisecond as they were written, so a gap of just five minutes stays one. The learner's
+    // index is not used ("+q.learner_id"): the steps stay in the order of their ids.
     Statement rows(db,
                    "SELECT s.question_id, round(julianday(s.at) * 86400000.0),"
                    " round(julianday(q.started_at) * 86400000.0)"
                    " FROM steps s JOIN questions q ON q.id = s.question_id"
-                   " WHERE q.learner_id = :learner ORDER BY s.id",
+                   " WHERE +q.learner_id = :learner ORDER BY s.id",
                    damageSeen);
     rows.bind(":learner", learnerId);
     const double longest = kLongestGapSeconds * 1000.0;
