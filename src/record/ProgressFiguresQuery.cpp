@@ -27,14 +27,15 @@ constexpr int kLongestOpenDays = 7;
 
 } // namespace
 
-ProgressFiguresQuery::ProgressFiguresQuery(sqlite3* file, bool* damaged)
-    : db(file), damageSeen(damaged) {}
+ProgressFiguresQuery::ProgressFiguresQuery(sqlite3* file, bool* damaged, long long learner)
+    : db(file), damageSeen(damaged), learnerId(learner) {}
 
 std::vector<ProgressFiguresQuery::CountedQuestion>
 ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& firstDay,
                                        const std::string& lastDay, int daysBack) const {
     std::vector<CountedQuestion> out;
-    // The UTC bounds let the index narrow the rows before the local dates are worked out.
+    // The UTC bounds let the index narrow the rows before the local dates are worked out; the
+    // learner (written "+q.learner_id" so no index is taken for it) sorts out what is left.
     const std::string lower = RecordTime::utcDateBound(now, -(daysBack + 2 + kLongestOpenDays));
     const std::string upper = RecordTime::utcDateBound(now, 2);
     const std::string sql = std::string("SELECT") + kQuestionDay +
@@ -45,12 +46,14 @@ ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& first
                             " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
                             kFirstTryCondition +
                             " WHERE q.started_at >= :from AND q.started_at < :until"
+                            " AND +q.learner_id = :learner"
                             " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
         .bind(":until", upper)
         .bind(":first_day", firstDay)
-        .bind(":last_day", lastDay);
+        .bind(":last_day", lastDay)
+        .bind(":learner", learnerId);
     // The two numbers finished on each day so far: doing them again the same day (after
     // Restart, or typed again) is kept in the record but counts for nothing more.
     std::set<std::tuple<std::string, long long, long long>> finishedOnDay;
@@ -100,8 +103,10 @@ void ProgressFiguresQuery::allTimeFinished(ProgressFigures& out) const {
                     " ROW_NUMBER() OVER (PARTITION BY") +
         kQuestionDay +
         ", q.first, q.second ORDER BY q.id) AS nth"
-        " FROM questions q WHERE q.outcome = 'finished') WHERE nth = 1 GROUP BY source";
+        " FROM questions q WHERE q.outcome = 'finished' AND q.learner_id = :learner)"
+        " WHERE nth = 1 GROUP BY source";
     Statement sources(db, sql.c_str(), damageSeen);
+    sources.bind(":learner", learnerId);
     while (sources.row()) {
         out.totalFinished += sources.integer(2);
         if (sources.integer(0) == 0) {
@@ -160,7 +165,7 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
 
     // The 30 local days are one range of UTC time stamps, from the first day's start to the
     // start of tomorrow: the index on the steps' times finds them, with no date worked out per
-    // row.
+    // row; each then finds its question's learner by the question's id.
     const std::string factsFrom = RecordTime::localDayStart(t, kFactDays - 1);
     const std::string factsUntil = RecordTime::localDayStart(t, -1);
     // A try tells of its fact what its kind of mistake says: a right step and a slip that got
@@ -172,9 +177,10 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
                     " WHERE at >= :from AND at < :until"
                     " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
                     " AND lower_digit BETWEEN 1 AND 9"
+                    " AND (SELECT learner_id FROM questions WHERE id = question_id) = :learner"
                     " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')",
                     damageSeen);
-    facts.bind(":from", factsFrom).bind(":until", factsUntil);
+    facts.bind(":from", factsFrom).bind(":until", factsUntil).bind(":learner", learnerId);
     while (facts.row()) {
         FactFigures& fact = out.facts[facts.integer(0) - 1][facts.integer(1) - 1];
         const FactVerdict verdict = facts.integer(2) != 0
@@ -191,9 +197,10 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
                        "SELECT mistake, COUNT(*) AS n FROM steps"
                        " WHERE at >= :from AND at < :until"
                        " AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
+                       " AND (SELECT learner_id FROM questions WHERE id = question_id) = :learner"
                        " GROUP BY mistake ORDER BY n DESC, mistake",
                        damageSeen);
-    mistakes.bind(":from", factsFrom).bind(":until", factsUntil);
+    mistakes.bind(":from", factsFrom).bind(":until", factsUntil).bind(":learner", learnerId);
     while (mistakes.row()) {
         out.mistakes.emplace_back(mistakes.text(0), mistakes.integer(1));
     }
@@ -204,12 +211,15 @@ double ProgressFiguresQuery::secondsPractised() const {
     // Each question from its start to its last row, in the order the rows were written,
     // leaving out the gaps in which nobody worked and any time a clock set back took away. The
     // rows come in the order of their ids, which needs no sorting; the times are read to the
-    // millisecond as they were written, so a gap of just five minutes stays one.
+    // millisecond as they were written, so a gap of just five minutes stays one. The learner's
+    // index is not used ("+q.learner_id"): the steps stay in the order of their ids.
     Statement rows(db,
                    "SELECT s.question_id, round(julianday(s.at) * 86400000.0),"
                    " round(julianday(q.started_at) * 86400000.0)"
-                   " FROM steps s JOIN questions q ON q.id = s.question_id ORDER BY s.id",
+                   " FROM steps s JOIN questions q ON q.id = s.question_id"
+                   " WHERE +q.learner_id = :learner ORDER BY s.id",
                    damageSeen);
+    rows.bind(":learner", learnerId);
     const double longest = kLongestGapSeconds * 1000.0;
     std::unordered_map<long long, double> lastRow;
     double millis = 0;

@@ -9,7 +9,7 @@ class RecordConnection;
 class RecordSchema {
 public:
     /// The newest layout of the file this program reads and writes.
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
 
     /// What bringing a file up to date came to.
     enum class Outcome { UpToDate, Newer, Damaged, Failed };
@@ -22,4 +22,8 @@ public:
     /// indexes are built again from the tables. True when the file is sound afterwards; a set
     /// `stop` ends it early (false, with the file as it was).
     static bool mendIndexes(RecordConnection& connection, const std::atomic<bool>* stop = nullptr);
+
+private:
+    /// The steps of migrate() inside the write lock.
+    static Outcome migrateLocked(RecordConnection& connection);
 };

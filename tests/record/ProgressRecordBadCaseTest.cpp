@@ -195,29 +195,36 @@ TEST(ProgressRecordBadCase, SecondDamagedFileGetsItsOwnName) {
     EXPECT_EQ(asides.size(), 2u);
 }
 
+// A file of a newer layout is left as it is: the next one after ours (as this program's
+// learners left a program from before them) and one far ahead.
 TEST(ProgressRecordBadCase, NewerFormatIsLeftUntouched) {
-    RuntimeTree tree;
-    {
-        RawFile raw(tree.file(kFile));
-        ASSERT_TRUE(raw.exec("CREATE TABLE questions (id INTEGER PRIMARY KEY, shape BLOB);"
-                             "INSERT INTO questions (shape) VALUES (x'0102');"
-                             "PRAGMA user_version = 7"));
+    for (const int version : {ProgressRecord::kFormatVersion + 1, 7}) {
+        SCOPED_TRACE(version);
+        RuntimeTree tree;
+        {
+            RawFile raw(tree.file(kFile));
+            ASSERT_TRUE(raw.exec("CREATE TABLE questions (id INTEGER PRIMARY KEY, shape BLOB);"
+                                 "CREATE TABLE learners (id INTEGER PRIMARY KEY, name TEXT);"
+                                 "INSERT INTO questions (shape) VALUES (x'0102');"
+                                 "PRAGMA user_version = " +
+                                 std::to_string(version)));
+        }
+        const std::string before = bytesOf(tree.file(kFile));
+        {
+            ProgressRecord record;
+            EXPECT_FALSE(record.available());
+            EXPECT_EQ(record.status(), ProgressRecord::Status::NewerFormat);
+            EXPECT_EQ(record.movedAside(), "");
+            EXPECT_EQ(record.startQuestion(work(3, 4)), 0);
+            EXPECT_EQ(record.today().finished, 0);
+            std::string a;
+            std::string b;
+            EXPECT_FALSE(record.exportCsv(tree.path(), a, b));
+        }
+        EXPECT_EQ(bytesOf(tree.file(kFile)), before);
+        EXPECT_EQ(filesIn(tree.file("resources")),
+                  (std::vector<std::string>{"fonts", "images", "progress.db", "sounds"}));
     }
-    const std::string before = bytesOf(tree.file(kFile));
-    {
-        ProgressRecord record;
-        EXPECT_FALSE(record.available());
-        EXPECT_EQ(record.status(), ProgressRecord::Status::NewerFormat);
-        EXPECT_EQ(record.movedAside(), "");
-        EXPECT_EQ(record.startQuestion(work(3, 4)), 0);
-        EXPECT_EQ(record.today().finished, 0);
-        std::string a;
-        std::string b;
-        EXPECT_FALSE(record.exportCsv(tree.path(), a, b));
-    }
-    EXPECT_EQ(bytesOf(tree.file(kFile)), before);
-    EXPECT_EQ(filesIn(tree.file("resources")),
-              (std::vector<std::string>{"fonts", "images", "progress.db", "sounds"}));
 }
 
 namespace {

@@ -18,7 +18,8 @@ struct QuestionAids {
 };
 
 /// A learner's record written the way any program may write it: plain INSERTs into the
-/// questions and steps tables of a file the record laid out.
+/// questions and steps tables of a file the record laid out. Questions carry no learner (the
+/// column's default, learner 1) until forLearner() names one.
 class PracticeRecord {
 public:
     /// Lays the file out (through ProgressRecord) and opens it directly.
@@ -38,9 +39,15 @@ public:
                        QuestionAids aids = QuestionAids()) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db,
-                           "INSERT INTO questions (started_at, first, second, source, direction,"
-                           " autozeroes, highlight, crosscarry, inputhint, hints, product,"
-                           " outcome) VALUES (?1, ?2, ?3, ?4, 'RTOL', ?5, ?6, 1, ?7, 1, ?8, ?9)",
+                           learnerId == 0
+                               ? "INSERT INTO questions (started_at, first, second, source,"
+                                 " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
+                                 " product, outcome) VALUES (?1, ?2, ?3, ?4, 'RTOL', ?5, ?6, 1,"
+                                 " ?7, 1, ?8, ?9)"
+                               : "INSERT INTO questions (started_at, first, second, source,"
+                                 " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
+                                 " product, outcome, learner_id) VALUES (?1, ?2, ?3, ?4, 'RTOL',"
+                                 " ?5, ?6, 1, ?7, 1, ?8, ?9, ?10)",
                            -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, stamp(day, minute).c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(stmt, 2, first);
@@ -51,6 +58,9 @@ public:
         sqlite3_bind_int(stmt, 7, aids.inputhint);
         sqlite3_bind_int64(stmt, 8, first * second);
         sqlite3_bind_text(stmt, 9, outcome, -1, SQLITE_TRANSIENT);
+        if (learnerId != 0) {
+            sqlite3_bind_int64(stmt, 10, learnerId);
+        }
         sqlite3_step(stmt);
         sqlite3_finalize(stmt);
         lastDay = day;
@@ -87,6 +97,20 @@ public:
         return sqlite3_last_insert_rowid(db);
     }
 
+    /// Adds a learner row with the name; its id.
+    long long learner(const std::string& name) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO learners (name, created_at) VALUES (?1, ?2)", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, stamp(0, 0).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        return sqlite3_last_insert_rowid(db);
+    }
+    /// Questions from now on are the learner's (0: the column's default).
+    void forLearner(long long id) { learnerId = id; }
+
     /// Runs SQL text as it is (a transaction's start or end).
     void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
@@ -116,6 +140,29 @@ private:
     sqlite3* db = nullptr;
     int lastDay = 0;
     int lastMinute = 0;
+    long long learnerId = 0;
 };
+
+/// Lays out a record of layout version 1 (before there were learners) as the program of that
+/// time did, with its mark, for rows to be written into with plain SQL.
+inline bool layOutVersionOne(sqlite3* db) {
+    const char* const layout =
+        "PRAGMA application_id = 1347243350; PRAGMA user_version = 1;"
+        "CREATE TABLE questions (id INTEGER PRIMARY KEY,"
+        " started_at TEXT DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')), finished_at TEXT,"
+        " first INTEGER, second INTEGER, source TEXT, direction TEXT, autozeroes INTEGER,"
+        " highlight INTEGER, crosscarry INTEGER, inputhint INTEGER, hints INTEGER,"
+        " product INTEGER, mistakes INTEGER DEFAULT 0, outcome TEXT);"
+        "CREATE TABLE steps (id INTEGER PRIMARY KEY,"
+        " question_id INTEGER NOT NULL REFERENCES questions(id) ON DELETE CASCADE,"
+        " at TEXT DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')), phase TEXT,"
+        " grid_row INTEGER, grid_column INTEGER, upper_digit INTEGER, lower_digit INTEGER,"
+        " carry_in INTEGER, expected INTEGER, typed INTEGER, units_typed INTEGER,"
+        " carry_typed INTEGER, correct INTEGER, mistake TEXT, seconds REAL);"
+        "CREATE INDEX steps_by_box ON steps(question_id, grid_row, grid_column, at);"
+        "CREATE INDEX steps_by_time ON steps(at);"
+        "CREATE INDEX questions_by_start ON questions(started_at);";
+    return sqlite3_exec(db, layout, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 } // namespace support
