@@ -9,3 +9,7 @@ sf::String latin1ToSfString(const std::string& bytes) {
     }
     return result;
 }
+
+sf::String utf8ToSfString(const std::string& bytes) {
+    return sf::String::fromUtf8(bytes.begin(), bytes.end());
+}

@@ -11,3 +11,5 @@ extern std::vector<sf::Font> fonts;
 
 /// Turns bytes into an SFML string, each byte taken as the code point of the same value.
 sf::String latin1ToSfString(const std::string& bytes);
+/// Turns UTF-8 bytes (a learner's name as typed) into an SFML string of their code points.
+sf::String utf8ToSfString(const std::string& bytes);
