@@ -36,5 +36,6 @@ sf::FloatRect labelBounds(const Label& label) {
 }
 
 sf::FloatRect digitTextBounds(unsigned short value, bool blank) {
-    return measuringText(blank ? std::string("0") : std::to_string(value), 48, false).getLocalBounds();
+    return measuringText(blank ? std::string("0") : std::to_string(value), 48, false)
+        .getLocalBounds();
 }
