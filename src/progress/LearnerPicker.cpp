@@ -128,6 +128,7 @@ void LearnerPicker::askRemove(long long learner, int questions) {
     for (const Learner& one : all) {
         if (one.id == learner) {
             subject = learner;
+            subjectQuestions = questions;
             questionText = removeQuestion(one.name, questions);
             mode = Mode::Confirming;
             messageText.clear();
@@ -516,8 +517,10 @@ void LearnerPicker::drawConfirming(RenderContext& context) {
             utf8Label(line, palette::ink, kCard.left + kCardPadding, y, kCardTextSize));
         y += static_cast<float>(kCardTextSize) + 10;
     }
-    context.drawLabel(utf8Label(words("Their questions cannot be brought back."), palette::ink,
-                                kCard.left + kCardPadding, kCard.top + 150, kMessageSize));
+    if (subjectQuestions > 0) {
+        context.drawLabel(utf8Label(words("Their questions cannot be brought back."), palette::ink,
+                                    kCard.left + kCardPadding, kCard.top + 150, kMessageSize));
+    }
     drawButton(context, {Part::Yes, -1}, words("Yes"), kRefusal, kWhite, kButtonTextSize);
     drawButton(context, {Part::No, -1}, words("No"), kControlFill, palette::ink, kButtonTextSize);
 }

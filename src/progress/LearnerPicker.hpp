@@ -148,6 +148,8 @@ private:
     int pageIndex = 0;
     /// The learner renamed (0 while adding) or asked about.
     long long subject = 0;
+    /// The questions that go with the learner asked about.
+    int subjectQuestions = 0;
     NameField field;
     std::string questionText;
     std::string messageText;

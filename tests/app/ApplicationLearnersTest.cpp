@@ -26,7 +26,8 @@ const std::string kExpertLines = "Difficulty:EXPERT\n"
                                  "Coach:OFF\n";
 
 sf::Vector2i middleOf(const sf::FloatRect& rect) {
-    return {static_cast<int>(rect.left + rect.width / 2), static_cast<int>(rect.top + rect.height / 2)};
+    return {static_cast<int>(rect.left + rect.width / 2),
+            static_cast<int>(rect.top + rect.height / 2)};
 }
 
 // The window with the learners of a record laid out before it starts: learner 1 (named after
@@ -64,8 +65,9 @@ protected:
         std::string rows;
         if (sqlite3_open_v2(kRecord, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, "SELECT coalesce(outcome, '-'), learner_id FROM questions"
-                                   " ORDER BY id",
+            sqlite3_prepare_v2(db,
+                               "SELECT coalesce(outcome, '-'), learner_id FROM questions"
+                               " ORDER BY id",
                                -1, &stmt, nullptr);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 rows += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) +
