@@ -40,13 +40,30 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
                            layout::hintCardHeight)),
       coach(record, settings), guide(&settings, &calculation),
-      helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)) {
+      helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)),
+      liveSettings(settings) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
     stepListeners.add(&guide);
     calculation.listener = &stepListeners;
     calculation.questionSource = &coach;
+    // The settings file belongs to the learner used last; their lines are kept in the record
+    // from the first start on, so every learner has some.
+    if (record.available()) {
+        const long long current = record.learner();
+        if (current != 0 && record.learnerSettings(current).empty()) {
+            record.keepLearnerSettings(current, settings.toLines());
+        }
+        // With two or more learners, whoever sits down says who they are first; one learner
+        // is chosen at once.
+        if (record.learners().size() >= 2) {
+            openPicker(false);
+        } else if (current != 0) {
+            record.chooseLearner(current);
+        }
+    }
+    showLearnerName();
     refreshScoreCard();
     // With evidence enough, the first question is the coach's too.
     if (coach.active()) {
@@ -81,6 +98,11 @@ void Application::update(float dt, sf::Vector2i mouse) {
         scoreCard.setHovered(false);
         return;
     }
+    if (picker.isOpen()) {
+        scoreCard.setHovered(false);
+        picker.updateHover(toFloat(mouse));
+        return;
+    }
     scoreCard.setHovered(!settingsPanel.visible && scoreCard.contains(mouse));
     scoreCard.update(dt);
     finishCard.update(dt);
@@ -96,7 +118,7 @@ bool Application::animating() const {
         return true;
     }
     // These freeze what update moves, so nothing moves while they are up.
-    if (progressView.isOpen() || aboutShown) {
+    if (progressView.isOpen() || aboutShown || picker.isOpen()) {
         return false;
     }
     return bubbles.anyActive() || scoreCard.growing() || calculation.dragging != 0;
@@ -125,6 +147,18 @@ void Application::onMousePressed(sf::Vector2i mouse) {
         return;
     }
     pressHandled = true;
+    if (picker.isOpen()) {
+        picker.pressAt(toFloat(mouse));
+        return;
+    }
+
+    // The learner's name on the card opens the learners' page; the panel covers it.
+    const sf::FloatRect name = scoreCard.nameArea();
+    if (!settingsPanel.visible && contains(name, mouse) && name.width > 0) {
+        scoreCard.setHovered(false);
+        openPicker(true);
+        return;
+    }
 
     // The score card opens the progress view and does nothing else; the panel covers it.
     if (!settingsPanel.visible && scoreCard.contains(mouse)) {
@@ -180,6 +214,10 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
     if (aboutShown) {
         return;
     }
+    if (picker.isOpen()) {
+        carryOut(picker.releaseAt(toFloat(mouse)));
+        return;
+    }
     // The release of the press that closed it.
     if (aboutClosing) {
         aboutClosing = false;
@@ -232,6 +270,128 @@ void Application::onViewKey(sf::Keyboard::Key key) {
     if (key == sf::Keyboard::Escape) {
         progressView.close();
     }
+}
+
+void Application::onPickerKey(sf::Keyboard::Key key) {
+    carryOut(picker.pressKey(key));
+}
+
+void Application::openPicker(bool closable) {
+    if (!record.available()) {
+        return;
+    }
+    picker.open(record.learners(), record.learner(), closable);
+}
+
+void Application::carryOut(const LearnerPicker::Request& request) {
+    using Request = LearnerPicker::Request;
+    switch (request.kind) {
+    case Request::Choose:
+        switchLearner(request.learner);
+        break;
+    case Request::Add: {
+        long long added = 0;
+        const LearnerChange change = record.addLearner(request.name, added);
+        if (change == LearnerChange::Done) {
+            picker.showLearners(record.learners());
+        } else {
+            picker.refuseName(change);
+        }
+        break;
+    }
+    case Request::Rename: {
+        const LearnerChange change = record.renameLearner(request.learner, request.name);
+        if (change == LearnerChange::Done) {
+            picker.showLearners(record.learners());
+            showLearnerName();
+        } else {
+            picker.refuseName(change);
+        }
+        break;
+    }
+    case Request::AskRemove:
+        picker.askRemove(request.learner, record.questionCount(request.learner));
+        break;
+    case Request::Remove: {
+        const bool current = request.learner == record.learner() && !learnerGone;
+        // The question on the worksheet goes with its learner.
+        if (current) {
+            calculation.abandonWork();
+        }
+        if (!record.removeLearner(request.learner)) {
+            picker.showLearners(record.learners());
+            picker.showMessage(latin1ToUtf8(wording::tr("The learner could not be removed.")));
+            break;
+        }
+        picker.showLearners(record.learners());
+        if (current) {
+            // Whoever practises next says who they are.
+            learnerGone = true;
+            picker.open(record.learners(), 0, false);
+        }
+        break;
+    }
+    case Request::Overview:
+        // The overview of everyone opens here once it is part of the program.
+        break;
+    case Request::Close:
+        picker.close();
+        break;
+    case Request::None:
+        break;
+    }
+}
+
+void Application::switchLearner(long long learner) {
+    const long long leaving = record.learner();
+    if (learner == leaving && !learnerGone) {
+        picker.close();
+        return;
+    }
+    // What was on the worksheet is the leaving learner's, left unfinished.
+    calculation.abandonWork();
+    if (!learnerGone && leaving != 0) {
+        record.keepLearnerSettings(leaving, liveSettings.toLines());
+    }
+    if (!record.chooseLearner(learner)) {
+        picker.showLearners(record.learners());
+        picker.showMessage(latin1ToUtf8(wording::tr("That learner could not be chosen.")));
+        return;
+    }
+    learnerGone = false;
+    picker.close();
+    // The arriving learner's own settings, or the defaults for one who has none yet.
+    const std::string lines = record.learnerSettings(learner);
+    Settings arriving(liveSettings.path);
+    if (!lines.empty()) {
+        arriving.fromLines(lines);
+    }
+    liveSettings = arriving;
+    // Shown in the panel and written to the settings file (tried again while it cannot be).
+    settingsPanel.showSettings();
+    finishCard.hide();
+    guide.stop();
+    showLearnerName();
+    scoreCard.showCoachLine("");
+    refreshScoreCard();
+    reviewByCoach();
+    calculation.newQuestion();
+    calculation.restart();
+}
+
+void Application::showLearnerName() {
+    if (!record.available()) {
+        scoreCard.showLearner("", Colour());
+        return;
+    }
+    const long long current = record.learner();
+    for (const Learner& learner : record.learners()) {
+        if (learner.id == current) {
+            scoreCard.showLearner(learner.name, LearnerPicker::colourOf(learner.id));
+            return;
+        }
+    }
+    scoreCard.showLearner("", Colour());
 }
 
 void Application::reviewByCoach() {
@@ -324,7 +484,8 @@ void Application::helpFailed() {
 }
 
 bool Application::wantsHandPointer() const {
-    return scoreCard.hovered() && !progressView.isOpen() && !aboutShown && !settingsPanel.visible;
+    return scoreCard.hovered() && !progressView.isOpen() && !aboutShown && !settingsPanel.visible &&
+           !picker.isOpen();
 }
 
 void Application::shutDown() {
@@ -354,5 +515,6 @@ void Application::draw(RenderContext& renderContext) {
         renderContext.drawSprite(aboutSprite);
     }
     bubbles.draw(renderContext);
+    picker.draw(renderContext);
     progressView.draw(renderContext);
 }

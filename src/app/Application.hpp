@@ -4,6 +4,7 @@
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
 #include "progress/FinishCard.hpp"
+#include "progress/LearnerPicker.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
 #include "record/ProgressRecord.hpp"
@@ -68,6 +69,9 @@ public:
     NoticeCard notice;
     /// Chooses the next question, the level and the aids from the record (while Coach is ON).
     Coach coach;
+    /// "Who is practising?": over the whole window at a start with two or more learners, and
+    /// from the name on the score card; while open it takes all input.
+    LearnerPicker picker;
     /// Shows a newcomer the way through the first question (in the hint card's place); on at a
     /// brand-new start while the record has no finished question, and from "Show me how".
     FirstQuestionGuide guide;
@@ -90,6 +94,8 @@ public:
     void onMouseReleased(sf::Vector2i mouse);
     /// A key press while the progress view is open: Escape closes it, other keys do nothing.
     void onViewKey(sf::Keyboard::Key key);
+    /// A key press while the learners' page is open: the name field's keys, and Escape.
+    void onPickerKey(sf::Keyboard::Key key);
     /// The help page could not be shown (no viewer, or the viewer gave up at once): a message
     /// with the page's path shows for a few seconds.
     void helpFailed();
@@ -111,6 +117,11 @@ public:
 
 private:
     HelpOpener helpOpener;
+    /// The live settings, shared with the worksheet and the panel: the current learner's.
+    Settings& liveSettings;
+    /// The learner practising was removed: another must be chosen, and the removed one's
+    /// settings are not kept.
+    bool learnerGone = false;
     /// The record's saving as last seen, and the seconds since settings were last tried.
     Saving lastSaving = Saving::Saved;
     float sinceSettingsTry = 0;
@@ -131,4 +142,14 @@ private:
     /// Shows how far the export under way has come, and its result once it is done.
     void followExport();
     void releaseBubbles();
+    /// Opens the learners' page; without `closable` a learner must be chosen to go on.
+    void openPicker(bool closable);
+    /// Carries out what the learners' page asked for, with the record.
+    void carryOut(const LearnerPicker::Request& request);
+    /// Makes `learner` the one practising: the question on the worksheet is left as abandoned,
+    /// the leaving learner's settings are kept in the record and the arriving learner's become
+    /// the live settings and the settings file; the card, the coach and a new question follow.
+    void switchLearner(long long learner);
+    /// Shows the current learner's name on the score card.
+    void showLearnerName();
 };

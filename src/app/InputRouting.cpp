@@ -97,8 +97,14 @@ bool routeEvent(Application& app, const sf::Event& event) {
 
     // The open progress view takes the mouse and Escape; the worksheet hears no key meanwhile.
     const bool viewOpen = app.progressView.isOpen();
+    // The learners' page takes the keys while it shows (under the view when one opens from it).
+    const bool pickerOpen = !viewOpen && app.picker.isOpen();
     switch (event.type) {
     case sf::Event::TextEntered:
+        if (pickerOpen) {
+            app.picker.type(event.text.unicode);
+            break;
+        }
         if (viewOpen) {
             break;
         }
@@ -107,6 +113,8 @@ bool routeEvent(Application& app, const sf::Event& event) {
     case sf::Event::KeyPressed:
         if (viewOpen) {
             app.onViewKey(event.key.code);
+        } else if (pickerOpen) {
+            app.onPickerKey(event.key.code);
         } else {
             routeKey(app.calculation, event.key.code);
         }

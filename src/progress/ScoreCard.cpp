@@ -37,6 +37,13 @@ constexpr float kStarRowMiddle = 270;
 constexpr float kInviteTop = 305;
 constexpr unsigned kInviteSize = 18;
 const Colour kLitFill(255, 255, 255, 255);
+// The learner's name: on their colour at the right of the title line.
+constexpr unsigned kNameSize = 16;
+constexpr float kNameTop = 210;
+constexpr float kNameBoxTop = 209;
+constexpr float kNameBoxHeight = 22;
+constexpr float kNamePadding = 6;
+constexpr float kNameGap = 8;
 // Gap between the last star and "+N".
 constexpr float kPlusGap = 4;
 
@@ -232,6 +239,67 @@ bool ScoreCard::showNotice(const RecordNotice& given) {
     return true;
 }
 
+void ScoreCard::showLearner(const std::string& name, const Colour& colour) {
+    if (name != learner) {
+        // Another learner's figures are no new question of this one.
+        anyShown = false;
+        coachSays.clear();
+    }
+    learner = name;
+    learnerColour = colour;
+}
+
+std::string ScoreCard::nameShown() const {
+    if (learner.empty()) {
+        return learner;
+    }
+    const std::string title =
+        wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)});
+    const float room = kInnerRight - (kInnerLeft + charts::textWidth(title, kTitleSize)) -
+                       kNameGap - 2 * kNamePadding;
+    const auto width = [](const std::string& text) {
+        Label label(text, palette::ink, 0, 0, kNameSize);
+        label.utf8 = true;
+        return labelBounds(label).width;
+    };
+    if (width(learner) <= room) {
+        return learner;
+    }
+    // Letters are taken off the end (whole UTF-8 sequences) until the rest and "…" fit.
+    std::string cut = learner;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    while (!cut.empty()) {
+        do {
+            cut.pop_back();
+        } while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80);
+        if (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0xC0) {
+            cut.pop_back();
+        }
+        if (width(cut + ellipsis) <= room) {
+            break;
+        }
+    }
+    return cut + ellipsis;
+}
+
+Label ScoreCard::nameLabel() const {
+    Label label(nameShown(), kLitFill, 0, kNameTop, kNameSize);
+    label.utf8 = true;
+    const sf::FloatRect glyphs = labelBounds(label);
+    label.x = std::round(kInnerRight - kNamePadding - glyphs.width - glyphs.left);
+    return label;
+}
+
+sf::FloatRect ScoreCard::nameArea() const {
+    if (learner.empty() || notSaved) {
+        return sf::FloatRect();
+    }
+    const Label label = nameLabel();
+    const sf::FloatRect glyphs = labelBounds(label);
+    const float left = glyphs.left - kNamePadding;
+    return sf::FloatRect(left, kNameBoxTop, kInnerRight - left, kNameBoxHeight);
+}
+
 void ScoreCard::showCoachLine(const std::string& line) {
     coachSays = line;
 }
@@ -361,6 +429,11 @@ void ScoreCard::drawLines(RenderContext& context) {
     context.drawLabel(
         Label(wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)}),
               palette::signBlue, kInnerLeft, 207, kTitleSize));
+    const sf::FloatRect nameBox = nameArea();
+    if (nameBox.width > 0) {
+        context.drawFilledBox(learnerColour, nameBox);
+        context.drawLabel(nameLabel());
+    }
     if (!notice.empty()) {
         drawNotice(context);
         return;

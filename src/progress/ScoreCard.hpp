@@ -40,6 +40,16 @@ public:
     void showCoachLine(const std::string& line);
     /// The coach's line shown ("" when none).
     const std::string& coachLine() const { return coachSays; }
+    /// Shows the learner's name (UTF-8) at the top right of the card on their colour; with
+    /// another name than before, the next figures shown grow no star. An empty name shows none.
+    void showLearner(const std::string& name, const Colour& colour);
+    /// The name shown ("" when none).
+    const std::string& learnerName() const { return learner; }
+    /// The rectangle of the name on the card (empty when none shows): a click there opens the
+    /// learners' page rather than the progress view.
+    sf::FloatRect nameArea() const;
+    /// The name as it fits on the card: cut short with an ellipsis when it is too long.
+    std::string nameShown() const;
     /// Says in one line that progress is not being saved (a run without a record).
     void showUnavailable();
     /// Says in a few short lines what happened to the record's file (e.g. damaged, and how
@@ -85,7 +95,12 @@ private:
     void drawNotice(RenderContext& context);
     void drawCoachLine(RenderContext& context);
 
+    /// The name's label where it is drawn.
+    Label nameLabel() const;
+
     TodayFigures today;
+    std::string learner;
+    Colour learnerColour;
     std::string coachSays;
     bool notSaved = false;
     bool lit = false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -43,6 +44,30 @@ bool Settings::load() {
     if (!in.is_open()) {
         return false;
     }
+    readLines(in);
+    return true;
+}
+
+std::string Settings::toLines() const {
+    std::ostringstream out;
+    out << "Difficulty:" << difficultyWord(difficulty) << '\n'
+        << "Autosetup:" << toggleWord(autosetup) << '\n'
+        << "Direction:" << (direction == RTOL ? "RTOL" : "LTOR") << '\n'
+        << "Autozeroes:" << toggleWord(autozeroes) << '\n'
+        << "Highlight:" << toggleWord(highlight) << '\n'
+        << "Crosscarry:" << toggleWord(crosscarry) << '\n'
+        << "Inputhint:" << toggleWord(inputhint) << '\n'
+        << "Hints:" << toggleWord(hints) << '\n'
+        << "Coach:" << toggleWord(coach) << '\n';
+    return out.str();
+}
+
+void Settings::fromLines(const std::string& lines) {
+    std::istringstream in(lines);
+    readLines(in);
+}
+
+void Settings::readLines(std::istream& in) {
     // Files from before the coach have no Coach line: the program behaves as it did for them.
     coach = 0;
     for (;;) {
@@ -70,7 +95,7 @@ bool Settings::load() {
             coach = toggleFromWord(value);
         }
         if (key.empty()) {
-            return true;
+            return;
         }
         in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
@@ -95,14 +120,6 @@ bool Settings::save() const {
     if (!replacement.ready()) {
         return false;
     }
-    replacement.stream() << "Difficulty:" << difficultyWord(difficulty) << '\n'
-                         << "Autosetup:" << toggleWord(autosetup) << '\n'
-                         << "Direction:" << (direction == RTOL ? "RTOL" : "LTOR") << '\n'
-                         << "Autozeroes:" << toggleWord(autozeroes) << '\n'
-                         << "Highlight:" << toggleWord(highlight) << '\n'
-                         << "Crosscarry:" << toggleWord(crosscarry) << '\n'
-                         << "Inputhint:" << toggleWord(inputhint) << '\n'
-                         << "Hints:" << toggleWord(hints) << '\n'
-                         << "Coach:" << toggleWord(coach) << '\n';
+    replacement.stream() << toLines();
     return replacement.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <utility>
 
@@ -46,4 +47,15 @@ struct Settings {
     /// Safe against another program saving into the same folder at the same time: the file
     /// ends up as the whole of one of the writes.
     bool save() const;
+
+    /// The nine lines save() writes, as one text (a learner's settings as the record keeps
+    /// them).
+    std::string toLines() const;
+    /// Reads lines in the settings file's form over the current values, as load() reads the
+    /// file (lines without a Coach line read OFF).
+    void fromLines(const std::string& lines);
+
+private:
+    /// Reads settings lines from `in` over the current values, up to its end.
+    void readLines(std::istream& in);
 };

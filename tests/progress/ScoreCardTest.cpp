@@ -380,3 +380,57 @@ TEST_F(ScoreCardTest, TheCardInvitesAClickAndLightsUnderThePointer) {
 }
 
 } // namespace
+
+// The learner's name heads the card at the right of the title line on their colour; a name too
+// long for the room left is cut with an ellipsis and still stays on the card, clear of the
+// title.
+TEST_F(ScoreCardTest, TheLearnersNameStandsOnTheirColourRightOfTheTitle) {
+    const Colour teal(0, 122, 122, 255);
+    struct Case {
+        const char* name;
+        const char* learner;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short", "Zo\xC3\xAB", false},
+        {"long", "Maximilian-Alexander Ostrowski", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.show(today({true, true, false}));
+        card.showLearner(c.learner, teal);
+        const sf::FloatRect tag = card.nameArea();
+        ASSERT_GT(tag.width, 0);
+        EXPECT_EQ(card.nameShown() != c.learner, c.cut);
+        if (c.cut) {
+            EXPECT_EQ(card.nameShown().substr(card.nameShown().size() - 3), "\xE2\x80\xA6");
+        }
+        const float title =
+            static_cast<float>(ScoreCard::area.left) + 12 + charts::textWidth("Today: 3 done", 22);
+        EXPECT_GT(tag.left, title);
+        EXPECT_LE(tag.left + tag.width,
+                  static_cast<float>(ScoreCard::area.left + ScoreCard::area.width));
+        drawn(c.name);
+        EXPECT_EQ(spilled(), 0u);
+        EXPECT_GT(screen.count(whole(tag), teal.toSf(), 10), static_cast<unsigned>(tag.width * 8));
+        // White letters on the colour.
+        EXPECT_GT(screen.count(whole(tag), sf::Color::White, 60), 20u);
+    }
+    // Without a name nothing stands there and the whole card opens the progress view.
+    card.showLearner("", teal);
+    EXPECT_EQ(card.nameArea().width, 0);
+}
+
+// Another learner's figures grow no star, as no question was finished.
+TEST_F(ScoreCardTest, AChangeOfLearnerGrowsNoStar) {
+    card.showLearner("Mia", Colour(0, 122, 122, 255));
+    card.show(today({true, true}));
+    card.showCoachLine("Level up!");
+    card.showLearner("Ben", Colour(201, 68, 62, 255));
+    EXPECT_EQ(card.coachLine(), "");
+    card.show(today({true, true, true}));
+    EXPECT_FALSE(card.growing());
+    // The same learner finishing one more grows it as before.
+    card.show(today({true, true, true, true}));
+    EXPECT_TRUE(card.growing());
+}

@@ -1,0 +1,526 @@
+#include "progress/LearnerPicker.hpp"
+
+#include "text/Numbers.hpp"
+#include "text/TextWrapper.hpp"
+#include "text/Translation.hpp"
+#include "widgets/Layout.hpp"
+#include "widgets/Palette.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The list: three columns of four learners, each a large button with its two small controls
+// under it.
+constexpr int kColumns = 3;
+constexpr float kGridLeft = 32;
+constexpr float kGridTop = 100;
+constexpr float kCellWidth = 310;
+constexpr float kColumnPitch = 330;
+constexpr float kRowPitch = 122;
+constexpr float kButtonHeight = 78;
+constexpr float kControlTop = 84;
+constexpr float kControlWidth = 110;
+constexpr float kControlHeight = 28;
+constexpr float kControlGap = 10;
+// The page row and the bottom row.
+constexpr float kPagerTop = 596;
+constexpr float kPagerWidth = 150;
+constexpr float kPagerHeight = 40;
+constexpr float kBottomTop = 668;
+constexpr float kBottomHeight = 64;
+constexpr float kBottomWidth = 310;
+constexpr float kBottomPitch = 330;
+// The card over the list while naming or asking.
+const sf::FloatRect kCard(187, 210, 650, 320);
+constexpr float kCardPadding = 30;
+constexpr float kCardButtonWidth = 180;
+constexpr float kCardButtonHeight = 50;
+
+constexpr unsigned kTitleSize = 40;
+constexpr unsigned kNameSize = 28;
+constexpr unsigned kSmallNameSize = 16;
+constexpr unsigned kControlSize = 17;
+constexpr unsigned kButtonTextSize = 24;
+constexpr unsigned kCardTextSize = 24;
+constexpr unsigned kMessageSize = 20;
+constexpr float kEdge = 2;
+
+const Colour kWhite(255, 255, 255, 255);
+const Colour kRefusal(178, 34, 34, 255);
+const Colour kControlFill(215, 215, 222, 255);
+
+// Friendly colours, dark enough for white names on them.
+const std::array<Colour, 8> kLearnerColours = {
+    Colour(201, 68, 62, 255),  Colour(0, 122, 122, 255), Colour(121, 78, 168, 255),
+    Colour(205, 96, 0, 255),   Colour(40, 128, 70, 255), Colour(38, 110, 180, 255),
+    Colour(190, 40, 120, 255), Colour(120, 96, 70, 255),
+};
+
+// Every text of the page is drawn from UTF-8, so that the program's words and a name can
+// stand in one sentence.
+std::string words(const char* english) {
+    return latin1ToUtf8(wording::tr(english));
+}
+
+Label utf8Label(const std::string& text, const Colour& colour, float x, float y, unsigned size) {
+    Label label(text, colour, x, y, size);
+    label.utf8 = true;
+    return label;
+}
+
+float widthOf(const std::string& text, unsigned size) {
+    return labelBounds(utf8Label(text, Colour(), 0, 0, size)).width;
+}
+
+// Draws the text's glyphs centred in the rectangle (the height of capitals centred).
+void drawCentredIn(RenderContext& context, const std::string& text, const Colour& colour,
+                   unsigned size, const sf::FloatRect& rect) {
+    const sf::FloatRect glyphs = labelBounds(utf8Label(text, colour, 0, 0, size));
+    const sf::FloatRect capitals = labelBounds(utf8Label("H", colour, 0, 0, size));
+    const float x = std::round(rect.left + (rect.width - glyphs.width) * 0.5f - glyphs.left);
+    const float y = std::round(rect.top + (rect.height - capitals.height) * 0.5f - capitals.top);
+    context.drawLabel(utf8Label(text, colour, x, y, size));
+}
+
+bool inside(const sf::FloatRect& rect, sf::Vector2f point) {
+    return rect.width > 0 && rect.left <= point.x && point.x <= rect.left + rect.width &&
+           rect.top <= point.y && point.y <= rect.top + rect.height;
+}
+
+} // namespace
+
+LearnerPicker::LearnerPicker()
+    : field(sf::FloatRect(kCard.left + kCardPadding, kCard.top + 90, kCard.width - 2 * kCardPadding,
+                          60),
+            kMaxLearnerNameLength) {}
+
+void LearnerPicker::open(const std::vector<Learner>& learners, long long current, bool closable) {
+    opened = true;
+    canClose = closable;
+    mode = Mode::List;
+    messageText.clear();
+    all = learners;
+    pageIndex = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].id == current) {
+            pageIndex = static_cast<int>(i) / kPerPage;
+        }
+    }
+    hovered = pressed = Target();
+}
+
+void LearnerPicker::close() {
+    opened = false;
+    mode = Mode::List;
+}
+
+void LearnerPicker::showLearners(const std::vector<Learner>& learners) {
+    all = learners;
+    mode = Mode::List;
+    messageText.clear();
+    pageIndex = std::min(pageIndex, pages() - 1);
+}
+
+void LearnerPicker::askRemove(long long learner, int questions) {
+    for (const Learner& one : all) {
+        if (one.id == learner) {
+            subject = learner;
+            subjectQuestions = questions;
+            questionText = removeQuestion(one.name, questions);
+            mode = Mode::Confirming;
+            messageText.clear();
+            return;
+        }
+    }
+}
+
+void LearnerPicker::refuseName(LearnerChange change) {
+    messageText = refusalWords(change);
+}
+
+void LearnerPicker::showMessage(const std::string& text) {
+    messageText = text;
+}
+
+int LearnerPicker::pages() const {
+    return std::max(1, (static_cast<int>(all.size()) + kPerPage - 1) / kPerPage);
+}
+
+std::vector<Learner> LearnerPicker::learnersShown() const {
+    std::vector<Learner> shown;
+    for (int slot = 0; slot < kPerPage; ++slot) {
+        if (const Learner* learner = learnerAt(slot)) {
+            shown.push_back(*learner);
+        }
+    }
+    return shown;
+}
+
+const Learner* LearnerPicker::learnerAt(int slot) const {
+    const std::size_t index = static_cast<std::size_t>(pageIndex * kPerPage + slot);
+    if (slot < 0 || slot >= kPerPage || index >= all.size()) {
+        return nullptr;
+    }
+    return &all[index];
+}
+
+sf::FloatRect LearnerPicker::rectOf(const Target& target) const {
+    const float cellLeft = kGridLeft + kColumnPitch * static_cast<float>(target.slot % kColumns);
+    const float cellTop = kGridTop + kRowPitch * static_cast<float>(target.slot / kColumns);
+    switch (target.part) {
+    case Part::LearnerButton:
+        return learnerAt(target.slot) == nullptr
+                   ? sf::FloatRect()
+                   : sf::FloatRect(cellLeft, cellTop, kCellWidth, kButtonHeight);
+    case Part::RenameButton:
+        return learnerAt(target.slot) == nullptr
+                   ? sf::FloatRect()
+                   : sf::FloatRect(cellLeft, cellTop + kControlTop, kControlWidth, kControlHeight);
+    case Part::RemoveButton:
+        // The last learner cannot be removed.
+        return learnerAt(target.slot) == nullptr || all.size() < 2
+                   ? sf::FloatRect()
+                   : sf::FloatRect(cellLeft + kControlWidth + kControlGap, cellTop + kControlTop,
+                                   kControlWidth, kControlHeight);
+    case Part::AddButton:
+        return sf::FloatRect(kGridLeft, kBottomTop, kBottomWidth, kBottomHeight);
+    case Part::OverviewButton:
+        return sf::FloatRect(kGridLeft + kBottomPitch, kBottomTop, kBottomWidth, kBottomHeight);
+    case Part::BackButton:
+        return canClose ? sf::FloatRect(kGridLeft + 2 * kBottomPitch, kBottomTop, kBottomWidth,
+                                        kBottomHeight)
+                        : sf::FloatRect();
+    case Part::PreviousPage:
+        return pageIndex > 0 ? sf::FloatRect(kGridLeft, kPagerTop, kPagerWidth, kPagerHeight)
+                             : sf::FloatRect();
+    case Part::NextPage:
+        return pageIndex + 1 < pages()
+                   ? sf::FloatRect(kGridLeft + 2 * kColumnPitch + kCellWidth - kPagerWidth,
+                                   kPagerTop, kPagerWidth, kPagerHeight)
+                   : sf::FloatRect();
+    case Part::SaveName:
+    case Part::Yes:
+        return sf::FloatRect(kCard.left + kCard.width * 0.5f - kCardButtonWidth - 15,
+                             kCard.top + kCard.height - kCardPadding - kCardButtonHeight,
+                             kCardButtonWidth, kCardButtonHeight);
+    case Part::CancelName:
+    case Part::No:
+        return sf::FloatRect(kCard.left + kCard.width * 0.5f + 15,
+                             kCard.top + kCard.height - kCardPadding - kCardButtonHeight,
+                             kCardButtonWidth, kCardButtonHeight);
+    case Part::Nothing:
+        break;
+    }
+    return sf::FloatRect();
+}
+
+LearnerPicker::Target LearnerPicker::targetAt(sf::Vector2f point) const {
+    if (!opened) {
+        return Target();
+    }
+    // The card takes every click while it shows.
+    if (mode != Mode::List) {
+        const Part yes = mode == Mode::Naming ? Part::SaveName : Part::Yes;
+        const Part no = mode == Mode::Naming ? Part::CancelName : Part::No;
+        for (const Part part : {yes, no}) {
+            if (inside(rectOf({part, -1}), point)) {
+                return {part, -1};
+            }
+        }
+        return Target();
+    }
+    for (int slot = 0; slot < kPerPage; ++slot) {
+        for (const Part part : {Part::LearnerButton, Part::RenameButton, Part::RemoveButton}) {
+            if (inside(rectOf({part, slot}), point)) {
+                return {part, slot};
+            }
+        }
+    }
+    for (const Part part : {Part::AddButton, Part::OverviewButton, Part::BackButton,
+                            Part::PreviousPage, Part::NextPage}) {
+        if (inside(rectOf({part, -1}), point)) {
+            return {part, -1};
+        }
+    }
+    return Target();
+}
+
+void LearnerPicker::updateHover(sf::Vector2f mouse) {
+    hovered = targetAt(mouse);
+}
+
+void LearnerPicker::pressAt(sf::Vector2f mouse) {
+    pressed = targetAt(mouse);
+}
+
+LearnerPicker::Request LearnerPicker::releaseAt(sf::Vector2f mouse) {
+    const Target target = targetAt(mouse);
+    const Target wasPressed = pressed;
+    pressed = Target();
+    Request request;
+    if (target.part == Part::Nothing || !(target == wasPressed)) {
+        return request;
+    }
+    const Learner* learner = learnerAt(target.slot);
+    request = carryOutClick(target, learner);
+    // A card that opened or closed changes what lies under the pointer.
+    hovered = targetAt(mouse);
+    return request;
+}
+
+LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const Learner* learner) {
+    Request request;
+    switch (target.part) {
+    case Part::LearnerButton:
+        request.kind = Request::Choose;
+        request.learner = learner->id;
+        break;
+    case Part::RenameButton:
+        subject = learner->id;
+        field.begin(learner->name);
+        mode = Mode::Naming;
+        messageText.clear();
+        break;
+    case Part::RemoveButton:
+        request.kind = Request::AskRemove;
+        request.learner = learner->id;
+        break;
+    case Part::AddButton:
+        subject = 0;
+        field.begin("");
+        mode = Mode::Naming;
+        messageText.clear();
+        break;
+    case Part::OverviewButton:
+        request.kind = Request::Overview;
+        break;
+    case Part::BackButton:
+        request.kind = Request::Close;
+        break;
+    case Part::PreviousPage:
+        pageIndex = std::max(0, pageIndex - 1);
+        break;
+    case Part::NextPage:
+        pageIndex = std::min(pages() - 1, pageIndex + 1);
+        break;
+    case Part::SaveName:
+        request = pressKey(sf::Keyboard::Return);
+        break;
+    case Part::CancelName:
+    case Part::No:
+        mode = Mode::List;
+        messageText.clear();
+        break;
+    case Part::Yes:
+        request.kind = Request::Remove;
+        request.learner = subject;
+        break;
+    case Part::Nothing:
+        break;
+    }
+    return request;
+}
+
+void LearnerPicker::type(sf::Uint32 unicode) {
+    if (opened && mode == Mode::Naming) {
+        field.type(unicode);
+    }
+}
+
+LearnerPicker::Request LearnerPicker::pressKey(sf::Keyboard::Key key) {
+    Request request;
+    if (!opened) {
+        return request;
+    }
+    if (mode == Mode::Naming) {
+        switch (field.pressKey(key)) {
+        case NameField::Outcome::Saved:
+            request.kind = subject == 0 ? Request::Add : Request::Rename;
+            request.learner = subject;
+            request.name = field.text();
+            break;
+        case NameField::Outcome::Cancelled:
+            mode = Mode::List;
+            messageText.clear();
+            break;
+        case NameField::Outcome::Editing:
+            break;
+        }
+        return request;
+    }
+    if (key != sf::Keyboard::Escape) {
+        return request;
+    }
+    if (mode == Mode::Confirming) {
+        mode = Mode::List;
+    } else if (canClose) {
+        request.kind = Request::Close;
+    }
+    return request;
+}
+
+Colour LearnerPicker::colourOf(long long learner) {
+    const long long count = static_cast<long long>(kLearnerColours.size());
+    const long long index = ((learner - 1) % count + count) % count;
+    return kLearnerColours[static_cast<std::size_t>(index)];
+}
+
+std::string LearnerPicker::refusalWords(LearnerChange change) {
+    switch (change) {
+    case LearnerChange::EmptyName:
+        return words("Please type a name.");
+    case LearnerChange::NameTaken:
+        return words("That name is taken. Please choose another.");
+    case LearnerChange::TooLong:
+        return latin1ToUtf8(wording::fill(wording::tr("A name has at most {0} letters."),
+                                          {wording::number(kMaxLearnerNameLength)}));
+    case LearnerChange::NotKept:
+        return words("Progress is not being saved, so learners cannot be kept.");
+    case LearnerChange::Failed:
+        return words("The name could not be saved. Please try again.");
+    case LearnerChange::Done:
+        break;
+    }
+    return "";
+}
+
+std::string LearnerPicker::removeQuestion(const std::string& name, int questions) {
+    // The learner's name is UTF-8; the pattern is made so before the name goes in.
+    if (questions <= 0) {
+        return wording::fill(words("Remove {0}?"), {name});
+    }
+    if (questions == 1) {
+        return wording::fill(words("Remove {0} and their one question?"), {name});
+    }
+    return wording::fill(words("Remove {0} and their {1} questions?"),
+                         {name, latin1ToUtf8(wording::number(questions))});
+}
+
+void LearnerPicker::drawButton(RenderContext& context, const Target& target,
+                               const std::string& text, const Colour& fill, const Colour& ink,
+                               unsigned size) {
+    const sf::FloatRect rect = rectOf(target);
+    if (rect.width <= 0) {
+        return;
+    }
+    context.drawFilledBox(fill, rect);
+    // Under the pointer a button's edge doubles, as the program's other buttons light.
+    const bool lit = hovered == target;
+    const float edge = lit ? 2 * kEdge : kEdge;
+    context.drawOutlinedBox(lit ? palette::ink : palette::signBlue,
+                            sf::FloatRect(rect.left + edge, rect.top + edge, rect.width - 2 * edge,
+                                          rect.height - 2 * edge),
+                            edge);
+    drawCentredIn(context, text, ink, size, rect);
+}
+
+void LearnerPicker::draw(RenderContext& context) {
+    if (!opened) {
+        return;
+    }
+    context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, static_cast<float>(layout::width),
+                                                        static_cast<float>(layout::height)));
+    drawCentredIn(context, words("Who is practising?"), palette::signBlue, kTitleSize,
+                  sf::FloatRect(0, 20, static_cast<float>(layout::width), 50));
+    drawList(context);
+    if (mode == Mode::Naming) {
+        drawNaming(context);
+    } else if (mode == Mode::Confirming) {
+        drawConfirming(context);
+    }
+}
+
+void LearnerPicker::drawList(RenderContext& context) {
+    for (int slot = 0; slot < kPerPage; ++slot) {
+        const Learner* learner = learnerAt(slot);
+        if (learner == nullptr) {
+            break;
+        }
+        // A long name is drawn smaller until it fits its button.
+        unsigned size = kNameSize;
+        while (size > kSmallNameSize && widthOf(learner->name, size) > kCellWidth - 20) {
+            --size;
+        }
+        drawButton(context, {Part::LearnerButton, slot}, learner->name, colourOf(learner->id),
+                   kWhite, size);
+        drawButton(context, {Part::RenameButton, slot}, words("Rename"), kControlFill, palette::ink,
+                   kControlSize);
+        drawButton(context, {Part::RemoveButton, slot}, words("Remove"), kControlFill, palette::ink,
+                   kControlSize);
+    }
+    if (pages() > 1) {
+        drawButton(context, {Part::PreviousPage, -1}, words("Previous"), kControlFill, palette::ink,
+                   kButtonTextSize);
+        drawButton(context, {Part::NextPage, -1}, words("Next"), kControlFill, palette::ink,
+                   kButtonTextSize);
+        drawCentredIn(
+            context,
+            latin1ToUtf8(wording::fill(wording::tr("Page {0} of {1}"),
+                                       {wording::number(pageIndex + 1), wording::number(pages())})),
+            palette::ink, kButtonTextSize,
+            sf::FloatRect(0, kPagerTop, static_cast<float>(layout::width), kPagerHeight));
+    }
+    drawButton(context, {Part::AddButton, -1}, words("Add a learner"), kWhite, palette::signBlue,
+               kButtonTextSize);
+    drawButton(context, {Part::OverviewButton, -1}, words("Everyone at a glance"), kWhite,
+               palette::signBlue, kButtonTextSize);
+    drawButton(context, {Part::BackButton, -1}, words("Back"), kWhite, palette::signBlue,
+               kButtonTextSize);
+    if (mode == Mode::List && !messageText.empty()) {
+        drawCentredIn(context, messageText, kRefusal, kMessageSize,
+                      sf::FloatRect(0, kPagerTop + kPagerHeight, static_cast<float>(layout::width),
+                                    kBottomTop - kPagerTop - kPagerHeight));
+    }
+}
+
+void LearnerPicker::drawNaming(RenderContext& context) {
+    context.drawFilledBox(kWhite, kCard);
+    context.drawOutlinedBox(palette::signBlue,
+                            sf::FloatRect(kCard.left + kEdge, kCard.top + kEdge,
+                                          kCard.width - 2 * kEdge, kCard.height - 2 * kEdge),
+                            kEdge);
+    std::string heading = words("The new learner's name");
+    for (const Learner& one : all) {
+        if (one.id == subject) {
+            heading = wording::fill(words("A new name for {0}"), {one.name});
+        }
+    }
+    context.drawLabel(utf8Label(heading, palette::signBlue, kCard.left + kCardPadding,
+                                kCard.top + 30, kCardTextSize));
+    field.draw(context);
+    const std::string below =
+        messageText.empty() ? words("Return saves, Escape cancels.") : messageText;
+    context.drawLabel(utf8Label(below, messageText.empty() ? palette::ink : kRefusal,
+                                kCard.left + kCardPadding, kCard.top + 168, kMessageSize));
+    drawButton(context, {Part::SaveName, -1}, words("Save"), palette::signBlue, kWhite,
+               kButtonTextSize);
+    drawButton(context, {Part::CancelName, -1}, words("Cancel"), kControlFill, palette::ink,
+               kButtonTextSize);
+}
+
+void LearnerPicker::drawConfirming(RenderContext& context) {
+    context.drawFilledBox(kWhite, kCard);
+    context.drawOutlinedBox(palette::signBlue,
+                            sf::FloatRect(kCard.left + kEdge, kCard.top + kEdge,
+                                          kCard.width - 2 * kEdge, kCard.height - 2 * kEdge),
+                            kEdge);
+    const TextWrapper wrapper(kCard.width - 2 * kCardPadding, [](const std::string& line) {
+        const sf::FloatRect glyphs = labelBounds(utf8Label(line, Colour(), 0, 0, kCardTextSize));
+        return glyphs.left + glyphs.width;
+    });
+    float y = kCard.top + 40;
+    for (const std::string& line : wrapper.lines(questionText)) {
+        context.drawLabel(
+            utf8Label(line, palette::ink, kCard.left + kCardPadding, y, kCardTextSize));
+        y += static_cast<float>(kCardTextSize) + 10;
+    }
+    if (subjectQuestions > 0) {
+        context.drawLabel(utf8Label(words("Their questions cannot be brought back."), palette::ink,
+                                    kCard.left + kCardPadding, kCard.top + 150, kMessageSize));
+    }
+    drawButton(context, {Part::Yes, -1}, words("Yes"), kRefusal, kWhite, kButtonTextSize);
+    drawButton(context, {Part::No, -1}, words("No"), kControlFill, palette::ink, kButtonTextSize);
+}

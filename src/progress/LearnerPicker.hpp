@@ -1,0 +1,158 @@
+#pragma once
+
+#include "record/Learners.hpp"
+#include "widgets/NameField.hpp"
+#include "widgets/RenderContext.hpp"
+
+#include <SFML/Graphics.hpp>
+
+#include <string>
+#include <vector>
+
+/// "Who is practising?": a full-window page with a large button for each learner, in a colour
+/// of their own, small Rename and Remove controls under each, and buttons to add a learner, to
+/// see everyone at a glance and (when a learner is already chosen) to go back. Twelve learners
+/// show at a time; more are paged. Adding and renaming type the name into a name field; removing
+/// asks first. The page only tells what was asked for (see Request): the application carries it
+/// out with the record and gives the outcome back.
+class LearnerPicker {
+public:
+    /// What a click or a key asks the application to do.
+    struct Request {
+        enum Kind {
+            None,
+            /// Make `learner` the one practising.
+            Choose,
+            /// Add a learner named `name`.
+            Add,
+            /// Rename `learner` to `name`.
+            Rename,
+            /// Removing `learner` was asked for: the application tells how many questions go
+            /// with them (askRemove).
+            AskRemove,
+            /// Yes: remove `learner` and their questions.
+            Remove,
+            /// Open the overview of everyone.
+            Overview,
+            /// Back to practice, the learner unchanged.
+            Close,
+        };
+        Kind kind = None;
+        long long learner = 0;
+        std::string name;
+    };
+
+    /// The parts of the page a click may land on.
+    enum class Part {
+        Nothing,
+        LearnerButton,
+        RenameButton,
+        RemoveButton,
+        AddButton,
+        OverviewButton,
+        BackButton,
+        PreviousPage,
+        NextPage,
+        SaveName,
+        CancelName,
+        Yes,
+        No,
+    };
+    /// A part and, for the controls of one learner, the learner's place on the page.
+    struct Target {
+        Part part = Part::Nothing;
+        int slot = -1;
+        bool operator==(const Target& other) const {
+            return part == other.part && slot == other.slot;
+        }
+    };
+
+    /// Learners on one page.
+    static constexpr int kPerPage = 12;
+
+    LearnerPicker();
+
+    /// Opens the page on the learners' list, at the page of `current`; with `closable` a Back
+    /// button (and Escape) returns to practice without choosing.
+    void open(const std::vector<Learner>& learners, long long current, bool closable);
+    /// Closes the page.
+    void close();
+    /// Whether the page shows (it then takes all input).
+    bool isOpen() const { return opened; }
+    /// Shows these learners (after adding, renaming or removing) on the list.
+    void showLearners(const std::vector<Learner>& learners);
+    /// Asks whether to remove `learner`, naming them and their `questions`.
+    void askRemove(long long learner, int questions);
+    /// Keeps the name field open with the record's reason for refusing the name.
+    void refuseName(LearnerChange change);
+    /// A short message under the list (e.g. a removal that could not be done).
+    void showMessage(const std::string& text);
+
+    /// Follows the pointer: the part under it lights.
+    void updateHover(sf::Vector2f mouse);
+    /// A press of the left button: remembers the part under it.
+    void pressAt(sf::Vector2f mouse);
+    /// The release: a click when it is on the part pressed.
+    Request releaseAt(sf::Vector2f mouse);
+    /// A typed character, for the name field.
+    void type(sf::Uint32 unicode);
+    /// A key press: the name field's keys while naming, Escape elsewhere (No while asking,
+    /// Back on a closable list).
+    Request pressKey(sf::Keyboard::Key key);
+
+    /// Draws the page over the whole window.
+    void draw(RenderContext& context);
+
+    /// The part at a point, as the page stands now.
+    Target targetAt(sf::Vector2f point) const;
+    /// The rectangle of a part (empty for one not shown).
+    sf::FloatRect rectOf(const Target& target) const;
+    /// The learners on the page shown, in order.
+    std::vector<Learner> learnersShown() const;
+    /// Index of the page shown and how many there are.
+    int page() const { return pageIndex; }
+    int pages() const;
+    /// Whether the name field is open, and its text.
+    bool naming() const { return mode == Mode::Naming; }
+    const NameField& nameField() const { return field; }
+    /// Whether the removal question shows, and its words.
+    bool askingRemove() const { return mode == Mode::Confirming; }
+    const std::string& question() const { return questionText; }
+    /// The message shown (the name refused, the removal failed); empty when none.
+    const std::string& message() const { return messageText; }
+
+    /// The learner's own colour, the same for an id every time.
+    static Colour colourOf(long long learner);
+    /// What the learner is told when a name is refused.
+    static std::string refusalWords(LearnerChange change);
+    /// The removal question for `name` (UTF-8) with `questions` questions.
+    static std::string removeQuestion(const std::string& name, int questions);
+
+private:
+    enum class Mode { List, Naming, Confirming };
+
+    /// What a click on the part does; `learner` is the part's learner, if any.
+    Request carryOutClick(const Target& target, const Learner* learner);
+    /// The slot's learner, or null when the slot is empty on this page.
+    const Learner* learnerAt(int slot) const;
+    void drawList(RenderContext& context);
+    void drawNaming(RenderContext& context);
+    void drawConfirming(RenderContext& context);
+    void drawButton(RenderContext& context, const Target& target, const std::string& text,
+                    const Colour& fill, const Colour& ink, unsigned size);
+
+    bool opened = false;
+    bool canClose = false;
+    Mode mode = Mode::List;
+    std::vector<Learner> all;
+    int pageIndex = 0;
+    /// The learner renamed (0 while adding) or asked about.
+    long long subject = 0;
+    /// The questions that go with the learner asked about.
+    int subjectQuestions = 0;
+    NameField field;
+    std::string questionText;
+    std::string messageText;
+    Target hovered;
+    Target pressed;
+};

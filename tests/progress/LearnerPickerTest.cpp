@@ -1,0 +1,278 @@
+#include "progress/LearnerPicker.hpp"
+
+#include "support/Offscreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <SFML/System/String.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Part = LearnerPicker::Part;
+using Request = LearnerPicker::Request;
+
+std::vector<Learner> learners(int count) {
+    std::vector<Learner> all;
+    for (int i = 1; i <= count; ++i) {
+        Learner one;
+        one.id = i * 10;
+        one.name = "Learner " + std::to_string(i);
+        all.push_back(one);
+    }
+    return all;
+}
+
+sf::Vector2f middle(const sf::FloatRect& rect) {
+    return {rect.left + rect.width * 0.5f, rect.top + rect.height * 0.5f};
+}
+
+class LearnerPickerTest : public ::testing::Test {
+protected:
+    LearnerPicker picker;
+
+    /// A press and release in the middle of the part.
+    Request click(Part part, int slot = -1) {
+        const sf::FloatRect rect = picker.rectOf({part, slot});
+        EXPECT_GT(rect.width, 0) << "the part is not shown";
+        picker.updateHover(middle(rect));
+        picker.pressAt(middle(rect));
+        return picker.releaseAt(middle(rect));
+    }
+
+    void typeAll(const std::string& utf8) {
+        const sf::String letters = sf::String::fromUtf8(utf8.begin(), utf8.end());
+        for (std::size_t i = 0; i < letters.getSize(); ++i) {
+            picker.type(letters[i]);
+        }
+    }
+};
+
+} // namespace
+
+// Every part is found where it is drawn, and only while it shows: no Remove for the last
+// learner, no Back when a learner must be chosen, nothing in an empty slot.
+TEST_F(LearnerPickerTest, FindsEachPartWhereItStandsAndOnlyWhileItShows) {
+    struct Case {
+        const char* name;
+        int count;
+        bool closable;
+        LearnerPicker::Target target;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"first learner", 2, false, {Part::LearnerButton, 0}, true},
+        {"second learner's Remove", 2, false, {Part::RemoveButton, 1}, true},
+        {"second learner's Rename", 2, false, {Part::RenameButton, 1}, true},
+        {"empty slot", 2, false, {Part::LearnerButton, 2}, false},
+        {"last learner's Remove", 1, true, {Part::RemoveButton, 0}, false},
+        {"Back when closable", 1, true, {Part::BackButton, -1}, true},
+        {"Back when a learner must be chosen", 2, false, {Part::BackButton, -1}, false},
+        {"Add", 2, false, {Part::AddButton, -1}, true},
+        {"Everyone at a glance", 2, false, {Part::OverviewButton, -1}, true},
+        {"Next with one page", 12, false, {Part::NextPage, -1}, false},
+        {"Next with two pages", 13, false, {Part::NextPage, -1}, true},
+        {"Previous on the first page", 13, false, {Part::PreviousPage, -1}, false},
+        {"twelfth learner", 12, false, {Part::LearnerButton, 11}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker.open(learners(c.count), 10, c.closable);
+        const sf::FloatRect rect = picker.rectOf(c.target);
+        EXPECT_EQ(rect.width > 0, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(picker.targetAt(middle(rect)), c.target);
+            // Everything stays inside the window.
+            EXPECT_GE(rect.left, 0);
+            EXPECT_LE(rect.left + rect.width, 1024);
+            EXPECT_LE(rect.top + rect.height, 768);
+        }
+    }
+}
+
+TEST_F(LearnerPickerTest, AClickOnALearnerChoosesThemAndAClickThatMovesOffDoesNothing) {
+    picker.open(learners(3), 10, false);
+    Request chosen = click(Part::LearnerButton, 2);
+    EXPECT_EQ(chosen.kind, Request::Choose);
+    EXPECT_EQ(chosen.learner, 30);
+    // Pressed on one learner, released on another: no choice.
+    picker.pressAt(middle(picker.rectOf({Part::LearnerButton, 0})));
+    EXPECT_EQ(picker.releaseAt(middle(picker.rectOf({Part::LearnerButton, 1}))).kind,
+              Request::None);
+    // Escape does not leave a page where a learner must be chosen.
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Escape).kind, Request::None);
+    picker.open(learners(3), 10, true);
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Escape).kind, Request::Close);
+    EXPECT_EQ(click(Part::BackButton).kind, Request::Close);
+    EXPECT_EQ(click(Part::OverviewButton).kind, Request::Overview);
+}
+
+// Adding: the name typed (any letters) comes with the request; a refused name keeps the field
+// open with the reason; Escape goes back to the list without a request.
+TEST_F(LearnerPickerTest, AddingTypesANameAndARefusedNameStaysToBeMended) {
+    picker.open(learners(2), 10, false);
+    EXPECT_EQ(click(Part::AddButton).kind, Request::None);
+    ASSERT_TRUE(picker.naming());
+    EXPECT_EQ(picker.nameField().text(), "");
+    typeAll("S\xC3\xB8ren");
+    Request add = picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(add.kind, Request::Add);
+    EXPECT_EQ(add.name, "S\xC3\xB8ren");
+
+    picker.refuseName(LearnerChange::NameTaken);
+    EXPECT_TRUE(picker.naming());
+    EXPECT_EQ(picker.message(), LearnerPicker::refusalWords(LearnerChange::NameTaken));
+    // The click on Save asks as Return does.
+    EXPECT_EQ(click(Part::SaveName).kind, Request::Add);
+
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Escape).kind, Request::None);
+    EXPECT_FALSE(picker.naming());
+    EXPECT_EQ(picker.message(), "");
+    // While naming the list takes no click.
+    click(Part::AddButton);
+    EXPECT_EQ(picker.targetAt(middle(picker.rectOf({Part::LearnerButton, 0}))).part, Part::Nothing);
+}
+
+TEST_F(LearnerPickerTest, RenamingStartsFromTheNameAndAsksForThatLearner) {
+    picker.open(learners(2), 10, true);
+    click(Part::RenameButton, 1);
+    ASSERT_TRUE(picker.naming());
+    EXPECT_EQ(picker.nameField().text(), "Learner 2");
+    for (int i = 0; i < 9; ++i) {
+        picker.pressKey(sf::Keyboard::BackSpace);
+    }
+    typeAll("Zo\xC3\xAB");
+    Request rename = picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(rename.kind, Request::Rename);
+    EXPECT_EQ(rename.learner, 20);
+    EXPECT_EQ(rename.name, "Zo\xC3\xAB");
+    // Done: the list shows the new names.
+    std::vector<Learner> renamed = learners(2);
+    renamed[1].name = rename.name;
+    picker.showLearners(renamed);
+    EXPECT_FALSE(picker.naming());
+    EXPECT_EQ(picker.learnersShown()[1].name, "Zo\xC3\xAB");
+}
+
+// Remove asks first, naming the learner and the questions that go with them; No (or Escape)
+// goes back, Yes asks for the removal of that learner.
+TEST_F(LearnerPickerTest, RemovingAsksFirstWithTheNameAndTheQuestions) {
+    picker.open(learners(3), 10, false);
+    Request ask = click(Part::RemoveButton, 1);
+    EXPECT_EQ(ask.kind, Request::AskRemove);
+    EXPECT_EQ(ask.learner, 20);
+    picker.askRemove(ask.learner, 37);
+    ASSERT_TRUE(picker.askingRemove());
+    EXPECT_EQ(picker.question(), "Remove Learner 2 and their 37 questions?");
+    EXPECT_EQ(click(Part::No).kind, Request::None);
+    EXPECT_FALSE(picker.askingRemove());
+
+    picker.askRemove(20, 37);
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Escape).kind, Request::None);
+    EXPECT_FALSE(picker.askingRemove());
+
+    picker.askRemove(20, 37);
+    Request yes = click(Part::Yes);
+    EXPECT_EQ(yes.kind, Request::Remove);
+    EXPECT_EQ(yes.learner, 20);
+}
+
+TEST(LearnerPickerWording, TheRemovalQuestionCountsTheQuestionsAndKeepsTheNameAsTyped) {
+    EXPECT_EQ(LearnerPicker::removeQuestion("Mia", 0), "Remove Mia?");
+    EXPECT_EQ(LearnerPicker::removeQuestion("Mia", 1), "Remove Mia and their one question?");
+    EXPECT_EQ(LearnerPicker::removeQuestion("\xC5\x81ukasz", 1234),
+              "Remove \xC5\x81ukasz and their 1234 questions?");
+    // Every refusal has words of its own.
+    const LearnerChange refusals[] = {LearnerChange::EmptyName, LearnerChange::NameTaken,
+                                      LearnerChange::TooLong, LearnerChange::NotKept,
+                                      LearnerChange::Failed};
+    for (LearnerChange change : refusals) {
+        EXPECT_FALSE(LearnerPicker::refusalWords(change).empty());
+    }
+    EXPECT_NE(LearnerPicker::refusalWords(LearnerChange::TooLong).find("30"), std::string::npos);
+}
+
+// Thirty learners take three pages; the page opens where the current learner is, and a page
+// left empty after removals gives way to the last one.
+TEST_F(LearnerPickerTest, ManyLearnersArePagedTwelveAtATime) {
+    picker.open(learners(30), 290, true);
+    EXPECT_EQ(picker.pages(), 3);
+    EXPECT_EQ(picker.page(), 2);
+    ASSERT_EQ(picker.learnersShown().size(), 6u);
+    EXPECT_EQ(picker.learnersShown().front().id, 250);
+    click(Part::PreviousPage);
+    EXPECT_EQ(picker.page(), 1);
+    EXPECT_EQ(picker.learnersShown().size(), 12u);
+    EXPECT_EQ(picker.learnersShown().front().id, 130);
+    EXPECT_EQ(click(Part::LearnerButton, 0).learner, 130);
+    click(Part::NextPage);
+    EXPECT_EQ(picker.page(), 2);
+    picker.showLearners(learners(20));
+    EXPECT_EQ(picker.page(), 1);
+    EXPECT_EQ(picker.learnersShown().size(), 8u);
+}
+
+TEST(LearnerPickerColours, EachLearnerKeepsAColourOfTheirOwn) {
+    // The same id always gives the same colour, and neighbours differ.
+    for (long long id = 1; id < 40; ++id) {
+        EXPECT_EQ(LearnerPicker::colourOf(id).toSf(), LearnerPicker::colourOf(id).toSf());
+        EXPECT_NE(LearnerPicker::colourOf(id).toSf(), LearnerPicker::colourOf(id + 1).toSf());
+    }
+}
+
+// Drawn over the whole window, each learner's button shows their colour and their name in
+// white; the worksheet under the page does not show through.
+TEST_F(LearnerPickerTest, DrawsEachLearnerOnTheirColourOverTheWholeWindow) {
+    testsupport::Offscreen screen;
+    std::vector<Learner> two = learners(2);
+    two[1].name = "\xC5\x81ukasz";
+    picker.open(two, 10, false);
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        const sf::FloatRect rect = picker.rectOf({Part::LearnerButton, slot});
+        const sf::IntRect area(static_cast<int>(rect.left) + 6, static_cast<int>(rect.top) + 6,
+                               static_cast<int>(rect.width) - 12,
+                               static_cast<int>(rect.height) - 12);
+        const sf::Color own = LearnerPicker::colourOf(two[slot].id).toSf();
+        EXPECT_GT(screen.count(area, own, 8), static_cast<unsigned>(area.width * area.height / 2));
+        EXPECT_GT(screen.count(area, sf::Color::White, 60), 40u);
+    }
+    // The program's grey background is covered everywhere.
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color(200, 200, 200), 0), 0u);
+
+    // With POMMAVEL_SHOTS set, the page, the name field and the removal question are saved
+    // there to be looked at.
+    if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+        const auto save = [&](const std::string& name) {
+            screen.clear();
+            picker.draw(screen.context);
+            screen.capture();
+            screen.texture.getTexture().copyToImage().saveToFile(std::string(folder) + "/picker-" +
+                                                                 name + ".png");
+        };
+        std::vector<Learner> many = learners(14);
+        many[0].name = "Zo\xC3\xAB";
+        many[1].name = "\xC5\x81ukasz";
+        many[2].name = "S\xC3\xB8ren";
+        many[3].name = "Jos\xC3\xA9";
+        many[4].name = "Robert'); DROP TABLE questions;--";
+        many[5].name = "Maximilian-Alexander Ostrowski";
+        picker.open(many, 10, true);
+        picker.updateHover(middle(picker.rectOf({Part::LearnerButton, 1})));
+        save("list");
+        click(Part::AddButton);
+        typeAll("\xC5\x81ukasz");
+        picker.refuseName(LearnerChange::NameTaken);
+        save("naming");
+        picker.pressKey(sf::Keyboard::Escape);
+        picker.askRemove(20, 37);
+        save("remove");
+    }
+}
