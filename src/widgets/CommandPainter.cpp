@@ -26,7 +26,7 @@ void CommandPainter::paint(const DrawList& list, sf::RenderTarget& target) {
         if (const auto* text = std::get_if<DrawList::Text>(&command)) {
             if (text->font != nullptr) {
                 sf::Text* laidOut = texts.find(list.bytesOf(*text), text->length,
-                                               text->characterSize, text->centred);
+                                               text->characterSize, text->centred, text->utf8);
                 if (laidOut != nullptr) {
                     laidOut->getLocalBounds();
                 }
@@ -50,8 +50,8 @@ void CommandPainter::paintText(const DrawList& list, const DrawList::Text& comma
     if (command.font == nullptr) {
         return;
     }
-    sf::Text* text =
-        texts.find(list.bytesOf(command), command.length, command.characterSize, command.centred);
+    sf::Text* text = texts.find(list.bytesOf(command), command.length, command.characterSize,
+                                command.centred, command.utf8);
     if (text == nullptr) {
         return;
     }

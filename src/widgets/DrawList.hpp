@@ -23,6 +23,8 @@ public:
         unsigned characterSize = 0;
         sf::Color colour;
         bool centred = false;
+        /// The bytes are UTF-8 rather than Latin-1.
+        bool utf8 = false;
         const sf::Font* font = nullptr;
     };
     /// A thick stroke from (x1, y1) towards the lower right.

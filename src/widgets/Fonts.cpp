@@ -9,3 +9,7 @@ sf::String latin1ToSfString(const std::string& bytes) {
     }
     return result;
 }
+
+sf::String bytesToSfString(const std::string& bytes, bool utf8) {
+    return utf8 ? sf::String::fromUtf8(bytes.begin(), bytes.end()) : latin1ToSfString(bytes);
+}

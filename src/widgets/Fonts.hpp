@@ -11,3 +11,5 @@ extern std::vector<sf::Font> fonts;
 
 /// Turns bytes into an SFML string, each byte taken as the code point of the same value.
 sf::String latin1ToSfString(const std::string& bytes);
+/// Turns bytes into an SFML string: UTF-8 when `utf8`, Latin-1 otherwise.
+sf::String bytesToSfString(const std::string& bytes, bool utf8);

@@ -10,14 +10,14 @@ namespace {
 
 // The text the measuring helpers share: the bytes in fonts[0] at the given size. Without a
 // font it stays fontless and measures empty, as a fresh text would.
-const sf::Text& measuringText(const std::string& bytes, unsigned characterSize) {
+const sf::Text& measuringText(const std::string& bytes, unsigned characterSize, bool utf8) {
     static sf::Text text;
     if (!fonts.empty()) {
         text.setFont(fonts[0]);
     } else if (text.getFont() != nullptr) {
         text = sf::Text();
     }
-    text.setString(latin1ToSfString(bytes));
+    text.setString(bytesToSfString(bytes, utf8));
     text.setCharacterSize(characterSize);
     return text;
 }
@@ -30,11 +30,12 @@ Label::Label(std::string labelText, Colour labelColour, float labelX, float labe
       colour(labelColour) {}
 
 sf::FloatRect labelBounds(const Label& label) {
-    const sf::Text& text = measuringText(label.text, label.characterSize);
+    const sf::Text& text = measuringText(label.text, label.characterSize, label.utf8);
     const sf::FloatRect b = text.getLocalBounds();
     return sf::FloatRect(label.x + b.left, label.y + b.top, b.width, b.height);
 }
 
 sf::FloatRect digitTextBounds(unsigned short value, bool blank) {
-    return measuringText(blank ? std::string("0") : std::to_string(value), 48).getLocalBounds();
+    return measuringText(blank ? std::string("0") : std::to_string(value), 48, false)
+        .getLocalBounds();
 }

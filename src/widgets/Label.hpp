@@ -13,6 +13,8 @@ struct Label {
     float y = 0;
     unsigned characterSize = 48;
     Colour colour{30, 30, 30, 255};
+    /// The text is UTF-8 rather than Latin-1: a learner's name as typed ("Łukasz").
+    bool utf8 = false;
 
     Label() = default;
     Label(std::string labelText, Colour labelColour, float labelX, float labelY,

@@ -74,6 +74,7 @@ void RenderContext::addText(const Label& label, bool centred) {
     text.characterSize = label.characterSize;
     text.colour = label.colour.toSf();
     text.centred = centred;
+    text.utf8 = label.utf8;
     text.font = fonts.empty() ? nullptr : &fonts[0];
     commandsTo().addText(label.text, text);
     drawNow();

@@ -20,7 +20,7 @@ void TextCache::setScale(float pixelsPerUnit) {
 }
 
 sf::Text* TextCache::find(const char* bytes, std::size_t length, unsigned characterSize,
-                          bool centred) {
+                          bool centred, bool utf8) {
     // A text without a font draws nothing.
     if (fonts.empty()) {
         return nullptr;
@@ -41,7 +41,9 @@ sf::Text* TextCache::find(const char* bytes, std::size_t length, unsigned charac
         sized = &sizes.back();
         sized->characterSize = laidOutSize;
     }
-    std::unordered_map<std::string, sf::Text>& known = centred ? sized->centred : sized->plain;
+    std::unordered_map<std::string, sf::Text>& known =
+        utf8 ? (centred ? sized->centredUtf8 : sized->plainUtf8)
+             : (centred ? sized->centred : sized->plain);
     key.assign(bytes, length);
     auto found = known.find(key);
     if (found == known.end()) {
@@ -53,7 +55,7 @@ sf::Text* TextCache::find(const char* bytes, std::size_t length, unsigned charac
         // Every text starts from the same text: the bytes in fonts[0] at size 30.
         sf::Text made;
         made.setFont(fonts[0]);
-        made.setString(latin1ToSfString(key));
+        made.setString(bytesToSfString(key, utf8));
         made.setCharacterSize(30);
         if (centred) {
             // Centred as measured at size 30 in layout units, whatever size it is drawn at.

@@ -20,17 +20,20 @@ public:
     /// The scale texts are laid out for (1 at first).
     float scale() const { return pixelScale; }
 
-    /// The laid-out text of `length` bytes at `bytes` (Latin-1) in fonts[0] at `characterSize`,
-    /// with its origin at its top-left or, when `centred`, at its centre as measured at size 30;
-    /// made on first use. Null when there is no font.
-    sf::Text* find(const char* bytes, std::size_t length, unsigned characterSize, bool centred);
+    /// The laid-out text of `length` bytes at `bytes` (Latin-1, or UTF-8 when `utf8`) in
+    /// fonts[0] at `characterSize`, with its origin at its top-left or, when `centred`, at its
+    /// centre as measured at size 30; made on first use. Null when there is no font.
+    sf::Text* find(const char* bytes, std::size_t length, unsigned characterSize, bool centred,
+                   bool utf8 = false);
 
 private:
-    /// Texts laid out at one size, by their bytes; as they are, or centred.
+    /// Texts laid out at one size, by their bytes; as they are, or centred; Latin-1 or UTF-8.
     struct TextsOfSize {
         unsigned characterSize = 0;
         std::unordered_map<std::string, sf::Text> plain;
         std::unordered_map<std::string, sf::Text> centred;
+        std::unordered_map<std::string, sf::Text> plainUtf8;
+        std::unordered_map<std::string, sf::Text> centredUtf8;
     };
 
     float pixelScale = 1;
