@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -43,6 +44,16 @@ bool Settings::load() {
     if (!in.is_open()) {
         return false;
     }
+    readFrom(in);
+    return true;
+}
+
+void Settings::read(const std::string& lines) {
+    std::istringstream in(lines);
+    readFrom(in);
+}
+
+void Settings::readFrom(std::istream& in) {
     // Files from before the coach have no Coach line: the program behaves as it did for them.
     coach = 0;
     for (;;) {
@@ -70,7 +81,7 @@ bool Settings::load() {
             coach = toggleFromWord(value);
         }
         if (key.empty()) {
-            return true;
+            return;
         }
         in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }

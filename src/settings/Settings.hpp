@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <utility>
 
@@ -42,8 +43,14 @@ struct Settings {
     /// Reads the file over the current values (a file without a Coach line reads OFF); false
     /// (nothing changed) when it cannot be opened. Sets `createdFresh` when there is no file.
     bool load();
+    /// Reads settings lines in the file's form (a learner's lines kept in the record) over the
+    /// current values, as `load` reads the file.
+    void read(const std::string& lines);
     /// Replaces the file with the nine canonical lines; false when it cannot be written.
     /// Safe against another program saving into the same folder at the same time: the file
     /// ends up as the whole of one of the writes.
     bool save() const;
+
+private:
+    void readFrom(std::istream& in);
 };

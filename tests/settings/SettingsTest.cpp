@@ -285,6 +285,13 @@ TEST_P(SettingsLoadTest, LoadsTheFileByTheRules) {
     EXPECT_TRUE(s.directionChangeable);
 }
 
+// A learner's lines kept in the record read by the same rules as the file.
+TEST_P(SettingsLoadTest, ReadsLinesKeptElsewhereByTheSameRules) {
+    Settings s;
+    s.read(GetParam().text);
+    EXPECT_EQ(valuesOf(s), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, SettingsLoadTest, testing::ValuesIn(kLoadCases),
                          [](const testing::TestParamInfo<LoadCase>& param) {
                              return std::string(param.param.name);
