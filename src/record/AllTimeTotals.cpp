@@ -27,7 +27,8 @@ const std::string& questionColumns() {
     static const std::string columns =
         std::string("SELECT q.id, q.outcome IS NULL, q.outcome = 'finished',") +
         ProgressFiguresQuery::kQuestionDay +
-        ", q.first, q.second, q.source IS NULL, q.source FROM questions q";
+        ", q.first, q.second, q.source IS NULL, q.source FROM questions q"
+        " WHERE q.learner_id = :learner";
     return columns;
 }
 
@@ -50,9 +51,9 @@ AllTimeTotals::~AllTimeTotals() {
     reset();
 }
 
-void AllTimeTotals::start(const std::string& path) {
+void AllTimeTotals::start(const std::string& path, long long learner) {
     reset();
-    counter = std::thread([this, path] { count(path); });
+    counter = std::thread([this, path, learner] { count(path, learner); });
 }
 
 void AllTimeTotals::reset() {
@@ -72,7 +73,7 @@ void AllTimeTotals::reset() {
     totals = Summary{};
 }
 
-void AllTimeTotals::count(std::string path) {
+void AllTimeTotals::count(std::string path, long long learner) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     {
@@ -85,6 +86,7 @@ void AllTimeTotals::count(std::string path) {
     }
     sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
     Summary first;
+    first.learner = learner;
     bool damaged = false;
     const bool done = addSince(db, &damaged, first);
     {
@@ -99,9 +101,10 @@ void AllTimeTotals::count(std::string path) {
     sqlite3_close_v2(db);
 }
 
-bool AllTimeTotals::countNow(sqlite3* db, bool* damaged) {
+bool AllTimeTotals::countNow(sqlite3* db, bool* damaged, long long learner) {
     reset();
     Summary first;
+    first.learner = learner;
     if (!addSince(db, damaged, first)) {
         return false;
     }
@@ -143,9 +146,9 @@ bool AllTimeTotals::addSince(sqlite3* db, bool* damaged, Summary& summary) {
                     " round(julianday(s.at) * 86400000.0),"
                     " round(julianday(q.started_at) * 86400000.0)"
                     " FROM steps s LEFT JOIN questions q ON q.id = s.question_id"
-                    " WHERE s.id > :after ORDER BY s.id",
+                    " AND q.learner_id = :learner WHERE s.id > :after ORDER BY s.id",
                     damaged);
-    steps.bind(":after", summary.lastStep);
+    steps.bind(":after", summary.lastStep).bind(":learner", summary.learner);
     Statement lastBefore(db,
                          "SELECT round(julianday(at) * 86400000.0) FROM steps"
                          " WHERE question_id = :question AND id <= :upto ORDER BY id DESC LIMIT 1",
@@ -186,19 +189,19 @@ bool AllTimeTotals::addSince(sqlite3* db, bool* damaged, Summary& summary) {
     // Questions finished: those after the last counted, and those that were still open.
     std::vector<QuestionRow> questions;
     if (ok) {
-        Statement newer(db, (questionColumns() + " WHERE q.id > :after ORDER BY q.id").c_str(),
+        Statement newer(db, (questionColumns() + " AND q.id > :after ORDER BY q.id").c_str(),
                         damaged);
-        newer.bind(":after", summary.lastQuestion);
+        newer.bind(":after", summary.lastQuestion).bind(":learner", summary.learner);
         while (newer.row()) {
             questions.push_back(questionFrom(newer));
         }
         ok = newer.code() == SQLITE_DONE;
     }
     if (ok && !summary.open.empty()) {
-        Statement again(db, (questionColumns() + " WHERE q.id = :id").c_str(), damaged,
+        Statement again(db, (questionColumns() + " AND q.id = :id").c_str(), damaged,
                         Statement::Lifetime::Kept);
         for (const long long id : summary.open) {
-            again.bind(":id", id);
+            again.bind(":id", id).bind(":learner", summary.learner);
             if (again.row()) {
                 questions.push_back(questionFrom(again));
             }

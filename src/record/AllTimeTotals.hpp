@@ -28,8 +28,9 @@ public:
     AllTimeTotals(const AllTimeTotals&) = delete;
     AllTimeTotals& operator=(const AllTimeTotals&) = delete;
 
-    /// Forgets earlier totals and starts counting the file at `path` beside the program.
-    void start(const std::string& path);
+    /// Forgets earlier totals and starts counting the learner's rows of the file at `path`
+    /// beside the program.
+    void start(const std::string& path, long long learner = 1);
     /// Stops a running count (it is started again with the next start()) and forgets the
     /// totals; used when the file is replaced or closed.
     void reset();
@@ -38,9 +39,9 @@ public:
     /// they are not counted yet or could not be read.
     bool read(sqlite3* db, bool* damaged, std::chrono::milliseconds patience, ProgressFigures& out);
 
-    /// Counts the whole file now, on this thread, then brings it up to date as read() does:
-    /// for tests and the first count.
-    bool countNow(sqlite3* db, bool* damaged);
+    /// Counts the learner's rows of the whole file now, on this thread, then brings it up to
+    /// date as read() does: for tests and the first count.
+    bool countNow(sqlite3* db, bool* damaged, long long learner = 1);
 
 private:
     /// A finished question's day, "YYYY-MM-DD", and its two numbers: counted once.
@@ -56,6 +57,8 @@ private:
 
     /// Everything counted up to a moment of the file.
     struct Summary {
+        /// The learner whose rows are counted.
+        long long learner = 1;
         /// The highest step and question ids counted (0 when none).
         long long lastStep = 0;
         long long lastQuestion = 0;
@@ -72,7 +75,7 @@ private:
     static bool addSince(sqlite3* db, bool* damaged, Summary& summary);
     static void addFinished(Summary& summary, Key key, long long question, const Source& source);
     static void fill(const Summary& summary, ProgressFigures& out);
-    void count(std::string path);
+    void count(std::string path, long long learner);
 
     std::mutex lock;
     std::condition_variable counted;

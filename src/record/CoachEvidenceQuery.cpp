@@ -28,8 +28,8 @@ bool isDigit(int value) {
 
 } // namespace
 
-CoachEvidenceQuery::CoachEvidenceQuery(sqlite3* file, bool* damaged)
-    : db(file), damageSeen(damaged) {}
+CoachEvidenceQuery::CoachEvidenceQuery(sqlite3* file, bool* damaged, long long learner)
+    : db(file), damageSeen(damaged), learnerId(learner) {}
 
 CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
     CoachEvidence out;
@@ -37,18 +37,21 @@ CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
         return out;
     }
     // Counting stops at the threshold, so a long record costs no more than a short one.
-    Statement count(db, "SELECT COUNT(*) FROM (SELECT 1 FROM steps LIMIT :needed)", damageSeen);
-    count.bind(":needed", stepsNeeded);
+    Statement count(db,
+                    "SELECT COUNT(*) FROM (SELECT 1 FROM steps WHERE question_id IN"
+                    " (SELECT id FROM questions WHERE learner_id = :learner) LIMIT :needed)",
+                    damageSeen);
+    count.bind(":learner", learnerId).bind(":needed", stepsNeeded);
     if (count.row()) {
         out.steps = count.integer(0);
     }
 
     const std::string questionSql =
         "SELECT id, first, second, source, outcome, " + localDay("started_at") +
-        ", autozeroes, highlight, inputhint FROM (SELECT * FROM questions ORDER BY id DESC"
-        " LIMIT :window) ORDER BY id";
+        ", autozeroes, highlight, inputhint FROM (SELECT * FROM questions"
+        " WHERE learner_id = :learner ORDER BY id DESC LIMIT :window) ORDER BY id";
     Statement questions(db, questionSql.c_str(), damageSeen);
-    questions.bind(":window", kQuestionWindow);
+    questions.bind(":learner", learnerId).bind(":window", kQuestionWindow);
     std::unordered_map<long long, std::size_t> placeOf;
     std::set<std::tuple<int, long long, long long>> seenOnDay;
     while (questions.row()) {

@@ -12,9 +12,9 @@ public:
     /// How many of the newest questions are read.
     static constexpr int kQuestionWindow = 300;
 
-    /// Reads from `file` (no evidence with a null one); a read failing because the file is
-    /// damaged sets `*damaged`.
-    CoachEvidenceQuery(sqlite3* file, bool* damaged);
+    /// Reads the learner's evidence from `file` (no evidence with a null one); a read failing
+    /// because the file is damaged sets `*damaged`.
+    CoachEvidenceQuery(sqlite3* file, bool* damaged, long long learner = 1);
 
     /// The evidence; steps are counted up to `stepsNeeded`.
     CoachEvidence evidence(int stepsNeeded) const;
@@ -22,4 +22,5 @@ public:
 private:
     sqlite3* db;
     bool* damageSeen;
+    long long learnerId;
 };

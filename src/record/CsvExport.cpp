@@ -38,12 +38,13 @@ constexpr long long kRowsPerReport = 4096;
 
 // Writes every row of the query, after a line of its column names, counting them in
 // `written`; false when the query failed or `progress` asked to stop.
-bool writeTable(sqlite3* db, const char* sql, std::ostream& out, long long& written,
-                long long total, const CsvExport::Progress& progress) {
+bool writeTable(sqlite3* db, const char* sql, long long learner, std::ostream& out,
+                long long& written, long long total, const CsvExport::Progress& progress) {
     Statement query(db, sql);
     if (!query.valid()) {
         return false;
     }
+    query.bind(":learner", learner);
     const int columns = query.columnCount();
     for (int c = 0; c < columns; ++c) {
         out << (c > 0 ? "," : "") << CsvExport::field(query.columnName(c));
@@ -88,11 +89,22 @@ std::string CsvExport::field(const std::string& value) {
 
 bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string& date,
                       std::string& questionsPath, std::string& stepsPath) {
-    return write(db, folder, date, questionsPath, stepsPath, Progress());
+    return write(db, 1, folder, date, questionsPath, stepsPath, Progress());
+}
+
+bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
+                      const std::string& date, std::string& questionsPath, std::string& stepsPath) {
+    return write(db, learner, folder, date, questionsPath, stepsPath, Progress());
 }
 
 bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string& date,
                       std::string& questionsPath, std::string& stepsPath,
+                      const Progress& progress) {
+    return write(db, 1, folder, date, questionsPath, stepsPath, progress);
+}
+
+bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
+                      const std::string& date, std::string& questionsPath, std::string& stepsPath,
                       const Progress& progress) {
     const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
     if (db == nullptr || !writableByUs(where)) {
@@ -110,16 +122,27 @@ bool CsvExport::write(sqlite3* db, const std::string& folder, const std::string&
     Statement::execute(db, "BEGIN");
     long long total = 0;
     if (progress) {
-        int code = 0;
-        Statement::queryInteger(
-            db, "SELECT (SELECT COUNT(*) FROM questions) + (SELECT COUNT(*) FROM steps)", total,
-            code);
+        Statement count(db, "SELECT (SELECT COUNT(*) FROM questions WHERE learner_id = :learner)"
+                            " + (SELECT COUNT(*) FROM steps WHERE question_id IN"
+                            " (SELECT id FROM questions WHERE learner_id = :learner))");
+        if (count.bind(":learner", learner).row()) {
+            total = count.integer64(0);
+        }
     }
     long long rows = 0;
-    const bool written = writeTable(db, "SELECT * FROM questions ORDER BY id",
-                                    questionsFile.stream(), rows, total, progress) &&
-                         writeTable(db, "SELECT * FROM steps ORDER BY id", stepsFile.stream(), rows,
-                                    total, progress);
+    // The learner's id and name close each line, after the table's own columns, so a reader
+    // of the earlier files finds every column where it was.
+    const bool written = writeTable(db,
+                                    "SELECT q.*, l.name AS learner_name FROM questions q"
+                                    " LEFT JOIN learners l ON l.id = q.learner_id"
+                                    " WHERE q.learner_id = :learner ORDER BY q.id",
+                                    learner, questionsFile.stream(), rows, total, progress) &&
+                         writeTable(db,
+                                    "SELECT s.*, q.learner_id, l.name AS learner_name FROM steps s"
+                                    " JOIN questions q ON q.id = s.question_id"
+                                    " LEFT JOIN learners l ON l.id = q.learner_id"
+                                    " WHERE q.learner_id = :learner ORDER BY s.id",
+                                    learner, stepsFile.stream(), rows, total, progress);
     Statement::execute(db, "COMMIT");
     if (!written) {
         return false;

@@ -5,9 +5,10 @@
 
 struct sqlite3;
 
-/// The record's two tables written out as CSV files (comma-separated, CRLF line ends, a header
-/// line of the column names, NULL as an empty field, seconds to the millisecond) for a
-/// spreadsheet.
+/// One learner's rows of the record's two tables written out as CSV files (comma-separated, CRLF
+/// line ends, a header line of the column names, NULL as an empty field, seconds to the
+/// millisecond) for a spreadsheet; both files end with the columns learner_id and
+/// learner_name.
 class CsvExport {
 public:
     /// Writes pommavel-questions-DATE.csv and pommavel-steps-DATE.csv (`date` as
@@ -18,6 +19,9 @@ public:
     /// done.
     static bool write(sqlite3* db, const std::string& folder, const std::string& date,
                       std::string& questionsPath, std::string& stepsPath);
+    /// As above, for the learner's rows alone.
+    static bool write(sqlite3* db, long long learner, const std::string& folder,
+                      const std::string& date, std::string& questionsPath, std::string& stepsPath);
 
     /// Told now and then how many rows of the two tables are written out of how many; the
     /// export stops (false, nothing left behind) when it answers false.
@@ -25,6 +29,10 @@ public:
     /// As above, telling `progress` how far it has come.
     static bool write(sqlite3* db, const std::string& folder, const std::string& date,
                       std::string& questionsPath, std::string& stepsPath, const Progress& progress);
+    /// The learner's rows, telling `progress` how far it has come.
+    static bool write(sqlite3* db, long long learner, const std::string& folder,
+                      const std::string& date, std::string& questionsPath, std::string& stepsPath,
+                      const Progress& progress);
 
     /// One CSV field: quoted, with doubled quotes, when it holds a comma, a quote, CR or LF.
     static std::string field(const std::string& value);

@@ -9,7 +9,8 @@ ExportRun::~ExportRun() {
     stop();
 }
 
-bool ExportRun::start(const std::string& path, const std::string& folder, const std::string& date) {
+bool ExportRun::start(const std::string& path, const std::string& folder, const std::string& date,
+                      long long learner) {
     if (now.load() != State::Idle) {
         return false;
     }
@@ -20,7 +21,7 @@ bool ExportRun::start(const std::string& path, const std::string& folder, const 
     rowsWritten = 0;
     rowsTotal = 0;
     now = State::Running;
-    worker = std::thread([this, path, folder, date] { run(path, folder, date); });
+    worker = std::thread([this, path, folder, date, learner] { run(path, folder, date, learner); });
     return true;
 }
 
@@ -55,14 +56,14 @@ void ExportRun::stop() {
     now = State::Idle;
 }
 
-void ExportRun::run(std::string path, std::string folder, std::string date) {
+void ExportRun::run(std::string path, std::string folder, std::string date, long long learner) {
     sqlite3* db = nullptr;
     bool written = false;
     std::string questionsPath;
     std::string stepsPath;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
-        written = CsvExport::write(db, folder, date, questionsPath, stepsPath,
+        written = CsvExport::write(db, learner, folder, date, questionsPath, stepsPath,
                                    [this](long long rows, long long total) {
                                        rowsWritten = rows;
                                        rowsTotal = total;

@@ -26,9 +26,10 @@ public:
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
-    /// Starts exporting the record's file at `path` into `folder` under `date`'s names; false
-    /// when an export is running or its result was not taken yet.
-    bool start(const std::string& path, const std::string& folder, const std::string& date);
+    /// Starts exporting the learner's rows of the record's file at `path` into `folder` under
+    /// `date`'s names; false when an export is running or its result was not taken yet.
+    bool start(const std::string& path, const std::string& folder, const std::string& date,
+               long long learner = 1);
     /// Where the export stands.
     State state() const { return now.load(); }
     /// The share of rows written so far, from 0 to 1.
@@ -40,7 +41,7 @@ public:
     void stop();
 
 private:
-    void run(std::string path, std::string folder, std::string date);
+    void run(std::string path, std::string folder, std::string date, long long learner);
 
     std::thread worker;
     std::atomic<State> now{State::Idle};

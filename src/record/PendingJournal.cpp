@@ -56,7 +56,7 @@ void writeQuestion(std::ostream& out, int number, const QuestionRow& row) {
     out << "Q " << number << ' ' << w.first << ' ' << w.second << ' ' << w.product << ' '
         << (w.origin.typed ? 1 : 0) << ' ' << w.origin.level << ' ' << w.direction << ' '
         << w.autozeroes << ' ' << w.highlight << ' ' << w.crosscarry << ' ' << w.inputhint << ' '
-        << w.hints << ' ' << row.startedAt << ' ' << row.id << '\n';
+        << w.hints << ' ' << row.startedAt << ' ' << row.id << ' ' << row.learner << '\n';
 }
 
 void writeWrite(std::ostream& out, const QueuedWrite& write) {
@@ -84,6 +84,11 @@ int readQuestion(std::istream& in, std::map<int, QuestionRow>& questions) {
         row.id;
     if (!in || number <= 0) {
         return 0;
+    }
+    // The learner's id came after the row id; a line without it is learner 1's.
+    long long learner = 1;
+    if (in >> learner && learner > 0) {
+        row.learner = learner;
     }
     w.origin.typed = typed != 0;
     questions[number] = row;

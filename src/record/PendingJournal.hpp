@@ -13,12 +13,15 @@
 ///     pommavel pending writes 1
 ///     Q <number> <first> <second> <product> <typed 0|1> <level> <direction> <autozeroes>
 ///       <highlight> <crosscarry> <inputhint> <hints> <started_at> <row id, 0 when unwritten>
+///       <learner id>
 ///     S <number> <at> <phase 0-2> <grid_row> <grid_column> <upper> <lower> <carry_in>
 ///       <expected> <units> <carry_typed> <correct 0|1> <seconds> <mistake>
 ///     E <number> <at> <outcome>
 ///
 /// (each record on one line). A "Q" line describes a question the later lines refer to by its
-/// number; <at> is milliseconds since 1970 UTC; the mistake is the rest of its line with "\\",
+/// number; a "Q" line without the learner's id (written before there were learners) is learner
+/// 1's, as every question of that time is; <at> is milliseconds since 1970 UTC; the mistake is the
+/// rest of its line with "\\",
 /// "\n" and "\r" written as two characters. Lines that cannot be read are skipped.
 class PendingJournal {
 public:

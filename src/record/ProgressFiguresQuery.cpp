@@ -21,14 +21,18 @@ const char* const kFirstTryCondition =
 
 const char* const kQuestionDay = ProgressFiguresQuery::kQuestionDay;
 
+// Narrows a query on the steps to those of the learner's questions.
+const char* const kLearnersSteps =
+    " AND question_id IN (SELECT id FROM questions WHERE learner_id = :learner)";
+
 // How long before the first day asked for a question may have been started and still be
 // found by its finishing day; one left open longer than that is not looked for.
 constexpr int kLongestOpenDays = 7;
 
 } // namespace
 
-ProgressFiguresQuery::ProgressFiguresQuery(sqlite3* file, bool* damaged)
-    : db(file), damageSeen(damaged) {}
+ProgressFiguresQuery::ProgressFiguresQuery(sqlite3* file, bool* damaged, long long learner)
+    : db(file), damageSeen(damaged), learnerId(learner) {}
 
 std::vector<ProgressFiguresQuery::CountedQuestion>
 ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& firstDay,
@@ -45,12 +49,14 @@ ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& first
                             " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
                             kFirstTryCondition +
                             " WHERE q.started_at >= :from AND q.started_at < :until"
-                            " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
+                            " AND q.learner_id = :learner AND day BETWEEN :first_day AND :last_day "
+                            "GROUP BY q.id ORDER BY q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
         .bind(":until", upper)
         .bind(":first_day", firstDay)
-        .bind(":last_day", lastDay);
+        .bind(":last_day", lastDay)
+        .bind(":learner", learnerId);
     // The two numbers finished on each day so far: doing them again the same day (after
     // Restart, or typed again) is kept in the record but counts for nothing more.
     std::set<std::tuple<std::string, long long, long long>> finishedOnDay;
@@ -100,8 +106,10 @@ void ProgressFiguresQuery::allTimeFinished(ProgressFigures& out) const {
                     " ROW_NUMBER() OVER (PARTITION BY") +
         kQuestionDay +
         ", q.first, q.second ORDER BY q.id) AS nth"
-        " FROM questions q WHERE q.outcome = 'finished') WHERE nth = 1 GROUP BY source";
+        " FROM questions q WHERE q.outcome = 'finished' AND q.learner_id = :learner)"
+        " WHERE nth = 1 GROUP BY source";
     Statement sources(db, sql.c_str(), damageSeen);
+    sources.bind(":learner", learnerId);
     while (sources.row()) {
         out.totalFinished += sources.integer(2);
         if (sources.integer(0) == 0) {
@@ -164,19 +172,23 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
     // A try tells of its fact what its kind of mistake says: a right step and a slip that got
     // the product right (a carry, the order of the digits) have the fact right, a times-table
     // slip has it wrong, and a kind that used another fact or none says nothing of it.
-    Statement facts(db,
-                    "SELECT upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''),"
+    Statement facts(
+        db,
+        std::string("SELECT upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''),"
                     " COUNT(*) FROM steps"
                     " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN "
                     ":first_day AND :last_day"
                     " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
-                    " AND lower_digit BETWEEN 1 AND 9"
-                    " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')",
-                    damageSeen);
+                    " AND lower_digit BETWEEN 1 AND 9" +
+                    std::string(kLearnersSteps) +
+                    " GROUP BY upper_digit, lower_digit, correct = 1, COALESCE(mistake, '')")
+            .c_str(),
+        damageSeen);
     facts.bind(":from", factsLower)
         .bind(":until", upper)
         .bind(":first_day", factsFirstDay)
-        .bind(":last_day", today);
+        .bind(":last_day", today)
+        .bind(":learner", learnerId);
     while (facts.row()) {
         FactFigures& fact = out.facts[facts.integer(0) - 1][facts.integer(1) - 1];
         const FactVerdict verdict = facts.integer(2) != 0
@@ -191,15 +203,18 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
     }
     Statement mistakes(
         db,
-        "SELECT mistake, COUNT(*) AS n FROM steps"
-        " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN :first_day"
-        " AND :last_day AND correct = 0 AND mistake IS NOT NULL AND mistake <> ''"
-        " GROUP BY mistake ORDER BY n DESC, mistake",
+        (std::string("SELECT mistake, COUNT(*) AS n FROM steps"
+                     " WHERE at >= :from AND at < :until AND date(at, 'localtime') BETWEEN"
+                     " :first_day AND :last_day AND correct = 0 AND mistake IS NOT NULL"
+                     " AND mistake <> ''") +
+         kLearnersSteps + " GROUP BY mistake ORDER BY n DESC, mistake")
+            .c_str(),
         damageSeen);
     mistakes.bind(":from", factsLower)
         .bind(":until", upper)
         .bind(":first_day", factsFirstDay)
-        .bind(":last_day", today);
+        .bind(":last_day", today)
+        .bind(":learner", learnerId);
     while (mistakes.row()) {
         out.mistakes.emplace_back(mistakes.text(0), mistakes.integer(1));
     }
@@ -214,8 +229,10 @@ double ProgressFiguresQuery::secondsPractised() const {
     Statement rows(db,
                    "SELECT s.question_id, round(julianday(s.at) * 86400000.0),"
                    " round(julianday(q.started_at) * 86400000.0)"
-                   " FROM steps s JOIN questions q ON q.id = s.question_id ORDER BY s.id",
+                   " FROM steps s JOIN questions q ON q.id = s.question_id"
+                   " WHERE q.learner_id = :learner ORDER BY s.id",
                    damageSeen);
+    rows.bind(":learner", learnerId);
     const double longest = kLongestGapSeconds * 1000.0;
     std::unordered_map<long long, double> lastRow;
     double millis = 0;

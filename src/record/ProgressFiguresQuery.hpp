@@ -18,9 +18,9 @@ class ProgressFiguresQuery {
 public:
     using Clock = std::chrono::system_clock;
 
-    /// Reads from `file` (no figures with a null one); a read failing because the file is
-    /// damaged sets `*damaged`.
-    ProgressFiguresQuery(sqlite3* file, bool* damaged);
+    /// Reads the learner's figures from `file` (no figures with a null one); a read failing
+    /// because the file is damaged sets `*damaged`.
+    ProgressFiguresQuery(sqlite3* file, bool* damaged, long long learner = 1);
 
     /// Today's figures for the score card (the local date holding `now`).
     TodayFigures today(Clock::time_point now) const;
@@ -69,4 +69,5 @@ private:
 
     sqlite3* db;
     bool* damageSeen;
+    long long learnerId;
 };

@@ -1,12 +1,16 @@
 #include "record/ProgressRecord.hpp"
 
+#include "platform/AccountName.hpp"
 #include "platform/WriteAccess.hpp"
 #include "record/CoachEvidenceQuery.hpp"
 #include "record/CsvExport.hpp"
+#include "record/LearnerOverviewQuery.hpp"
+#include "record/LearnerRoster.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/QueuedFigures.hpp"
 #include "record/RecordSalvage.hpp"
 #include "record/RecordTime.hpp"
+#include "text/Translation.hpp"
 
 #include <sqlite3.h>
 
@@ -121,21 +125,39 @@ void ProgressRecord::finishOpening(Opened outcome) {
         // at start; it runs beside the program, and damage it finds is dealt with at the next
         // write (see settle).
         check.start(file);
-        // The all-time totals read every step: those of a long record are counted beside the
-        // program too; a short one is counted at once, in a few milliseconds.
-        std::error_code error;
-        const auto fileBytes = fs::file_size(file, error);
-        const auto logBytes = fs::file_size(file + "-wal", error);
-        const std::uintmax_t bytes =
-            (fileBytes == static_cast<std::uintmax_t>(-1) ? 0 : fileBytes) +
-            (logBytes == static_cast<std::uintmax_t>(-1) ? 0 : logBytes);
-        if (bytes > kCountAtOnceBytes || !totals.countNow(connection.handle(), &damageSeen)) {
-            totals.start(file);
-        }
+        findLearner();
         return;
     }
     close();
     state = outcome == Opened::Newer ? Status::NewerFormat : Status::Failed;
+}
+
+void ProgressRecord::findLearner() {
+    LearnerRoster roster(connection.handle(), &damageSeen);
+    if (currentLearner == 0 || !roster.present(currentLearner)) {
+        // Another program may have removed every learner: the record always has one.
+        std::string name = AccountName::current();
+        if (name.empty()) {
+            name = wording::tr("Learner");
+        }
+        roster.ensureOne(name, timestamp(Clock::now()));
+        currentLearner = roster.lastUsed();
+    }
+    countTotals();
+}
+
+void ProgressRecord::countTotals() {
+    // The all-time totals read every step: those of a long record are counted beside the
+    // program; a short one is counted at once, in a few milliseconds.
+    std::error_code error;
+    const auto fileBytes = fs::file_size(file, error);
+    const auto logBytes = fs::file_size(file + "-wal", error);
+    const std::uintmax_t bytes = (fileBytes == static_cast<std::uintmax_t>(-1) ? 0 : fileBytes) +
+                                 (logBytes == static_cast<std::uintmax_t>(-1) ? 0 : logBytes);
+    if (bytes > kCountAtOnceBytes ||
+        !totals.countNow(connection.handle(), &damageSeen, currentLearner)) {
+        totals.start(file, currentLearner);
+    }
 }
 
 ProgressRecord::Opened ProgressRecord::openFile() {
@@ -229,7 +251,8 @@ int ProgressRecord::startQuestion(const WorkStarted& work) {
 }
 
 int ProgressRecord::startQuestion(const WorkStarted& work, Clock::time_point at) {
-    current = settle() ? writer.startQuestion(work, at) : 0;
+    current = settle() ? writer.startQuestion(work, at, currentLearner) : 0;
+    questionLearner = current != 0 ? currentLearner : 0;
     return current;
 }
 
@@ -291,13 +314,14 @@ TodayFigures ProgressRecord::today() const {
 // while another program holds the file or the disk is full.
 TodayFigures ProgressRecord::today(Clock::time_point now) const {
     TodayFigures out;
-    writer.read(
-        [&](const std::deque<QueuedWrite>& queue, const std::map<int, QuestionRow>& questions) {
-            out = ProgressFiguresQuery(connection.handle(), &damageSeen).today(now);
-            if (!queue.empty()) {
-                out = QueuedFigures(connection.handle()).add(out, queue, questions, now);
-            }
-        });
+    writer.read([&](const std::deque<QueuedWrite>& queue,
+                    const std::map<int, QuestionRow>& questions) {
+        out = ProgressFiguresQuery(connection.handle(), &damageSeen, currentLearner).today(now);
+        if (!queue.empty()) {
+            out =
+                QueuedFigures(connection.handle()).add(out, queue, questions, now, currentLearner);
+        }
+    });
     out.saving = saving();
     return out;
 }
@@ -309,7 +333,8 @@ ProgressFigures ProgressRecord::figures() const {
 ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
     // Writes just made are normally in the file a moment later; the view does not wait longer.
     writer.flush(kReadPatience);
-    ProgressFigures out = ProgressFiguresQuery(connection.handle(), &damageSeen).recent(now);
+    ProgressFigures out =
+        ProgressFiguresQuery(connection.handle(), &damageSeen, currentLearner).recent(now);
     if (!available()) {
         // No record: nothing to count.
         out.totalsReady = true;
@@ -333,7 +358,8 @@ bool ProgressRecord::exportCsv(const std::string& folder, std::string& questions
                                std::string& stepsPath, Clock::time_point now) const {
     writer.flush(kReadPatience);
     const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
-    return CsvExport::write(connection.handle(), folder, date, questionsPath, stepsPath);
+    return CsvExport::write(connection.handle(), currentLearner, folder, date, questionsPath,
+                            stepsPath);
 }
 
 bool ProgressRecord::startExport(const std::string& folder) {
@@ -345,7 +371,8 @@ bool ProgressRecord::startExport(const std::string& folder, Clock::time_point no
         return false;
     }
     writer.flush(kReadPatience);
-    return exporting.start(file, folder, RecordTime::localDate(Clock::to_time_t(now), 0));
+    return exporting.start(file, folder, RecordTime::localDate(Clock::to_time_t(now), 0),
+                           currentLearner);
 }
 
 bool ProgressRecord::exportResult(bool& written, std::string& questionsPath,
@@ -354,5 +381,132 @@ bool ProgressRecord::exportResult(bool& written, std::string& questionsPath,
 }
 
 CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {
-    return CoachEvidenceQuery(connection.handle(), &damageSeen).evidence(stepsNeeded);
+    return coachEvidence(currentLearner, stepsNeeded);
+}
+
+CoachEvidence ProgressRecord::coachEvidence(long long learner, int stepsNeeded) const {
+    return CoachEvidenceQuery(connection.handle(), &damageSeen, learner).evidence(stepsNeeded);
+}
+
+ProgressFigures ProgressRecord::figures(long long learner, Clock::time_point now) const {
+    if (learner == currentLearner) {
+        return figures(now);
+    }
+    // Another learner's totals are not kept up to date beside the program: they are counted
+    // now, once, when the overview opens their view.
+    writer.flush(kReadPatience);
+    return ProgressFiguresQuery(connection.handle(), &damageSeen, learner).figures(now);
+}
+
+std::vector<Learner> ProgressRecord::learners() const {
+    if (!available()) {
+        return {};
+    }
+    return LearnerRoster(connection.handle(), &damageSeen).list();
+}
+
+bool ProgressRecord::chooseLearner(long long id) {
+    return chooseLearner(id, Clock::now());
+}
+
+bool ProgressRecord::chooseLearner(long long id, Clock::time_point at) {
+    if (!settle()) {
+        return false;
+    }
+    LearnerRoster roster(connection.handle(), &damageSeen);
+    if (!roster.present(id)) {
+        return false;
+    }
+    // The stamp only decides who comes first at the next start: a file locked by another
+    // program does not stop the choice.
+    connection.setBusyTimeout(kLearnerBusyMilliseconds);
+    roster.stampUse(id, timestamp(at));
+    connection.setBusyTimeout(kReadBusyMilliseconds);
+    if (id != currentLearner) {
+        currentLearner = id;
+        countTotals();
+    }
+    return true;
+}
+
+LearnerChange ProgressRecord::addLearner(const std::string& name, long long& id) {
+    if (!settle()) {
+        return LearnerChange::NotKept;
+    }
+    connection.setBusyTimeout(kLearnerBusyMilliseconds);
+    const LearnerChange outcome =
+        LearnerRoster(connection.handle(), &damageSeen).add(name, timestamp(Clock::now()), id);
+    connection.setBusyTimeout(kReadBusyMilliseconds);
+    return outcome;
+}
+
+LearnerChange ProgressRecord::renameLearner(long long id, const std::string& name) {
+    if (!settle()) {
+        return LearnerChange::NotKept;
+    }
+    connection.setBusyTimeout(kLearnerBusyMilliseconds);
+    const LearnerChange outcome = LearnerRoster(connection.handle(), &damageSeen).rename(id, name);
+    connection.setBusyTimeout(kReadBusyMilliseconds);
+    return outcome;
+}
+
+bool ProgressRecord::removeLearner(long long id) {
+    // Every queued write goes in first, so none of the learner's is written after the removal.
+    if (!settle() || !writer.flush(kRemovePatience)) {
+        return false;
+    }
+    connection.setBusyTimeout(kLearnerBusyMilliseconds);
+    LearnerRoster roster(connection.handle(), &damageSeen);
+    const bool removed = roster.remove(id, timestamp(Clock::now()));
+    connection.setBusyTimeout(kReadBusyMilliseconds);
+    if (!removed) {
+        return false;
+    }
+    if (questionLearner == id) {
+        // The question on the worksheet was theirs and is gone with them.
+        current = 0;
+        questionLearner = 0;
+    }
+    if (id == currentLearner) {
+        currentLearner = roster.lastUsed();
+        countTotals();
+    }
+    return true;
+}
+
+int ProgressRecord::questionCount(long long id) const {
+    if (!available()) {
+        return 0;
+    }
+    writer.flush(kReadPatience);
+    return LearnerRoster(connection.handle(), &damageSeen).questionCount(id);
+}
+
+std::string ProgressRecord::learnerSettings(long long id) const {
+    if (!available()) {
+        return std::string();
+    }
+    return LearnerRoster(connection.handle(), &damageSeen).settings(id);
+}
+
+bool ProgressRecord::keepLearnerSettings(long long id, const std::string& lines) {
+    if (!settle()) {
+        return false;
+    }
+    connection.setBusyTimeout(kLearnerBusyMilliseconds);
+    const bool kept = LearnerRoster(connection.handle(), &damageSeen).keepSettings(id, lines);
+    connection.setBusyTimeout(kReadBusyMilliseconds);
+    return kept;
+}
+
+std::vector<LearnerActivity> ProgressRecord::overview() const {
+    return overview(Clock::now());
+}
+
+std::vector<LearnerActivity> ProgressRecord::overview(Clock::time_point now) const {
+    if (!available()) {
+        return {};
+    }
+    writer.flush(kReadPatience);
+    return LearnerOverviewQuery(connection.handle(), &damageSeen).overview(learners(), now);
 }

@@ -4,6 +4,7 @@
 #include "record/CoachEvidence.hpp"
 #include "record/ExportRun.hpp"
 #include "record/IntegrityCheck.hpp"
+#include "record/Learners.hpp"
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordNotice.hpp"
@@ -121,6 +122,46 @@ public:
     /// Takes the result of the export once it is done (see ExportRun::take).
     bool exportResult(bool& written, std::string& questionsPath, std::string& stepsPath);
 
+    /// The learners not removed, in the order they were added (at least one while the record
+    /// is kept).
+    std::vector<Learner> learners() const;
+    /// The learner whose questions are recorded now: after opening, the one used last; 0 when
+    /// the record is not kept.
+    long long learner() const { return available() ? currentLearner : 0; }
+    /// Makes `id` the current learner and stamps its last use; false when there is no such
+    /// learner. Questions started from now on are theirs, and today(), figures(),
+    /// coachEvidence(), exports are theirs.
+    bool chooseLearner(long long id);
+    bool chooseLearner(long long id, Clock::time_point at);
+    /// Adds a learner (the name trimmed of spaces at both ends); its id in `id` when Done.
+    LearnerChange addLearner(const std::string& name, long long& id);
+    /// Renames a learner (same rules as adding; renaming to its own name in another case is
+    /// allowed).
+    LearnerChange renameLearner(long long id, const std::string& name);
+    /// Removes the learner and every question and step of theirs in one transaction; false
+    /// when it could not be done or it is the last learner left.
+    bool removeLearner(long long id);
+    /// How many questions the record holds for the learner (for "Remove Mia and her 37
+    /// questions?").
+    int questionCount(long long id) const;
+    /// The learner's settings lines as kept in the record (empty when none are kept yet).
+    std::string learnerSettings(long long id) const;
+    /// Keeps the learner's settings lines (the settings file's text) in the record.
+    bool keepLearnerSettings(long long id, const std::string& lines);
+    /// One line per learner (in the order of learners()) for the overview.
+    std::vector<LearnerActivity> overview() const;
+    std::vector<LearnerActivity> overview(Clock::time_point now) const;
+    /// Another learner's progress view figures (the overview's row opens it), all-time totals
+    /// counted at once.
+    ProgressFigures figures(long long learner, Clock::time_point now) const;
+    /// Another learner's coach evidence (the overview's secure facts).
+    CoachEvidence coachEvidence(long long learner, int stepsNeeded) const;
+
+    /// How long adding, renaming or removing a learner waits for another program's lock.
+    static constexpr int kLearnerBusyMilliseconds = 1000;
+    /// How long removing a learner waits for the queued writes to reach the file first.
+    static constexpr std::chrono::milliseconds kRemovePatience{1000};
+
     /// Waits for the full check of the file started on opening, and deals with what it found.
     void waitForCheck();
 
@@ -157,6 +198,12 @@ private:
     Opened openOrStartAfresh();
     void finishOpening(Opened outcome);
     void close();
+    /// Settles on the current learner after opening: the same one when still there, else the
+    /// one used last; counts their all-time totals.
+    void findLearner();
+    /// Counts the current learner's all-time totals, at once for a short record, else beside
+    /// the program.
+    void countTotals();
     bool moveAside(const char* why = "damaged");
     /// Moves a damaged file aside, starts afresh and copies into the fresh file what can be
     /// read from the old one.
@@ -172,8 +219,11 @@ private:
     RecordConnection connection;
     /// Puts the queued writes into the file on a thread of its own.
     RecordWriter writer;
-    /// The current question's number in this run (0 when none).
+    /// The current question's number in this run (0 when none), and whose it is.
     int current = 0;
+    long long questionLearner = 0;
+    /// The learner whose questions are recorded now (0 before opening).
+    long long currentLearner = 0;
     /// The full check running beside the program, and what it found.
     IntegrityCheck check;
     /// The all-time totals, counted beside the program and kept up to date.

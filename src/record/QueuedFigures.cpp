@@ -25,13 +25,14 @@ std::string localDay(std::chrono::system_clock::time_point at) {
 QueuedFigures::QueuedFigures(sqlite3* file) : db(file) {}
 
 TodayFigures QueuedFigures::add(TodayFigures out, const std::deque<QueuedWrite>& writes,
-                                const std::map<int, QuestionRow>& questions,
-                                Clock::time_point now) const {
+                                const std::map<int, QuestionRow>& questions, Clock::time_point now,
+                                long long learner) const {
     const std::string today = localDay(now);
     std::map<int, SoFar> seen;
     for (const QueuedWrite& write : writes) {
         const auto question = questions.find(write.question);
-        if (question == questions.end()) {
+        // Another learner's question counts on their own card.
+        if (question == questions.end() || question->second.learner != learner) {
             continue;
         }
         auto [entry, fresh] = seen.try_emplace(write.question);

@@ -18,9 +18,10 @@ public:
     /// Reads what the file holds of the queued writes' questions from `db` (may be null).
     explicit QueuedFigures(sqlite3* db);
 
-    /// `fromFile` with the queued writes added, as of `now` (local date).
+    /// `fromFile` with the learner's queued writes added, as of `now` (local date).
     TodayFigures add(TodayFigures fromFile, const std::deque<QueuedWrite>& writes,
-                     const std::map<int, QuestionRow>& questions, Clock::time_point now) const;
+                     const std::map<int, QuestionRow>& questions, Clock::time_point now,
+                     long long learner = 1) const;
 
 private:
     sqlite3* db;

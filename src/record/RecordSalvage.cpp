@@ -3,6 +3,7 @@
 #include "record/RecordConnection.hpp"
 #include "record/RecordInspection.hpp"
 #include "record/Statement.hpp"
+#include "text/Translation.hpp"
 
 #include <sqlite3.h>
 
@@ -160,7 +161,84 @@ template <typename Each> long long readRowByRow(sqlite3* from, const char* table
     return highest;
 }
 
+// The columns of the learners table, copied by name.
+const char* const kLearnerColumns[] = {"id",           "name",     "created_at",
+                                       "last_used_at", "settings", "removed_at"};
+
+/// Puts a learner row read from another file in place of the one with its id.
+class LearnerCopy {
+public:
+    LearnerCopy(sqlite3* into, sqlite3_stmt* source)
+        : upsert(into,
+                 "INSERT INTO learners (id, name, created_at, last_used_at, settings, removed_at)"
+                 " VALUES (:id, :name, :created_at, :last_used_at, :settings, :removed_at)"
+                 " ON CONFLICT(id) DO UPDATE SET name = excluded.name,"
+                 " created_at = excluded.created_at, last_used_at = excluded.last_used_at,"
+                 " settings = excluded.settings, removed_at = excluded.removed_at") {
+        for (const char* name : kLearnerColumns) {
+            columns.push_back(columnNamed(source, name));
+        }
+    }
+
+    bool copy(sqlite3_stmt* source) {
+        if (columns[0] < 0 || columns[1] < 0 ||
+            sqlite3_column_type(source, columns[1]) == SQLITE_NULL) {
+            return false;
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::string place = std::string(":") + kLearnerColumns[i];
+            const int c = columns[i];
+            if (c < 0 || sqlite3_column_type(source, c) == SQLITE_NULL) {
+                upsert.bindNull(place.c_str());
+            } else if (i == 0) {
+                upsert.bind(place.c_str(), static_cast<long long>(sqlite3_column_int64(source, c)));
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(source, c));
+                upsert.bind(place.c_str(), text != nullptr ? text : "");
+            }
+        }
+        return upsert.run();
+    }
+
+private:
+    Statement upsert;
+    std::vector<int> columns;
+};
+
+/// Gives a question whose learner could not be read a bare learner row to belong to.
+class BareLearner {
+public:
+    explicit BareLearner(sqlite3* into)
+        : insert(into, "INSERT OR IGNORE INTO learners (id, name, created_at)"
+                       " VALUES (:id, :name, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))") {}
+
+    void ensure(long long id) {
+        if (id <= 0 || !known.insert(id).second) {
+            return;
+        }
+        const std::string name = wording::fill(wording::tr("Learner {0}"), {std::to_string(id)});
+        insert.bind(":id", id).bind(":name", name).run();
+    }
+
+private:
+    Statement insert;
+    std::set<long long> known;
+};
+
 } // namespace
+
+int RecordSalvage::copyLearners(sqlite3* from, sqlite3* into) {
+    Prepared probe(from, "SELECT * FROM learners LIMIT 0");
+    if (probe.stmt == nullptr || into == nullptr) {
+        // A file from before there were learners: its questions are learner 1's.
+        return 0;
+    }
+    LearnerCopy learners(into, probe.stmt);
+    int copied = 0;
+    readRowByRow(from, "learners",
+                 [&](sqlite3_stmt* row, long long) { copied += learners.copy(row) ? 1 : 0; });
+    return copied;
+}
 
 RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool withLog,
                                              sqlite3* into) {
@@ -176,11 +254,17 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
     sqlite3_busy_timeout(from, RecordConnection::kBusyMilliseconds);
     Statement::execute(into, "BEGIN IMMEDIATE");
     {
+        copyLearners(from, into);
         Prepared probe(from, "SELECT * FROM questions LIMIT 0");
         if (probe.stmt != nullptr) {
             RowCopy questions(into, probe.stmt, "questions", true);
+            BareLearner bare(into);
+            const int learnerColumn = columnNamed(probe.stmt, "learner_id");
             const long long highest =
                 readRowByRow(from, "questions", [&](sqlite3_stmt* row, long long) {
+                    if (learnerColumn >= 0) {
+                        bare.ensure(sqlite3_column_int64(row, learnerColumn));
+                    }
                     counts.questionsKept += questions.valid() && questions.copy(row) ? 1 : 0;
                 });
             counts.questionsTotal = static_cast<int>(std::max<long long>(highest, 0));
@@ -239,6 +323,8 @@ std::map<long long, long long> RecordSalvage::copyQuestions(sqlite3* from, sqlit
         !Statement::execute(into, "BEGIN IMMEDIATE")) {
         return copied;
     }
+    // The questions' learners come first, so each question keeps its learner.
+    copyLearners(from, into);
     for (const long long id : ids) {
         sqlite3_reset(question.stmt);
         sqlite3_bind_int64(question.stmt, 1, id);

@@ -1,7 +1,9 @@
 #include "record/RecordSchema.hpp"
 
+#include "platform/AccountName.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/Statement.hpp"
+#include "text/Translation.hpp"
 
 #include <sqlite3.h>
 
@@ -48,17 +50,43 @@ const char* const kMigrations[] = {
        CREATE INDEX IF NOT EXISTS steps_by_box ON steps(question_id, grid_row, grid_column, at);
        CREATE INDEX IF NOT EXISTS steps_by_time ON steps(at);
        CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);)",
+    // 1 → 2: learners, each question belonging to one (learner 1 is added with a bound name
+    // after this; see addFirstLearner).
+    R"(CREATE TABLE IF NOT EXISTS learners (
+           id INTEGER PRIMARY KEY,
+           name TEXT NOT NULL,
+           created_at TEXT,
+           last_used_at TEXT,
+           settings TEXT,
+           removed_at TEXT);
+       ALTER TABLE questions ADD COLUMN learner_id INTEGER NOT NULL DEFAULT 1
+           REFERENCES learners(id);
+       CREATE INDEX IF NOT EXISTS questions_by_learner ON questions(learner_id, id);)",
 };
 // The indexes of the newest layout, as built again when they are damaged.
 const char* const kIndexes =
     R"(CREATE INDEX IF NOT EXISTS steps_by_box ON steps(question_id, grid_row, grid_column, at);
        CREATE INDEX IF NOT EXISTS steps_by_time ON steps(at);
-       CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);)";
+       CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);
+       CREATE INDEX IF NOT EXISTS questions_by_learner ON questions(learner_id, id);)";
+
+// Every question written before there were learners is learner 1's, named after the account
+// the program runs under.
+bool addFirstLearner(sqlite3* db) {
+    std::string name = AccountName::current();
+    if (name.empty()) {
+        name = wording::tr("Learner");
+    }
+    Statement insert(db, "INSERT OR IGNORE INTO learners (id, name, created_at)"
+                         " VALUES (1, :name, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
+    return insert.bind(":name", name).run();
+}
 
 // True when every row of both tables can be read without their indexes.
 bool tablesReadWhole(sqlite3* db) {
     for (const char* sql :
-         {"SELECT * FROM questions NOT INDEXED", "SELECT * FROM steps NOT INDEXED"}) {
+         {"SELECT * FROM questions NOT INDEXED", "SELECT * FROM steps NOT INDEXED",
+          "SELECT * FROM learners NOT INDEXED"}) {
         Statement rows(db, sql);
         while (rows.row()) {
         }
@@ -89,6 +117,18 @@ RecordSchema::Outcome RecordSchema::migrate(RecordConnection& connection) {
     if (version == kFormatVersion) {
         return Outcome::UpToDate;
     }
+    // A column referring to another table is added with a default only while the foreign
+    // keys are not enforced (they cannot be switched inside a transaction).
+    connection.execute("PRAGMA foreign_keys=OFF");
+    const Outcome outcome = migrateLocked(connection);
+    connection.execute("PRAGMA foreign_keys=ON");
+    return outcome;
+}
+
+RecordSchema::Outcome RecordSchema::migrateLocked(RecordConnection& connection) {
+    sqlite3* db = connection.handle();
+    long long version = 0;
+    int code = 0;
     // Another program may be taking the same file forward at the same moment: read the
     // version again once the write lock is held.
     if (!connection.execute("BEGIN IMMEDIATE")) {
@@ -101,7 +141,9 @@ RecordSchema::Outcome RecordSchema::migrate(RecordConnection& connection) {
         outcome = Outcome::Newer;
     }
     for (; outcome == Outcome::UpToDate && version < kFormatVersion; ++version) {
-        if (!connection.execute(kMigrations[version])) {
+        const bool ran =
+            connection.execute(kMigrations[version]) && (version != 1 || addFirstLearner(db));
+        if (!ran) {
             outcome = connection.failedFromDamage() ? Outcome::Damaged : Outcome::Failed;
         }
     }
@@ -133,7 +175,8 @@ bool RecordSchema::mendIndexes(RecordConnection& connection) {
     if (ok) {
         ok = connection.execute("PRAGMA writable_schema=ON") &&
              connection.execute("DELETE FROM sqlite_schema WHERE type = 'index'"
-                                " AND tbl_name IN ('questions', 'steps') AND sql IS NOT NULL") &&
+                                " AND tbl_name IN ('questions', 'steps', 'learners')"
+                                " AND sql IS NOT NULL") &&
              connection.execute("PRAGMA writable_schema=RESET") && connection.execute(kIndexes) &&
              connection.execute("COMMIT");
         if (!ok) {

@@ -7,7 +7,7 @@ class RecordConnection;
 class RecordSchema {
 public:
     /// The newest layout of the file this program reads and writes.
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
 
     /// What bringing a file up to date came to.
     enum class Outcome { UpToDate, Newer, Damaged, Failed };
@@ -19,4 +19,8 @@ public:
     /// Mends a file whose tables read whole but whose indexes are damaged, in place: the
     /// indexes are built again from the tables. True when the file is sound afterwards.
     static bool mendIndexes(RecordConnection& connection);
+
+private:
+    /// The steps of migrate() inside the write lock.
+    static Outcome migrateLocked(RecordConnection& connection);
 };

@@ -122,14 +122,14 @@ bool RecordWriter::finish(std::chrono::milliseconds patience) {
     return PendingJournal::save(journal, queue, questions);
 }
 
-int RecordWriter::startQuestion(const WorkStarted& work, Clock::time_point at) {
+int RecordWriter::startQuestion(const WorkStarted& work, Clock::time_point at, long long learner) {
     QueuedWrite write;
     write.kind = QueuedWrite::Kind::Start;
     write.at = at;
     {
         const std::lock_guard<std::mutex> guard(lock);
         write.question = ++lastQuestion;
-        questions[write.question] = QuestionRow{work, RecordTime::timestamp(at), 0};
+        questions[write.question] = QuestionRow{work, RecordTime::timestamp(at), 0, learner};
         queue.push_back(write);
     }
     wake.notify_all();

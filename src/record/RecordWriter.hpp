@@ -59,8 +59,8 @@ public:
     /// True while the thread runs.
     bool running() const { return worker.joinable(); }
 
-    /// Queues a question's start; its number in this run.
-    int startQuestion(const WorkStarted& work, Clock::time_point at);
+    /// Queues a question's start for the learner; its number in this run.
+    int startQuestion(const WorkStarted& work, Clock::time_point at, long long learner = 1);
     /// Queues a step of question `number`; the step's number in this run.
     long long addStep(int number, const StepChecked& step, const std::string& mistake,
                       double seconds, Clock::time_point at);

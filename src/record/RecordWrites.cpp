@@ -18,9 +18,10 @@ RecordWrites::RecordWrites(RecordConnection& open)
     : connection(open),
       insertQuestion(open.handle(),
                      "INSERT INTO questions (started_at, first, second, source, direction,"
-                     " autozeroes, highlight, crosscarry, inputhint, hints, product, mistakes)"
-                     " VALUES (:started_at, :first, :second, :source, :direction, :autozeroes,"
-                     " :highlight, :crosscarry, :inputhint, :hints, :product, 0)",
+                     " autozeroes, highlight, crosscarry, inputhint, hints, product, mistakes,"
+                     " learner_id) VALUES (:started_at, :first, :second, :source, :direction,"
+                     " :autozeroes, :highlight, :crosscarry, :inputhint, :hints, :product, 0,"
+                     " :learner_id)",
                      nullptr, Statement::Lifetime::Kept),
       insertStep(open.handle(),
                  "INSERT INTO steps (question_id, at, phase, grid_row, grid_column, upper_digit,"
@@ -93,6 +94,7 @@ RecordWrites::Result RecordWrites::question(QuestionRow& row) {
                              .bind(":inputhint", work.inputhint != 0 ? 1 : 0)
                              .bind(":hints", work.hints != 0 ? 1 : 0)
                              .bind(":product", work.product)
+                             .bind(":learner_id", row.learner)
                              .run();
     if (!written) {
         return failure(insertQuestion.code());

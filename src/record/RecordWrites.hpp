@@ -8,12 +8,14 @@
 
 class RecordConnection;
 
-/// A question as the record keeps it until its row is in the file: what was asked, when, and
-/// the row's id once written (0 before).
+/// A question as the record keeps it until its row is in the file: what was asked, when, by
+/// whom, and the row's id once written (0 before).
 struct QuestionRow {
     WorkStarted work;
     std::string startedAt;
     long long id = 0;
+    /// The learner whose question it is.
+    long long learner = 1;
 };
 
 /// One write waiting in the record's queue: a question started, a step checked or a question

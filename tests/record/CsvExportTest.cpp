@@ -107,7 +107,7 @@ TEST(CsvExportTest, SecondsToTheMillisecond) {
     std::string stepsPath;
     ASSERT_TRUE(record.exportCsv(tree.path(), questionsPath, stepsPath, localAt(0, 9, 2)));
     const std::string steps = bytesOf(stepsPath);
-    for (const char* written : {",1.235\r\n", ",2.000\r\n", ",0.000\r\n", ",12345.679\r\n"}) {
+    for (const char* written : {",1.235,", ",2.000,", ",0.000,", ",12345.679,"}) {
         EXPECT_NE(steps.find(written), std::string::npos) << written << " in\n" << steps;
     }
 }

@@ -42,12 +42,18 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
     // Closed after the full check found it sound: the log is folded into the one file.
     EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "1");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "2");
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('questions')")),
               "id INTEGER,started_at TEXT,finished_at TEXT,first INTEGER,second INTEGER,"
               "source TEXT,direction TEXT,autozeroes INTEGER,highlight INTEGER,"
               "crosscarry INTEGER,inputhint INTEGER,hints INTEGER,product INTEGER,"
-              "mistakes INTEGER,outcome TEXT");
+              "mistakes INTEGER,outcome TEXT,learner_id INTEGER");
+    EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('learners')")),
+              "id INTEGER,name TEXT,created_at TEXT,last_used_at TEXT,settings TEXT,"
+              "removed_at TEXT");
+    EXPECT_EQ(raw.value("SELECT \"table\" FROM pragma_foreign_key_list('questions')"), "learners");
+    // A fresh record has one learner, whose every question is.
+    EXPECT_EQ(raw.value("SELECT COUNT(*) || ' ' || MIN(id) FROM learners"), "1 1");
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('steps')")),
               "id INTEGER,question_id INTEGER,at TEXT,phase TEXT,grid_row INTEGER,"
               "grid_column INTEGER,upper_digit INTEGER,lower_digit INTEGER,carry_in INTEGER,"
@@ -128,7 +134,7 @@ TEST(ProgressRecordTest, RowsAreWrittenAsDocumented) {
     const std::string finished = ProgressRecord::timestamp(localAt(0, 9, 5, 30));
     EXPECT_EQ(raw.rows("SELECT * FROM questions"),
               std::vector<std::string>{id + "|" + started + "|" + finished +
-                                       "|123|45|INTERMEDIATE|LTOR|1|0|1|0|1|5535|2|finished"});
+                                       "|123|45|INTERMEDIATE|LTOR|1|0|1|0|1|5535|2|finished|1"});
     const std::string at1 = ProgressRecord::timestamp(localAt(0, 9, 1));
     const std::string at2 = ProgressRecord::timestamp(localAt(0, 9, 2));
     const std::string at3 = ProgressRecord::timestamp(localAt(0, 9, 3));
@@ -409,6 +415,9 @@ TEST(ProgressRecordTest, TheProgramsOwnRowsMakeTheFigures) {
 TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
     RuntimeTree tree;
     ProgressRecord record;
+    // The learner's name closes each line, quoted like any other field.
+    ASSERT_EQ(record.renameLearner(record.learner(), "Mia \"Bee\", B."), LearnerChange::Done);
+    const std::string learner = "1,\"Mia \"\"Bee\"\", B.\"";
     record.startQuestion(work(12, 3), localAt(0, 9, 0));
     const std::string q = ProgressRecord::timestamp(localAt(0, 9, 0));
     const char* const mistakes[] = {"plain", "a,b", "say \"hi\"", "two\nlines", "cr\rhere"};
@@ -429,17 +438,17 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
     // Unfinished: finished_at and outcome are empty fields.
     EXPECT_EQ(bytesOf(questionsPath),
               "id,started_at,finished_at,first,second,source,direction,autozeroes,highlight,"
-              "crosscarry,inputhint,hints,product,mistakes,outcome\r\n"
+              "crosscarry,inputhint,hints,product,mistakes,outcome,learner_id,learner_name\r\n"
               "1," +
-                  q + ",,12,3,BEGINNER,RTOL,0,0,0,0,0,36,5,\r\n");
+                  q + ",,12,3,BEGINNER,RTOL,0,0,0,0,0,36,5,," + learner + "\r\n");
     const std::string quoted[] = {"plain", "\"a,b\"", "\"say \"\"hi\"\"\"", "\"two\nlines\"",
                                   "\"cr\rhere\""};
     std::string steps = "id,question_id,at,phase,grid_row,grid_column,upper_digit,lower_digit,"
                         "carry_in,expected,typed,units_typed,carry_typed,correct,mistake,"
-                        "seconds\r\n";
+                        "seconds,learner_id,learner_name\r\n";
     for (int i = 0; i < 5; ++i) {
         steps += std::to_string(i + 1) + ",1," + ats[i] + ",multiply,4,5,2,3,0,6,7,7,,0," +
-                 quoted[i] + ",0.250\r\n";
+                 quoted[i] + ",0.250," + learner + "\r\n";
     }
     EXPECT_EQ(bytesOf(stepsPath), steps);
     std::vector<std::string> names;
