@@ -61,6 +61,8 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// The release: the button or row pressed and released on, or None.
     int releaseAt(sf::Vector2f mouse);
+    /// Whether the pointer is over a row (a click there opens that learner's progress).
+    bool rowHovered() const { return hovered == RowClicked; }
     /// The learner of the row clicked last.
     long long chosenLearner() const { return chosen; }
     /// A turn of the mouse wheel (positive away from the user: up the list).
