@@ -30,6 +30,8 @@ constexpr float kHeadingPitch = 19;
 constexpr float kTallestRow = 44;
 constexpr float kScrollLeft = 1000;
 constexpr float kScrollWidth = 10;
+// Room kept free between a cell's text and the next column when choosing the text's size.
+constexpr float kCellGap = 8;
 // Rows one turn of the wheel moves.
 constexpr int kWheelRows = 3;
 
@@ -133,7 +135,8 @@ void LearnerOverview::open(std::vector<Row> rows, const std::string& localToday)
         for (std::size_t i = 0; i < lines.size() && fits; ++i) {
             const auto texts = cells(i);
             for (std::size_t column = LastPractised; column < kColumns && fits; ++column) {
-                fits = charts::textWidth(texts[column], tried) <= kColumnSpans[column].width;
+                fits = charts::textWidth(texts[column], tried) <=
+                       kColumnSpans[column].width - kCellGap;
             }
         }
         if (fits) {
