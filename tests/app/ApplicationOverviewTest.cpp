@@ -99,9 +99,8 @@ TEST_F(ApplicationOverviewTest, FromTheProgressViewToALearnerAndBack) {
     click(zoeRow);
     ASSERT_TRUE(app->progressView.isOpen());
     EXPECT_EQ(app->progressView.otherLearner(), kZoe);
-    EXPECT_TRUE(
-        ProgressView::nothingPractised(app->record.figures(zoe, ProgressRecord::Clock::now())))
-        << "Zoë's figures are her own";
+    EXPECT_TRUE(app->progressView.sourceLines().lines.empty())
+        << "Zoë's view counts her questions alone: none";
 
     click(middleOf(ProgressView::closeArea));
     EXPECT_FALSE(app->progressView.isOpen());
@@ -111,6 +110,9 @@ TEST_F(ApplicationOverviewTest, FromTheProgressViewToALearnerAndBack) {
     click(middleOf(app->overview.rowRect(0)));
     ASSERT_TRUE(app->progressView.isOpen());
     EXPECT_FALSE(app->progressView.otherLearner().empty());
+    const auto lines = app->progressView.sourceLines().lines;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Beginner: 6"), std::string::npos) << lines[0];
     app->onViewKey(sf::Keyboard::Escape);
     EXPECT_TRUE(app->overview.isOpen());
 
