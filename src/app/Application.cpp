@@ -292,7 +292,7 @@ void Application::openOverview() {
         if (activity.id == record.learner()) {
             kept = learnerSettings;
         } else if (!activity.settings.empty()) {
-            kept.read(activity.settings);
+            kept.fromLines(activity.settings);
         }
         if (activity.id == record.learner() || !activity.settings.empty()) {
             row.level = levels::words(levels::generated[kept.difficulty].name);

@@ -8,6 +8,7 @@
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
@@ -339,7 +340,7 @@ void ProgressView::drawHeader(RenderContext& context) {
         context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
         drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
     } else {
-        Label title(wording::fill(wording::utf8(wording::tr("Progress of {0}")), {learnerName}),
+        Label title(wording::fill(latin1ToUtf8(wording::tr("Progress of {0}")), {learnerName}),
                     palette::signBlue, 20, 8, kTitle);
         title.utf8 = true;
         context.drawLabel(title);

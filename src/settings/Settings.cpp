@@ -44,16 +44,30 @@ bool Settings::load() {
     if (!in.is_open()) {
         return false;
     }
-    readFrom(in);
+    readLines(in);
     return true;
 }
 
-void Settings::read(const std::string& lines) {
-    std::istringstream in(lines);
-    readFrom(in);
+std::string Settings::toLines() const {
+    std::ostringstream out;
+    out << "Difficulty:" << difficultyWord(difficulty) << '\n'
+        << "Autosetup:" << toggleWord(autosetup) << '\n'
+        << "Direction:" << (direction == RTOL ? "RTOL" : "LTOR") << '\n'
+        << "Autozeroes:" << toggleWord(autozeroes) << '\n'
+        << "Highlight:" << toggleWord(highlight) << '\n'
+        << "Crosscarry:" << toggleWord(crosscarry) << '\n'
+        << "Inputhint:" << toggleWord(inputhint) << '\n'
+        << "Hints:" << toggleWord(hints) << '\n'
+        << "Coach:" << toggleWord(coach) << '\n';
+    return out.str();
 }
 
-void Settings::readFrom(std::istream& in) {
+void Settings::fromLines(const std::string& lines) {
+    std::istringstream in(lines);
+    readLines(in);
+}
+
+void Settings::readLines(std::istream& in) {
     // Files from before the coach have no Coach line: the program behaves as it did for them.
     coach = 0;
     for (;;) {
@@ -106,14 +120,6 @@ bool Settings::save() const {
     if (!replacement.ready()) {
         return false;
     }
-    replacement.stream() << "Difficulty:" << difficultyWord(difficulty) << '\n'
-                         << "Autosetup:" << toggleWord(autosetup) << '\n'
-                         << "Direction:" << (direction == RTOL ? "RTOL" : "LTOR") << '\n'
-                         << "Autozeroes:" << toggleWord(autozeroes) << '\n'
-                         << "Highlight:" << toggleWord(highlight) << '\n'
-                         << "Crosscarry:" << toggleWord(crosscarry) << '\n'
-                         << "Inputhint:" << toggleWord(inputhint) << '\n'
-                         << "Hints:" << toggleWord(hints) << '\n'
-                         << "Coach:" << toggleWord(coach) << '\n';
+    replacement.stream() << toLines();
     return replacement.commit();
 }

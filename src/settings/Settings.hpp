@@ -43,14 +43,19 @@ struct Settings {
     /// Reads the file over the current values (a file without a Coach line reads OFF); false
     /// (nothing changed) when it cannot be opened. Sets `createdFresh` when there is no file.
     bool load();
-    /// Reads settings lines in the file's form (a learner's lines kept in the record) over the
-    /// current values, as `load` reads the file.
-    void read(const std::string& lines);
     /// Replaces the file with the nine canonical lines; false when it cannot be written.
     /// Safe against another program saving into the same folder at the same time: the file
     /// ends up as the whole of one of the writes.
     bool save() const;
 
+    /// The nine lines save() writes, as one text (a learner's settings as the record keeps
+    /// them).
+    std::string toLines() const;
+    /// Reads lines in the settings file's form over the current values, as load() reads the
+    /// file (lines without a Coach line read OFF).
+    void fromLines(const std::string& lines);
+
 private:
-    void readFrom(std::istream& in);
+    /// Reads settings lines from `in` over the current values, up to its end.
+    void readLines(std::istream& in);
 };

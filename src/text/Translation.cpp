@@ -34,19 +34,4 @@ std::string fill(const std::string& pattern, std::initializer_list<std::string> 
     return out;
 }
 
-std::string utf8(const std::string& latin1) {
-    std::string out;
-    out.reserve(latin1.size() + 8);
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
-}
-
 } // namespace wording

@@ -17,8 +17,4 @@ std::string tr(const char* english);
 /// translation may put them in another order.
 std::string fill(const std::string& pattern, std::initializer_list<std::string> values);
 
-/// The Latin-1 text in UTF-8, to be filled with a learner's name (which is kept as typed, in
-/// UTF-8) and drawn as UTF-8.
-std::string utf8(const std::string& latin1);
-
 } // namespace wording

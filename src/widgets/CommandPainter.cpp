@@ -50,8 +50,9 @@ void CommandPainter::paintText(const DrawList& list, const DrawList::Text& comma
     if (command.font == nullptr) {
         return;
     }
-    sf::Text* text = texts.find(list.bytesOf(command), command.length, command.characterSize,
-                                command.centred, command.utf8);
+    sf::Text* text =
+        texts.find(list.bytesOf(command), command.length, command.characterSize, command.centred,
+                   command.utf8);
     if (text == nullptr) {
         return;
     }

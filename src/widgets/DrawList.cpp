@@ -26,7 +26,7 @@ void DrawList::swap(DrawList& other) {
 bool operator==(const DrawList::Text& a, const DrawList::Text& b) {
     return a.offset == b.offset && a.length == b.length && a.x == b.x && a.y == b.y &&
            a.characterSize == b.characterSize && a.colour == b.colour && a.centred == b.centred &&
-           a.utf8 == b.utf8 && a.font == b.font;
+           a.font == b.font && a.utf8 == b.utf8;
 }
 
 bool operator==(const DrawList::Line& a, const DrawList::Line& b) {

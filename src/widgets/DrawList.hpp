@@ -13,8 +13,8 @@
 /// equals the one on screen need not be drawn again.
 class DrawList {
 public:
-    /// A text: its bytes (kept in the list, see `bytesOf`), top-left or centre position,
-    /// character size, colour and font.
+    /// A text: its bytes (kept in the list, see `bytesOf`; Latin-1, or UTF-8 when `utf8`),
+    /// top-left or centre position, character size, colour and font.
     struct Text {
         std::size_t offset = 0;
         std::size_t length = 0;
@@ -23,9 +23,8 @@ public:
         unsigned characterSize = 0;
         sf::Color colour;
         bool centred = false;
-        /// The bytes are UTF-8 rather than Latin-1.
-        bool utf8 = false;
         const sf::Font* font = nullptr;
+        bool utf8 = false;
     };
     /// A thick stroke from (x1, y1) towards the lower right.
     struct Line {

@@ -10,6 +10,11 @@ sf::String latin1ToSfString(const std::string& bytes) {
     return result;
 }
 
-sf::String bytesToSfString(const std::string& bytes, bool utf8) {
-    return utf8 ? sf::String::fromUtf8(bytes.begin(), bytes.end()) : latin1ToSfString(bytes);
+sf::String utf8ToSfString(const std::string& bytes) {
+    return sf::String::fromUtf8(bytes.begin(), bytes.end());
+}
+
+std::string latin1ToUtf8(const std::string& bytes) {
+    const auto utf8 = latin1ToSfString(bytes).toUtf8();
+    return std::string(utf8.begin(), utf8.end());
 }

@@ -17,7 +17,7 @@ const sf::Text& measuringText(const std::string& bytes, unsigned characterSize, 
     } else if (text.getFont() != nullptr) {
         text = sf::Text();
     }
-    text.setString(bytesToSfString(bytes, utf8));
+    text.setString(utf8 ? utf8ToSfString(bytes) : latin1ToSfString(bytes));
     text.setCharacterSize(characterSize);
     return text;
 }
@@ -36,6 +36,5 @@ sf::FloatRect labelBounds(const Label& label) {
 }
 
 sf::FloatRect digitTextBounds(unsigned short value, bool blank) {
-    return measuringText(blank ? std::string("0") : std::to_string(value), 48, false)
-        .getLocalBounds();
+    return measuringText(blank ? std::string("0") : std::to_string(value), 48, false).getLocalBounds();
 }

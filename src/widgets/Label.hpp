@@ -6,14 +6,16 @@
 
 #include <string>
 
-/// One text to draw: Latin-1 bytes, top-left position, character size and fill colour.
+/// One text to draw: Latin-1 bytes (UTF-8 when `utf8`), top-left position, character size and
+/// fill colour.
 struct Label {
     std::string text;
     float x = 0;
     float y = 0;
     unsigned characterSize = 48;
     Colour colour{30, 30, 30, 255};
-    /// The text is UTF-8 rather than Latin-1: a learner's name as typed ("Łukasz").
+    /// The bytes are UTF-8, as a name typed by the learner is kept; the program's own texts are
+    /// Latin-1.
     bool utf8 = false;
 
     Label() = default;

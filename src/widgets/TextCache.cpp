@@ -55,7 +55,7 @@ sf::Text* TextCache::find(const char* bytes, std::size_t length, unsigned charac
         // Every text starts from the same text: the bytes in fonts[0] at size 30.
         sf::Text made;
         made.setFont(fonts[0]);
-        made.setString(bytesToSfString(key, utf8));
+        made.setString(utf8 ? utf8ToSfString(key) : latin1ToSfString(key));
         made.setCharacterSize(30);
         if (centred) {
             // Centred as measured at size 30 in layout units, whatever size it is drawn at.

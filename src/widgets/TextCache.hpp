@@ -27,7 +27,8 @@ public:
                    bool utf8 = false);
 
 private:
-    /// Texts laid out at one size, by their bytes; as they are, or centred; Latin-1 or UTF-8.
+    /// Texts laid out at one size, by their bytes; as they are, or centred; the learners'
+    /// names (UTF-8) apart from the program's texts (Latin-1), as the same bytes read apart.
     struct TextsOfSize {
         unsigned characterSize = 0;
         std::unordered_map<std::string, sf::Text> plain;

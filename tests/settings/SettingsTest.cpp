@@ -285,13 +285,6 @@ TEST_P(SettingsLoadTest, LoadsTheFileByTheRules) {
     EXPECT_TRUE(s.directionChangeable);
 }
 
-// A learner's lines kept in the record read by the same rules as the file.
-TEST_P(SettingsLoadTest, ReadsLinesKeptElsewhereByTheSameRules) {
-    Settings s;
-    s.read(GetParam().text);
-    EXPECT_EQ(valuesOf(s), GetParam().expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(Texts, SettingsLoadTest, testing::ValuesIn(kLoadCases),
                          [](const testing::TestParamInfo<LoadCase>& param) {
                              return std::string(param.param.name);
@@ -581,4 +574,50 @@ TEST(SettingsTest, TwoWritersAtOnceNeverMixTheirFiles) {
     const std::string last = tree.read(kFile);
     EXPECT_TRUE(last == firstText || last == secondText) << last;
     EXPECT_EQ(filesIn(tree, "resources"), kOnlyTheSettings);
+}
+
+// A learner's settings kept in the record are the file's lines: what toLines gives is what
+// save writes, and lines read back by fromLines give the same values as loading the file.
+TEST(SettingsTest, LinesAreTheFileAndReadBackAsTheFileDoes) {
+    RuntimeTree tree;
+    Settings written;
+    assign(written, {EXPERT, 0, LTOR, 1, 0, 1, 1, 0});
+    written.coach = 0;
+    ASSERT_TRUE(written.save());
+    EXPECT_EQ(written.toLines(), tree.read(kFile));
+
+    Settings fromFile;
+    ASSERT_TRUE(fromFile.load());
+    Settings fromText;
+    fromText.fromLines(written.toLines());
+    EXPECT_EQ(valuesOf(fromText), valuesOf(written));
+    EXPECT_EQ(valuesOf(fromText), valuesOf(fromFile));
+    EXPECT_EQ(fromText.coach, 0);
+    // Reading lines touches no file.
+    EXPECT_EQ(tree.read(kFile), written.toLines());
+}
+
+TEST(SettingsTest, LinesReadOverTheCurrentValuesByTheFileRules) {
+    struct Case {
+        const char* name;
+        const char* lines;
+        Difficulty difficulty;
+        int hints;
+        int coach;
+    };
+    // Each case starts from ADVANCED with hints and coach on.
+    const Case cases[] = {
+        {"OnlyTheLevel", "Difficulty:NOVICE\n", NOVICE, 1, 0},
+        {"NoLastNewline", "Hints:OFF\nCoach:ON", ADVANCED, 0, 1},
+        {"UnknownWordIsHardest", "Difficulty:NONSENSE\nCoach:ON\n", EXPERT, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.difficulty = ADVANCED;
+        s.fromLines(c.lines);
+        EXPECT_EQ(s.difficulty, c.difficulty);
+        EXPECT_EQ(s.hints, c.hints);
+        EXPECT_EQ(s.coach, c.coach);
+    }
 }

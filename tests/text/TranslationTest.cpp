@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -35,18 +34,3 @@ TEST(TranslationTest, TheTextIsEnglishAsWritten) {
 }
 
 } // namespace
-
-TEST(TranslationTest, Latin1TextTurnsIntoUtf8ToTakeAName) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Progress of {0}", "Progress of {0}"},
-        {"7 \xD7 8", "7 \xC3\x97 8"},
-        {"Zo\xEB", "Zo\xC3\xAB"},
-        {"\xFF\x80", "\xC3\xBF\xC2\x80"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(wording::utf8(c.first), c.second) << c.first;
-    }
-    EXPECT_EQ(wording::fill(wording::utf8("{0}'s \xD7"), {"\xC5\x81ukasz"}),
-              "\xC5\x81ukasz's \xC3\x97");
-}

@@ -179,6 +179,20 @@ TEST(RenderContextTest, Utf8LabelsDrawTheirLetters) {
     EXPECT_LT(labelBounds(stroke).width, one * 1.5f);
 }
 
+// The program's own Latin-1 words turn into UTF-8 to stand in one text with a learner's name.
+TEST(RenderContextTest, Latin1WordsTurnIntoUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Progress of {0}", "Progress of {0}"},
+        {"7 \xD7 8", "7 \xC3\x97 8"},
+        {"Zo\xEB", "Zo\xC3\xAB"},
+        {"\xFF", "\xC3\xBF"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(latin1ToUtf8(c.first), c.second) << c.first;
+    }
+}
+
 TEST(RenderContextTest, BlankDigitMeasuresLikeZero) {
     EXPECT_EQ(digitTextBounds(7, true), digitTextBounds(0, false));
     EXPECT_NE(digitTextBounds(1, false), digitTextBounds(0, false));
