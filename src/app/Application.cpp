@@ -46,7 +46,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
                            layout::hintCardHeight)),
       coach(record, settings), guide(&settings, &calculation),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)),
-      learnerSettings(settings) {
+      liveSettings(settings) {
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
@@ -290,7 +290,7 @@ void Application::openOverview() {
         // record.
         Settings kept;
         if (activity.id == record.learner()) {
-            kept = learnerSettings;
+            kept = liveSettings;
         } else if (!activity.settings.empty()) {
             kept.fromLines(activity.settings);
         }

@@ -123,8 +123,8 @@ public:
 
 private:
     HelpOpener helpOpener;
-    /// The current learner's settings (the level shown on the overview).
-    Settings& learnerSettings;
+    /// The live settings, shared with the worksheet and the panel: the current learner's.
+    Settings& liveSettings;
     /// The record's saving as last seen, and the seconds since settings were last tried.
     Saving lastSaving = Saving::Saved;
     float sinceSettingsTry = 0;
