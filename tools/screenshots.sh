@@ -143,6 +143,47 @@ db.commit()
 PY
 }
 
+# Four more learners of one family through the public format, with a few days of practice each
+# (one never practised), and the first learner named Mia.
+add_learners() {
+    python3 - "$1" <<'PY'
+import datetime, random, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], timeout=10)
+rng = random.Random(2612)
+now = datetime.datetime.now(datetime.timezone.utc)
+def stamp(t):
+    return t.strftime("%Y-%m-%dT%H:%M:%S.") + "%03dZ" % (t.microsecond // 1000)
+db.execute("UPDATE learners SET name = 'Mia' WHERE id = 1")
+family = [("Zo\u00eb", "Difficulty:NOVICE\n", [1, 3]), ("\u0141ukasz", "Difficulty:EXPERT\n", [2, 5]),
+          ("S\u00f8ren", "", []), ("Jos\u00e9", "Difficulty:BEGINNER\n", [20])]
+for name, settings, days in family:
+    db.execute("INSERT INTO learners (name, created_at, settings) VALUES (?, ?, ?)",
+               (name, stamp(now - datetime.timedelta(days=30)), settings))
+    learner = db.execute("SELECT last_insert_rowid()").fetchone()[0]
+    for day in days:
+        for n in range(3 + day % 4):
+            start = now - datetime.timedelta(days=day, hours=1, minutes=10 * n)
+            first, second = rng.randint(12, 98), rng.randint(3, 9)
+            db.execute(
+                "INSERT INTO questions (started_at, finished_at, first, second, source, direction,"
+                " autozeroes, highlight, crosscarry, inputhint, hints, product, outcome, learner_id)"
+                " VALUES (?, ?, ?, ?, 'NOVICE', 'RTOL', 1, 1, 1, 0, 1, ?, 'finished', ?)",
+                (stamp(start), stamp(start + datetime.timedelta(minutes=2)), first, second,
+                 first * second, learner))
+            question = db.execute("SELECT last_insert_rowid()").fetchone()[0]
+            for column in range(6):
+                a, b = rng.randint(2, 9), rng.randint(2, 9)
+                right = rng.random() > 0.2
+                db.execute(
+                    "INSERT INTO steps (question_id, at, phase, grid_row, grid_column, upper_digit,"
+                    " lower_digit, expected, typed, correct, mistake, seconds)"
+                    " VALUES (?, ?, 'multiply', 4, ?, ?, ?, ?, ?, ?, ?, 6.5)",
+                    (question, stamp(start), 10 - column, a, b, a * b,
+                     a * b if right else a * b + 1, 1 if right else 0,
+                     None if right else "table_slip"))
+db.commit()
+PY
+}
 # Parks the pointer on the title artwork, where it hovers over nothing.
 park() {
     xdotool mousemove --window "$wid" 150 730
@@ -211,6 +252,14 @@ park
 shot coach-plan.png
 press Escape
 
+# Everyone at a glance, from the progress view's button, with the family's learners added.
+add_learners "$tree/resources/progress.db"
+click 880 260
+click 470 702
+park
+shot everyone-at-a-glance.png
+press Escape
+
 # Exit button.
 click 958 155
 status=0
@@ -226,7 +275,7 @@ grep -qx 'Autosetup:ON' "$tree/resources/settings.txt" ||
 
 mkdir -p "$src/Help/images" "$src/docs"
 for name in setup.png step-highlight.png wrong-step.png hint-card.png finished.png \
-    settings-panel.png score-card.png progress-view.png coach-plan.png; do
+    settings-panel.png score-card.png progress-view.png coach-plan.png everyone-at-a-glance.png; do
     cp "$tree/shots/$name" "$src/Help/images/$name"
 done
 cp "$tree/shots/finished.png" "$src/docs/screenshot.png"

@@ -1,14 +1,19 @@
 #include "app/Application.hpp"
 
+#include "coach/FactSchedule.hpp"
 #include "platform/DocumentsFolder.hpp"
 #include "platform/HelpViewer.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
+#include "record/RecordTime.hpp"
+#include "text/Levels.hpp"
 #include "text/Translation.hpp"
 #include "widgets/Layout.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -87,11 +92,18 @@ void Application::update(float dt, sf::Vector2i mouse) {
     if (progressView.isOpen()) {
         scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
-        // The all-time totals of a long record may come a moment after the view opened.
+        // The all-time totals of a long record may come a moment after the view opened (the
+        // ones counted beside the program are the learner's practising now).
         ProgressFigures counted;
-        if (progressView.totalsPending() && record.allTimeTotals(counted)) {
+        if (progressView.totalsPending() && progressView.otherLearner().empty() &&
+            record.allTimeTotals(counted)) {
             progressView.showTotals(counted);
         }
+        return;
+    }
+    if (overview.isOpen()) {
+        scoreCard.setHovered(false);
+        overview.updateHover(toFloat(mouse));
         return;
     }
     if (aboutShown) {
@@ -118,7 +130,7 @@ bool Application::animating() const {
         return true;
     }
     // These freeze what update moves, so nothing moves while they are up.
-    if (progressView.isOpen() || aboutShown || picker.isOpen()) {
+    if (pageOpen() || aboutShown || picker.isOpen()) {
         return false;
     }
     return bubbles.anyActive() || scoreCard.growing() || calculation.dragging != 0;
@@ -139,6 +151,11 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     if (progressView.isOpen()) {
         pressHandled = true;
         progressView.pressAt(toFloat(mouse));
+        return;
+    }
+    if (overview.isOpen()) {
+        pressHandled = true;
+        overview.pressAt(toFloat(mouse));
         return;
     }
     // This press closes the about box and does nothing else; its release is swallowed too.
@@ -207,6 +224,18 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
         } else if (clicked == ProgressView::ShowMeHowClicked) {
             progressView.close();
             guide.start();
+        } else if (clicked == ProgressView::EveryoneClicked) {
+            progressView.close();
+            openOverview();
+        }
+        return;
+    }
+    if (overview.isOpen()) {
+        const int clicked = overview.releaseAt(toFloat(mouse));
+        if (clicked == LearnerOverview::CloseClicked) {
+            overview.close();
+        } else if (clicked == LearnerOverview::RowClicked) {
+            openLearnersView(overview.chosenLearner());
         }
         return;
     }
@@ -267,8 +296,63 @@ void Application::perform(int command) {
 }
 
 void Application::onViewKey(sf::Keyboard::Key key) {
+    // A learner's view opened from the overview closes back onto it.
+    if (progressView.isOpen()) {
+        if (key == sf::Keyboard::Escape) {
+            progressView.close();
+        }
+        return;
+    }
     if (key == sf::Keyboard::Escape) {
-        progressView.close();
+        overview.close();
+    } else {
+        overview.key(key);
+    }
+}
+
+void Application::onViewWheel(float delta) {
+    if (!progressView.isOpen()) {
+        overview.wheel(delta);
+    }
+}
+
+void Application::openOverview() {
+    const auto now = std::chrono::system_clock::now();
+    const int today = FactSchedule::localDay(now);
+    std::vector<LearnerOverview::Row> rows;
+    for (const LearnerActivity& activity : record.overview(now)) {
+        LearnerOverview::Row row;
+        row.activity = activity;
+        // The learner practising has their settings in the file; the others' are kept in the
+        // record.
+        Settings kept;
+        if (activity.id == record.learner()) {
+            kept = liveSettings;
+        } else if (!activity.settings.empty()) {
+            kept.fromLines(activity.settings);
+        }
+        if (activity.id == record.learner() || !activity.settings.empty()) {
+            row.level = levels::words(levels::generated[kept.difficulty].name);
+        }
+        // Secure facts once the coach has evidence enough to judge them.
+        const CoachEvidence evidence = record.coachEvidence(activity.id, Coach::kStepsNeeded);
+        if (evidence.steps >= Coach::kStepsNeeded) {
+            row.secureFacts = Coach::secureFacts(evidence, today);
+        }
+        rows.push_back(std::move(row));
+    }
+    scoreCard.setHovered(false);
+    overview.open(std::move(rows),
+                  RecordTime::localDate(std::chrono::system_clock::to_time_t(now), 0));
+}
+
+void Application::openLearnersView(long long learner) {
+    for (const LearnerOverview::Row& row : overview.rows()) {
+        if (row.activity.id == learner) {
+            progressView.openForLearner(record.figures(learner, std::chrono::system_clock::now()),
+                                        row.activity.name);
+            return;
+        }
     }
 }
 
@@ -332,7 +416,7 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         break;
     }
     case Request::Overview:
-        // The overview of everyone opens here once it is part of the program.
+        openOverview();
         break;
     case Request::Close:
         picker.close();
@@ -484,7 +568,10 @@ void Application::helpFailed() {
 }
 
 bool Application::wantsHandPointer() const {
-    return scoreCard.hovered() && !progressView.isOpen() && !aboutShown && !settingsPanel.visible &&
+    if (overview.isOpen() && !progressView.isOpen()) {
+        return overview.rowHovered();
+    }
+    return scoreCard.hovered() && !pageOpen() && !aboutShown && !settingsPanel.visible &&
            !picker.isOpen();
 }
 
@@ -516,5 +603,6 @@ void Application::draw(RenderContext& renderContext) {
     }
     bubbles.draw(renderContext);
     picker.draw(renderContext);
+    overview.draw(renderContext);
     progressView.draw(renderContext);
 }

@@ -4,6 +4,7 @@
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
 #include "progress/FinishCard.hpp"
+#include "progress/LearnerOverview.hpp"
 #include "progress/LearnerPicker.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
@@ -63,6 +64,9 @@ public:
     ScoreCard scoreCard;
     /// What was practised, over the whole window; while open it takes all input.
     ProgressView progressView;
+    /// Everyone at a glance, over the whole window; while open it takes all input (the
+    /// progress view of a learner chosen on it opens over it).
+    LearnerOverview overview;
     /// "Well done!" in the free column after a finished question, until the next command.
     FinishCard finishCard;
     /// Says for a few seconds that help could not open, and where its page is.
@@ -92,15 +96,23 @@ public:
     void onMousePressed(sf::Vector2i mouse);
     /// Release of the left button at the event's position.
     void onMouseReleased(sf::Vector2i mouse);
-    /// A key press while the progress view is open: Escape closes it, other keys do nothing.
+    /// A key press while the progress view or the overview is open: Escape closes the one in
+    /// front, the arrow and Page keys scroll the overview.
     void onViewKey(sf::Keyboard::Key key);
     /// A key press while the learners' page is open: the name field's keys, and Escape.
     void onPickerKey(sf::Keyboard::Key key);
+    /// A turn of the mouse wheel (positive away from the user) while the overview is open.
+    void onViewWheel(float delta);
+    /// Whether a full-window page (the progress view or the overview) is open and takes input.
+    bool pageOpen() const { return progressView.isOpen() || overview.isOpen(); }
+    /// Opens Everyone at a glance on the record's learners as they stand now (the progress
+    /// view's and the learner picker's button).
+    void openOverview();
     /// The help page could not be shown (no viewer, or the viewer gave up at once): a message
     /// with the page's path shows for a few seconds.
     void helpFailed();
     /// Whether the pointer should be a hand: it is over something that opens on a click (the
-    /// score card).
+    /// score card, a row of the overview).
     bool wantsHandPointer() const;
     /// The program is closing: unfinished work is reported as left.
     void shutDown();
@@ -129,6 +141,8 @@ private:
     StepFanOut stepListeners;
 
     void perform(int command);
+    /// Opens the progress view of a learner chosen on the overview, over it.
+    void openLearnersView(long long learner);
     /// Hover of the menu, the panel and the worksheet follow the pointer.
     void followPointer(sf::Vector2i mouse);
     /// Lets the coach change the level and aids; the panel and the score card show the change.

@@ -95,9 +95,10 @@ void routeKey(Calculation& calculation, sf::Keyboard::Key key) {
 bool routeEvent(Application& app, const sf::Event& event) {
     bool close = event.type == sf::Event::Closed || app.state == Application::Quitting;
 
-    // The open progress view takes the mouse and Escape; the worksheet hears no key meanwhile.
-    const bool viewOpen = app.progressView.isOpen();
-    // The learners' page takes the keys while it shows (under the view when one opens from it).
+    // An open page (the progress view, the overview) takes the mouse, the wheel and its keys;
+    // the worksheet hears no key meanwhile.
+    const bool viewOpen = app.pageOpen();
+    // The learners' page takes the keys while it shows (under a page opened from it).
     const bool pickerOpen = !viewOpen && app.picker.isOpen();
     switch (event.type) {
     case sf::Event::TextEntered:
@@ -117,6 +118,11 @@ bool routeEvent(Application& app, const sf::Event& event) {
             app.onPickerKey(event.key.code);
         } else {
             routeKey(app.calculation, event.key.code);
+        }
+        break;
+    case sf::Event::MouseWheelScrolled:
+        if (viewOpen && event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
+            app.onViewWheel(event.mouseWheelScroll.delta);
         }
         break;
     case sf::Event::MouseButtonPressed:

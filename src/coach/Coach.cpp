@@ -49,6 +49,18 @@ void Coach::standings(const CoachEvidence& evidence, int today, FactStanding (&o
     }
 }
 
+int Coach::secureFacts(const CoachEvidence& evidence, int today) {
+    FactStanding standing[10][10];
+    standings(evidence, today, standing);
+    int secure = 0;
+    for (int low = 1; low < 10; ++low) {
+        for (int high = low; high < 10; ++high) {
+            secure += standing[low][high].secure ? 1 : 0;
+        }
+    }
+    return secure;
+}
+
 StepLeanings Coach::leanings(const std::vector<QuestionEvidence>& questions) {
     int carrying = 0;
     int shiftZeros = 0;
@@ -131,14 +143,12 @@ CoachPlan Coach::plan() const {
     FactStanding standing[10][10];
     standings(evidence, today, standing);
 
+    out.secureFacts = secureFacts(evidence, today);
     // Facts with 0 come up only at levels whose questions hold zeros.
     const bool zeros = QuestionShape::ofLevel(settings.difficulty).zerosInAll > 0;
     std::vector<std::pair<int, int>> due;
     for (int low = 0; low < 10; ++low) {
         for (int high = low; high < 10; ++high) {
-            if (low > 0 && standing[low][high].secure) {
-                ++out.secureFacts;
-            }
             if ((low > 0 || zeros) && (standing[low][high].due || standing[low][high].spaced)) {
                 due.emplace_back(low, high);
             }

@@ -39,6 +39,9 @@ public:
 
     /// The standings of every fact on `today`, from the evidence.
     static void standings(const CoachEvidence& evidence, int today, FactStanding (&out)[10][10]);
+    /// How many of the 45 facts of 1 to 9 (a fact and its swap as one) are secure on `today`:
+    /// the plan's count, for any learner's evidence.
+    static int secureFacts(const CoachEvidence& evidence, int today);
     /// What the step mistakes of the newest questions point at.
     static StepLeanings leanings(const std::vector<QuestionEvidence>& questions);
 

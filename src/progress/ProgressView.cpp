@@ -8,6 +8,7 @@
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
@@ -19,6 +20,7 @@
 const sf::FloatRect ProgressView::exportArea(740, 8, 124, 40);
 const sf::FloatRect ProgressView::closeArea(880, 8, 124, 40);
 const sf::FloatRect ProgressView::showMeHowArea(850, 604, 154, 36);
+const sf::FloatRect ProgressView::everyoneArea(372, 684, 196, 36);
 
 namespace {
 
@@ -74,6 +76,7 @@ void ProgressView::open(const ProgressFigures& opened) {
 }
 
 void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
+    learnerName.clear();
     coachPlan = plan;
     figures = opened;
     empty = nothingPractised(figures);
@@ -83,6 +86,11 @@ void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
     hovered = None;
     shown = true;
     layOut();
+}
+
+void ProgressView::openForLearner(const ProgressFigures& opened, const std::string& name) {
+    open(opened, CoachPlan());
+    learnerName = name;
 }
 
 void ProgressView::showTotals(const ProgressFigures& counted) {
@@ -240,22 +248,32 @@ void ProgressView::layOut() {
     kinds.barLeft = std::round(kRightColumn + std::min(widest, 220.0f) + 14);
 }
 
+int ProgressView::buttonAt(sf::Vector2f mouse) const {
+    if (!shown) {
+        return None;
+    }
+    if (closeArea.contains(mouse)) {
+        return CloseClicked;
+    }
+    // Another learner's figures are only looked at: nothing to export, show or open.
+    if (!learnerName.empty()) {
+        return None;
+    }
+    return exportArea.contains(mouse)      ? ExportClicked
+           : showMeHowArea.contains(mouse) ? ShowMeHowClicked
+           : everyoneArea.contains(mouse)  ? EveryoneClicked
+                                           : None;
+}
+
 void ProgressView::updateHover(sf::Vector2f mouse) {
-    hovered = !shown                          ? None
-              : closeArea.contains(mouse)     ? CloseClicked
-              : exportArea.contains(mouse)    ? ExportClicked
-              : showMeHowArea.contains(mouse) ? ShowMeHowClicked
-                                              : None;
+    hovered = buttonAt(mouse);
 }
 
 void ProgressView::pressAt(sf::Vector2f mouse) {
     if (!shown) {
         return;
     }
-    pressed = closeArea.contains(mouse)       ? CloseClicked
-              : exportArea.contains(mouse)    ? ExportClicked
-              : showMeHowArea.contains(mouse) ? ShowMeHowClicked
-                                              : None;
+    pressed = buttonAt(mouse);
 }
 
 int ProgressView::releaseAt(sf::Vector2f mouse) {
@@ -264,14 +282,8 @@ int ProgressView::releaseAt(sf::Vector2f mouse) {
     if (!shown) {
         return None;
     }
-    if (was == CloseClicked && closeArea.contains(mouse)) {
-        return CloseClicked;
-    }
-    if (was == ExportClicked && exportArea.contains(mouse)) {
-        return ExportClicked;
-    }
-    if (was == ShowMeHowClicked && showMeHowArea.contains(mouse)) {
-        return ShowMeHowClicked;
+    if (was != None && buttonAt(mouse) == was) {
+        return was;
     }
     return None;
 }
@@ -292,6 +304,9 @@ void ProgressView::draw(RenderContext& context) {
     }
     context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, layout::width, layout::height));
     drawHeader(context);
+    if (learnerName.empty()) {
+        drawButton(context, everyoneArea, wording::tr("Everyone at a glance"), EveryoneClicked, 18);
+    }
     if (empty) {
         charts::drawCentred(context, wording::tr("Nothing practised yet."), palette::signBlue,
                             kHeading, sf::Vector2f(layout::width / 2, 360));
@@ -308,7 +323,7 @@ void ProgressView::draw(RenderContext& context) {
 }
 
 void ProgressView::drawButton(RenderContext& context, const sf::FloatRect& area,
-                              const std::string& caption, int which) {
+                              const std::string& caption, int which, unsigned size) {
     const Colour fill = pressed == which   ? palette::highlight
                         : hovered == which ? kWhite
                                            : Colour(245, 245, 245, 255);
@@ -316,13 +331,20 @@ void ProgressView::drawButton(RenderContext& context, const sf::FloatRect& area,
     context.drawOutlinedBox(
         palette::signBlue,
         sf::FloatRect(area.left + 2, area.top + 2, area.width - 4, area.height - 4), -2);
-    charts::drawCentred(context, caption, palette::signBlue, kText,
+    charts::drawCentred(context, caption, palette::signBlue, size,
                         sf::Vector2f(area.left + area.width * 0.5f, area.top + area.height * 0.5f));
 }
 
 void ProgressView::drawHeader(RenderContext& context) {
-    context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
-    drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
+    if (learnerName.empty()) {
+        context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
+        drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
+    } else {
+        Label title(wording::fill(latin1ToUtf8(wording::tr("Progress of {0}")), {learnerName}),
+                    palette::signBlue, 20, 8, kTitle);
+        title.utf8 = true;
+        context.drawLabel(title);
+    }
     drawButton(context, closeArea, wording::tr("Close"), CloseClicked);
     if (exportShare >= 0) {
         // The export under way: an outlined bar filling from the left.
@@ -424,7 +446,9 @@ void ProgressView::drawMistakes(RenderContext& context) {
 void ProgressView::drawTotals(RenderContext& context) {
     context.drawLabel(
         Label(wording::tr("All time"), palette::signBlue, kRightColumn, kTotalsTop, kHeading));
-    drawButton(context, showMeHowArea, wording::tr("Show me how"), ShowMeHowClicked);
+    if (learnerName.empty()) {
+        drawButton(context, showMeHowArea, wording::tr("Show me how"), ShowMeHowClicked);
+    }
     if (!figures.totalsReady) {
         // Still being counted: they show as soon as they are.
         return;

@@ -19,7 +19,13 @@
 class ProgressView {
 public:
     /// What a release clicked.
-    enum Click { None = 0, CloseClicked = 1, ExportClicked = 2, ShowMeHowClicked = 3 };
+    enum Click {
+        None = 0,
+        CloseClicked = 1,
+        ExportClicked = 2,
+        ShowMeHowClicked = 3,
+        EveryoneClicked = 4,
+    };
 
     /// A closed view.
     ProgressView();
@@ -29,6 +35,12 @@ public:
     void open(const ProgressFigures& figures);
     /// Opens on the figures with the coach's plan above the totals.
     void open(const ProgressFigures& figures, const CoachPlan& plan);
+    /// Opens on another learner's figures, from the overview of everyone: the title names them
+    /// (`name` as typed, in UTF-8) and Close is the only button.
+    void openForLearner(const ProgressFigures& figures, const std::string& name);
+    /// The learner named in the title when the view shows another learner's figures; empty for
+    /// the learner practising.
+    const std::string& otherLearner() const { return learnerName; }
     /// Puts in the all-time totals counted after the view opened (when the figures it opened
     /// on had them not ready).
     void showTotals(const ProgressFigures& counted);
@@ -61,6 +73,9 @@ public:
     static const sf::FloatRect exportArea;
     /// The "Show me how" button beside the all-time totals: shows the first question's guide.
     static const sf::FloatRect showMeHowArea;
+    /// The "Everyone at a glance" button under the times-table legend: opens the overview of
+    /// every learner.
+    static const sf::FloatRect everyoneArea;
 
     /// Whether the figures hold nothing practised at all (not known while the all-time totals
     /// are being counted).
@@ -99,17 +114,20 @@ public:
 private:
     void layOut();
     void drawButton(RenderContext& context, const sf::FloatRect& area, const std::string& caption,
-                    int which);
+                    int which, unsigned size = 20);
     void drawHeader(RenderContext& context);
     void drawDays(RenderContext& context);
     void drawTables(RenderContext& context);
     void drawMistakes(RenderContext& context);
     void drawTotals(RenderContext& context);
+    /// The button under the pointer (None when none is, or it is not shown).
+    int buttonAt(sf::Vector2f mouse) const;
 
     bool shown = false;
     bool empty = true;
     ProgressFigures figures;
     CoachPlan coachPlan;
+    std::string learnerName;
     std::string message;
     /// How far the export under way has come; negative when none is.
     double exportShare = -1;

@@ -16,6 +16,16 @@ bool readDate(const std::string& date, int& year, int& month, int& day) {
            month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+/// Days from 1 January 1970 to the date (Hinnant's days-from-civil).
+long daysOf(int year, int month, int day) {
+    const int y = month <= 2 ? year - 1 : year;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yearOfEra = y - era * 400;
+    const long dayOfYear = (153L * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 } // namespace
 
 std::pair<std::string, std::string> dayNames(const std::string& date) {
@@ -39,6 +49,34 @@ std::string monthName(const std::string& date) {
     static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return tr(names[month - 1]);
+}
+
+std::string dayWords(const std::string& date, const std::string& today) {
+    if (date.empty()) {
+        return tr("never");
+    }
+    int year = 0, month = 0, day = 0;
+    int thisYear = 0, thisMonth = 0, thisDay = 0;
+    if (!readDate(date, year, month, day)) {
+        return date;
+    }
+    if (readDate(today, thisYear, thisMonth, thisDay)) {
+        const long back = daysOf(thisYear, thisMonth, thisDay) - daysOf(year, month, day);
+        if (back == 0) {
+            return tr("today");
+        }
+        if (back == 1) {
+            return tr("yesterday");
+        }
+    }
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+    const std::string monthWords = tr(names[month - 1]);
+    if (year == thisYear) {
+        return fill(tr("{0} {1}"), {std::to_string(day), monthWords});
+    }
+    return fill(tr("{0} {1} {2}"), {std::to_string(day), monthWords, std::to_string(year)});
 }
 
 } // namespace wording

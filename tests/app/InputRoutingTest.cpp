@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using Key = sf::Keyboard::Key;
@@ -404,4 +405,49 @@ TEST_F(EventRoutingTest, OtherEventsPressNothing) {
         routeEvent(app, plainEvent(type));
         EXPECT_FALSE(app.pressHandled) << "event type " << type;
     }
+}
+
+// The open overview takes the wheel and its keys; the worksheet under it hears none of them,
+// and Escape closes the page in front: a learner's view first, then the overview.
+TEST_F(EventRoutingTest, TheOverviewTakesTheWheelAndItsKeys) {
+    std::vector<LearnerOverview::Row> rows(40);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].activity.id = static_cast<long long>(i) + 1;
+        rows[i].activity.name = "Learner " + std::to_string(i + 1);
+    }
+    sheet().mode = Calculation::Multiplying;
+    box().selectUnitsCell();
+    app.overview.open(rows, "2026-12-15");
+
+    sf::Event wheel{};
+    wheel.type = sf::Event::MouseWheelScrolled;
+    wheel.mouseWheelScroll = {sf::Mouse::VerticalWheel, -1.f, 500, 400};
+    EXPECT_FALSE(routeEvent(app, wheel));
+    EXPECT_EQ(app.overview.firstShown(), 3);
+    wheel.mouseWheelScroll.wheel = sf::Mouse::HorizontalWheel;
+    routeEvent(app, wheel);
+    EXPECT_EQ(app.overview.firstShown(), 3) << "a sideways wheel scrolls nothing";
+    routeEvent(app, keyEvent(Key::Down));
+    EXPECT_EQ(app.overview.firstShown(), 4);
+    routeEvent(app, keyEvent(Key::End));
+    EXPECT_EQ(app.overview.firstShown(), 10);
+    EXPECT_EQ(box().cursor, 0) << "Down reached the worksheet";
+    box().clearCell();
+    routeEvent(app, textEvent('4'));
+    EXPECT_TRUE(box().unitsCell.blank) << "a digit reached the worksheet";
+
+    // A learner's view over the overview: the wheel leaves the list alone, Escape closes the
+    // view and leaves the overview open.
+    app.progressView.openForLearner(ProgressFigures(), "Learner 2");
+    routeEvent(app, wheel);
+    wheel.mouseWheelScroll.wheel = sf::Mouse::VerticalWheel;
+    routeEvent(app, wheel);
+    EXPECT_EQ(app.overview.firstShown(), 10);
+    routeEvent(app, keyEvent(Key::Escape));
+    EXPECT_FALSE(app.progressView.isOpen());
+    EXPECT_TRUE(app.overview.isOpen());
+    routeEvent(app, keyEvent(Key::Escape));
+    EXPECT_FALSE(app.overview.isOpen());
+    routeEvent(app, keyEvent(Key::Down));
+    EXPECT_EQ(box().cursor, 1) << "with the pages closed the worksheet hears its keys again";
 }

@@ -382,6 +382,8 @@ TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
                                 ProgressView::exportArea.top + 10);
     const sf::Vector2f onShowMeHow(ProgressView::showMeHowArea.left + 10,
                                    ProgressView::showMeHowArea.top + 10);
+    const sf::Vector2f onEveryone(ProgressView::everyoneArea.left + 10,
+                                  ProgressView::everyoneArea.top + 10);
     const sf::Vector2f elsewhere(500, 500);
     struct Case {
         sf::Vector2f press;
@@ -396,6 +398,8 @@ TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
         {onExport, onClose, ProgressView::None},
         {onShowMeHow, onShowMeHow, ProgressView::ShowMeHowClicked},
         {onShowMeHow, elsewhere, ProgressView::None},
+        {onEveryone, onEveryone, ProgressView::EveryoneClicked},
+        {onEveryone, onShowMeHow, ProgressView::None},
         {elsewhere, elsewhere, ProgressView::None},
     };
     for (const Case& c : cases) {
@@ -406,6 +410,79 @@ TEST_F(ProgressViewTest, CloseAndExportAnswerAClickBegunAndEndedOnThem) {
     EXPECT_EQ(view.releaseAt(onClose), ProgressView::None);
     view.close();
     EXPECT_EQ(click(onClose, onClose), ProgressView::None);
+}
+
+// "Everyone at a glance" stands where nothing else of the view is drawn, with the most the
+// view can show: a long export message, a mistake of every kind, the coach's plan and every
+// source in the totals.
+TEST_F(ProgressViewTest, EveryoneAtAGlanceCoversNothing) {
+    ProgressFigures figures = practisedFigures();
+    figures.mistakes = {{"carry_missing", 4},   {"table_slip", 11},
+                        {"adding_slip", 2},     {"shift_zero", 6},
+                        {"other", 3},           {"carry_not_added", 1},
+                        {"misplaced_digit", 5}, {"multiplied_in_sum", 2}};
+    CoachPlan plan;
+    plan.active = true;
+    plan.nextFacts = {{7, 8}, {6, 9}};
+    plan.secureFacts = 30;
+    const sf::IntRect button(static_cast<int>(ProgressView::everyoneArea.left) - 4,
+                             static_cast<int>(ProgressView::everyoneArea.top) - 4,
+                             static_cast<int>(ProgressView::everyoneArea.width) + 8,
+                             static_cast<int>(ProgressView::everyoneArea.height) + 8);
+    const unsigned whole = static_cast<unsigned>(button.width * button.height);
+
+    // Without the button (another learner's figures) its place is bare panel.
+    view.openForLearner(figures, "Mia");
+    drawn();
+    EXPECT_EQ(screen.count(button, sf::Color(231, 231, 231), 0), whole);
+    const sf::Vector2f onEveryone(ProgressView::everyoneArea.left + 10,
+                                  ProgressView::everyoneArea.top + 10);
+    EXPECT_EQ(click(onEveryone, onEveryone), ProgressView::None);
+
+    view.open(figures, plan);
+    view.showExportResult("Saved questions.csv and steps.csv in /home/someone/Documents/Pommavel");
+    drawn();
+    EXPECT_GT(screen.count(button, kBarBlue, 10), 200u) << "the button is drawn there";
+    const sf::IntRect below(button.left, button.top + button.height, button.width,
+                            768 - button.top - button.height);
+    EXPECT_EQ(screen.count(below, sf::Color(231, 231, 231), 0),
+              static_cast<unsigned>(below.width * below.height));
+}
+
+// Another learner's figures, opened from the overview, are only looked at: the title names
+// them as typed and Close (back to the overview) is the only button.
+TEST_F(ProgressViewTest, AnotherLearnersViewNamesThemAndOnlyCloses) {
+    view.openForLearner(practisedFigures(), "\xC5\x81ukasz");
+    EXPECT_EQ(view.otherLearner(), "\xC5\x81ukasz");
+    const sf::Vector2f onExport(ProgressView::exportArea.left + 10,
+                                ProgressView::exportArea.top + 10);
+    const sf::Vector2f onShowMeHow(ProgressView::showMeHowArea.left + 10,
+                                   ProgressView::showMeHowArea.top + 10);
+    const sf::Vector2f onClose(ProgressView::closeArea.left + 10, ProgressView::closeArea.top + 10);
+    EXPECT_EQ(click(onExport, onExport), ProgressView::None);
+    EXPECT_EQ(click(onShowMeHow, onShowMeHow), ProgressView::None);
+    EXPECT_EQ(click(onClose, onClose), ProgressView::CloseClicked);
+    drawn();
+    Label title("Progress of \xC5\x81ukasz", Colour(44, 47, 140, 255), 20, 8, 28);
+    title.utf8 = true;
+    const sf::FloatRect b = labelBounds(title);
+    EXPECT_GT(
+        screen.count(sf::IntRect(static_cast<int>(b.left), static_cast<int>(b.top),
+                                 static_cast<int>(b.width) + 1, static_cast<int>(b.height) + 1),
+                     kBarBlue, 30),
+        150u);
+    EXPECT_EQ(screen.count(sf::IntRect(static_cast<int>(ProgressView::exportArea.left),
+                                       static_cast<int>(ProgressView::exportArea.top),
+                                       static_cast<int>(ProgressView::exportArea.width),
+                                       static_cast<int>(ProgressView::exportArea.height)),
+                           kBarBlue, 10),
+              0u)
+        << "no Export button";
+
+    // Opening on the learner's own figures again brings every button back.
+    view.open(practisedFigures());
+    EXPECT_TRUE(view.otherLearner().empty());
+    EXPECT_EQ(click(onExport, onExport), ProgressView::ExportClicked);
 }
 
 TEST_F(ProgressViewTest, ExportMessageShowsUntilTheViewOpensAgain) {

@@ -35,4 +35,29 @@ TEST(CalendarTest, MonthsAreNamedShortAndOnlyForDatesThatRead) {
     }
 }
 
+TEST(CalendarTest, DaysAreSaidAsAPersonSaysThemFromToday) {
+    const struct {
+        const char* date;
+        const char* today;
+        const char* words;
+    } cases[] = {
+        {"2026-12-15", "2026-12-15", "today"},
+        {"2026-12-14", "2026-12-15", "yesterday"},
+        {"2026-12-13", "2026-12-15", "13 December"},
+        // Across the end of a month, of a leap February and of a year.
+        {"2026-11-30", "2026-12-01", "yesterday"},
+        {"2024-02-29", "2024-03-01", "yesterday"},
+        {"2025-12-31", "2026-01-01", "yesterday"},
+        {"2025-12-30", "2026-01-01", "30 December 2025"},
+        {"2026-01-05", "2026-12-15", "5 January"},
+        // A day after today (a clock put back) is named, never "yesterday".
+        {"2026-12-16", "2026-12-15", "16 December"},
+        {"", "2026-12-15", "never"},
+        {"later", "2026-12-15", "later"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wording::dayWords(c.date, c.today), c.words) << c.date << " from " << c.today;
+    }
+}
+
 } // namespace

@@ -153,6 +153,46 @@ TEST(RenderContextTest, TimesSignIsOneLatin1Byte) {
     EXPECT_GT(labelBounds(Label("\xD7", Colour(0, 0, 0, 255), 0, 0, 48)).width, 0.0f);
 }
 
+// A learner's name is kept as typed, in UTF-8: its letters draw as themselves, the same
+// pixels as the Latin-1 bytes of the same letters where Latin-1 has them, and a letter that
+// Latin-1 lacks ("\xC5\x81", a capital L with stroke) as one glyph, not as two bytes' worth.
+TEST(RenderContextTest, Utf8LabelsDrawTheirLetters) {
+    Label latin1("Zo\xEB", Colour(0, 0, 0, 255), 100, 50, 30);
+    Label utf8("Zo\xC3\xAB", Colour(0, 0, 0, 255), 100, 50, 30);
+    utf8.utf8 = true;
+    EXPECT_EQ(labelBounds(utf8), labelBounds(latin1));
+    Offscreen a;
+    Offscreen b;
+    a.context.drawLabel(latin1);
+    b.context.drawLabel(utf8);
+    a.capture();
+    b.capture();
+    for (unsigned y = 40; y < 100; ++y) {
+        for (unsigned x = 90; x < 200; ++x) {
+            ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << ", " << y;
+        }
+    }
+    Label stroke("\xC5\x81", Colour(0, 0, 0, 255), 0, 0, 30);
+    stroke.utf8 = true;
+    const float one = labelBounds(Label("L", Colour(0, 0, 0, 255), 0, 0, 30)).width;
+    EXPECT_GT(labelBounds(stroke).width, one * 0.8f);
+    EXPECT_LT(labelBounds(stroke).width, one * 1.5f);
+}
+
+// The program's own Latin-1 words turn into UTF-8 to stand in one text with a learner's name.
+TEST(RenderContextTest, Latin1WordsTurnIntoUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Progress of {0}", "Progress of {0}"},
+        {"7 \xD7 8", "7 \xC3\x97 8"},
+        {"Zo\xEB", "Zo\xC3\xAB"},
+        {"\xFF", "\xC3\xBF"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(latin1ToUtf8(c.first), c.second) << c.first;
+    }
+}
+
 TEST(RenderContextTest, BlankDigitMeasuresLikeZero) {
     EXPECT_EQ(digitTextBounds(7, true), digitTextBounds(0, false));
     EXPECT_NE(digitTextBounds(1, false), digitTextBounds(0, false));
@@ -548,6 +588,7 @@ TEST(FrameDescriptionTest, AnyChangeToWhatIsDrawnMakesTheFrameDiffer) {
         {"label y", [](Scene& s) { s.label.y = 101; }},
         {"label size", [](Scene& s) { s.label.characterSize = 24; }},
         {"label centred", [](Scene& s) { s.centred = true; }},
+        {"label as UTF-8", [](Scene& s) { s.label.utf8 = true; }},
         {"line end", [](Scene& s) { s.line.x2 = 201; }},
         {"line thickness", [](Scene& s) { s.line.thickness = 2; }},
         {"line colour", [](Scene& s) { s.line.colour = Colour(44, 47, 140, 255); }},

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "record/Learners.hpp"
+#include "widgets/RenderContext.hpp"
+
+#include <SFML/Graphics.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+/// "Everyone at a glance": a full-window page with one row per learner (last practised, this
+/// week's questions and right first time, level, secure facts, the facts that go wrong most)
+/// for the parent or teacher.
+///
+/// While open it covers the whole window and takes every press; the application asks
+/// `releaseAt` what was clicked and opens the chosen learner's progress view or closes the page.
+/// Up to `kRowsAtOnce` rows fit; more scroll with the wheel, the arrow and Page keys.
+class LearnerOverview {
+public:
+    /// One learner's line: what the record says, with the level and the coach's secure facts.
+    struct Row {
+        LearnerActivity activity;
+        /// The learner's level as they read it ("Beginner"); empty when none is kept.
+        std::string level;
+        /// How many of the 45 facts are secure; negative when not known.
+        int secureFacts = -1;
+    };
+
+    /// What a release clicked.
+    enum Click { None = 0, CloseClicked = 1, RowClicked = 2 };
+
+    /// The columns, left to right.
+    enum Column { Name, LastPractised, Questions, RightFirstTime, Level, Secure, Wrong };
+    static constexpr std::size_t kColumns = 7;
+
+    /// Rows shown at once at the smallest row height; more scroll.
+    static constexpr int kRowsAtOnce = 30;
+
+    /// The Close button's rectangle.
+    static const sf::FloatRect closeArea;
+    /// Where the rows stand (the scroll bar at its right edge when the rows do not all fit).
+    static const sf::FloatRect rowsArea;
+
+    /// Opens on the rows (read once; nothing is read while open), seen from the local date
+    /// `today` ("YYYY-MM-DD"); scrolled to the top.
+    void open(std::vector<Row> rows, const std::string& today);
+    /// Closes the page.
+    void close();
+    /// Whether the page is open.
+    bool isOpen() const { return shown; }
+    /// Draws the page over the whole window (nothing when closed).
+    void draw(RenderContext& context);
+
+    /// Marks the button or row under the pointer as hovered.
+    void updateHover(sf::Vector2f mouse);
+    /// A press of the left button: presses the button or row under it; a press on the scroll
+    /// bar above or below its thumb scrolls a page.
+    void pressAt(sf::Vector2f mouse);
+    /// The release: the button or row pressed and released on, or None.
+    int releaseAt(sf::Vector2f mouse);
+    /// Whether the pointer is over a row (a click there opens that learner's progress).
+    bool rowHovered() const { return hovered == RowClicked; }
+    /// The learner of the row clicked last.
+    long long chosenLearner() const { return chosen; }
+    /// A turn of the mouse wheel (positive away from the user: up the list).
+    void wheel(float delta);
+    /// Up and Down move a row, Page Up and Page Down a page, Home and End to either end;
+    /// false for any other key.
+    bool key(sf::Keyboard::Key key);
+
+    /// The rows opened on.
+    const std::vector<Row>& rows() const { return lines; }
+    /// The first row shown, and how many are shown at once.
+    int firstShown() const { return first; }
+    int shownRows() const;
+    /// The height of a row and the size of its text (larger when fewer learners).
+    float rowHeight() const { return pitch; }
+    unsigned textSize() const { return size; }
+    /// The rectangle of row `index` as it stands now; empty when scrolled out of sight.
+    sf::FloatRect rowRect(std::size_t index) const;
+    /// The row under the point, or -1.
+    int rowAt(sf::Vector2f point) const;
+    /// The left edge and width of a column.
+    static sf::FloatRect columnSpan(Column column);
+    /// The texts of row `index` as the learner reads them, one per column (the name in UTF-8,
+    /// cut to its column when too wide; the rest Latin-1).
+    std::array<std::string, kColumns> cells(std::size_t index) const;
+    /// The scroll bar's track and thumb (both empty when every row fits).
+    sf::FloatRect scrollTrack() const;
+    sf::FloatRect scrollThumb() const;
+
+private:
+    void scrollTo(int row);
+    void drawButton(RenderContext& context);
+    void drawHeadings(RenderContext& context);
+    void drawRow(RenderContext& context, std::size_t index);
+    void drawScrollBar(RenderContext& context);
+
+    bool shown = false;
+    std::vector<Row> lines;
+    std::string today;
+    int first = 0;
+    float pitch = 22;
+    unsigned size = 16;
+    /// What is pressed and hovered: Close, a row (RowClicked with its index) or nothing.
+    int pressed = None;
+    int pressedRow = -1;
+    int hovered = None;
+    int hoveredRow = -1;
+    long long chosen = 0;
+};

@@ -1,0 +1,285 @@
+#include "progress/LearnerOverview.hpp"
+#include "support/Offscreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const sf::Color kInk(30, 30, 30);
+const sf::Color kSignBlue(44, 47, 140);
+const std::string kToday = "2026-12-15";
+// "Zoë" and "Łukasz" as typed (UTF-8).
+const std::string kZoe = "Zo\xC3\xAB";
+const std::string kLukasz = "\xC5\x81ukasz";
+
+/// `count` learners with ids from 1: Zoë and Łukasz first, then "Learner 3" and on, each with a
+/// week of practice of their own.
+std::vector<LearnerOverview::Row> learners(int count) {
+    std::vector<LearnerOverview::Row> rows;
+    for (int i = 1; i <= count; ++i) {
+        LearnerOverview::Row row;
+        row.activity.id = i;
+        row.activity.name = i == 1 ? kZoe : i == 2 ? kLukasz : "Learner " + std::to_string(i);
+        row.activity.lastPractised = i % 3 == 0 ? "" : "2026-12-1" + std::to_string(i % 6);
+        row.activity.finishedThisWeek = i;
+        row.activity.firstTriesThisWeek = 4 * i;
+        row.activity.rightFirstTimeThisWeek = 3 * i;
+        row.activity.weakFacts = {{7, 8}, {6, 9}};
+        row.level = i % 2 == 0 ? "Intermediate" : "Beginner";
+        row.secureFacts = i;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class LearnerOverviewTest : public ::testing::Test {
+protected:
+    testsupport::Offscreen screen;
+    LearnerOverview overview;
+
+    /// Draws the page over a magenta target and captures it; with POMMAVEL_SHOTS set the
+    /// picture is also saved there, named after the test.
+    void drawn() {
+        screen.texture.clear(sf::Color::Magenta);
+        overview.draw(screen.context);
+        screen.capture();
+        if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            screen.texture.getTexture().copyToImage().saveToFile(
+                std::string(folder) + "/overview-" + test->name() + ".png");
+        }
+    }
+
+    int click(sf::Vector2f press, sf::Vector2f release) {
+        overview.pressAt(press);
+        return overview.releaseAt(release);
+    }
+
+    static sf::Vector2f middleOf(const sf::FloatRect& area) {
+        return {area.left + area.width * 0.5f, area.top + area.height * 0.5f};
+    }
+
+    /// Pixels of text ink in one cell of a drawn row.
+    unsigned inkIn(std::size_t row, LearnerOverview::Column column) const {
+        const sf::FloatRect area = overview.rowRect(row);
+        const sf::FloatRect span = LearnerOverview::columnSpan(column);
+        return screen.count(sf::IntRect(static_cast<int>(span.left), static_cast<int>(area.top),
+                                        static_cast<int>(span.width),
+                                        static_cast<int>(area.height)),
+                            kInk, 60);
+    }
+};
+
+TEST_F(LearnerOverviewTest, ClicksOpenTheRowReleasedOnOrClose) {
+    overview.open(learners(3), kToday);
+    const sf::Vector2f first = middleOf(overview.rowRect(0));
+    const sf::Vector2f third = middleOf(overview.rowRect(2));
+    const sf::Vector2f close = middleOf(LearnerOverview::closeArea);
+    const sf::Vector2f belowRows(500, overview.rowRect(2).top + overview.rowRect(2).height + 5);
+    const struct {
+        const char* what;
+        sf::Vector2f press;
+        sf::Vector2f release;
+        int click;
+        long long learner;
+    } cases[] = {
+        {"a row", third, third, LearnerOverview::RowClicked, 3},
+        {"the first row", first, first, LearnerOverview::RowClicked, 1},
+        {"pressed on one row, released on another", first, third, LearnerOverview::None, 0},
+        {"Close", close, close, LearnerOverview::CloseClicked, 0},
+        {"pressed on Close, released on a row", close, first, LearnerOverview::None, 0},
+        {"under the last row", belowRows, belowRows, LearnerOverview::None, 0},
+        {"the headings", sf::Vector2f(300, 80), sf::Vector2f(300, 80), LearnerOverview::None, 0},
+    };
+    for (const auto& c : cases) {
+        overview.open(learners(3), kToday);
+        EXPECT_EQ(click(c.press, c.release), c.click) << c.what;
+        if (c.click == LearnerOverview::RowClicked) {
+            EXPECT_EQ(overview.chosenLearner(), c.learner) << c.what;
+        }
+    }
+    overview.close();
+    EXPECT_EQ(click(close, close), LearnerOverview::None) << "a closed page takes no click";
+}
+
+TEST_F(LearnerOverviewTest, ACellSaysWhatTheRecordAndTheCoachSay) {
+    LearnerOverview::Row busy;
+    busy.activity = {7, kZoe, "2026-12-14", 12, 12, 10, "", {{7, 8}, {6, 9}, {4, 7}}};
+    busy.level = "Advanced";
+    busy.secureFacts = 17;
+    LearnerOverview::Row idle;
+    idle.activity = {8, kLukasz, "", 0, 0, 0, "", {}};
+    LearnerOverview::Row earlier;
+    earlier.activity = {9, "Mia", "2026-12-01", 3, 9, 9, "", {{3, 4}}};
+    earlier.secureFacts = 0;
+    overview.open({busy, idle, earlier}, kToday);
+
+    using Cells = std::array<std::string, LearnerOverview::kColumns>;
+    const Cells expected[] = {
+        {kZoe, "yesterday", "12", "10 of 12", "Advanced", "17 of 45",
+         "7 \xD7 8, 6 \xD7 9, 4 \xD7 7"},
+        {kLukasz, "never", "0", "-", "-", "-", "none"},
+        {"Mia", "1 December", "3", "9 of 9", "-", "0 of 45", "3 \xD7 4"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(overview.cells(i), expected[i]) << "row " << i;
+    }
+}
+
+// Thirty learners fill the page without scrolling; every row stands whole above the bottom
+// edge, with its name and figures drawn in it.
+TEST_F(LearnerOverviewTest, ThirtyLearnersAllShowReadably) {
+    overview.open(learners(30), kToday);
+    drawn();
+    EXPECT_EQ(overview.shownRows(), 30);
+    EXPECT_EQ(overview.scrollTrack(), sf::FloatRect()) << "no scroll bar when all fit";
+    EXPECT_GE(overview.textSize(), 16u);
+    EXPECT_GE(overview.rowHeight(), static_cast<float>(overview.textSize()) + 5.0f);
+    const sf::FloatRect last = overview.rowRect(29);
+    EXPECT_LE(last.top + last.height, 768.0f);
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color::Magenta, 0), 0u);
+    for (std::size_t i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(inkIn(i, LearnerOverview::Name), 20u);
+        EXPECT_GT(inkIn(i, LearnerOverview::Questions), 5u);
+        EXPECT_GT(inkIn(i, LearnerOverview::Wrong), 20u);
+        // Text stays inside its own row: the line between two rows is free of ink.
+        const int between = static_cast<int>(overview.rowRect(i).top);
+        EXPECT_EQ(screen.count(sf::IntRect(20, between, 970, 1), kInk, 60), 0u);
+    }
+}
+
+TEST_F(LearnerOverviewTest, FewLearnersGetLargerRowsAndText) {
+    overview.open(learners(3), kToday);
+    const unsigned few = overview.textSize();
+    const float fewHeight = overview.rowHeight();
+    overview.open(learners(30), kToday);
+    EXPECT_GT(few, overview.textSize());
+    EXPECT_GT(fewHeight, overview.rowHeight());
+}
+
+// Beyond thirty the rows scroll: End reaches the last, the wheel and the keys move the list
+// within its ends, and the scroll bar's thumb follows.
+TEST_F(LearnerOverviewTest, MoreThanThirtyScrollToTheLast) {
+    overview.open(learners(45), kToday);
+    EXPECT_EQ(overview.shownRows(), LearnerOverview::kRowsAtOnce);
+    EXPECT_EQ(overview.rowRect(44), sf::FloatRect()) << "the last is out of sight at first";
+    const sf::FloatRect track = overview.scrollTrack();
+    ASSERT_GT(track.height, 0.0f);
+    EXPECT_EQ(overview.scrollThumb().top, track.top);
+
+    const struct {
+        const char* what;
+        sf::Keyboard::Key key;
+        float wheel;
+        int first;
+    } moves[] = {
+        {"Down", sf::Keyboard::Down, 0, 1},
+        {"wheel towards the user", sf::Keyboard::Unknown, -1, 4},
+        {"Page Down, stopped at the end", sf::Keyboard::PageDown, 0, 15},
+        {"Page Up", sf::Keyboard::PageUp, 0, 0},
+        {"Up at the top", sf::Keyboard::Up, 0, 0},
+        {"End", sf::Keyboard::End, 0, 15},
+        {"wheel away from the user", sf::Keyboard::Unknown, 2, 9},
+        {"Home", sf::Keyboard::Home, 0, 0},
+    };
+    for (const auto& move : moves) {
+        if (move.key != sf::Keyboard::Unknown) {
+            EXPECT_TRUE(overview.key(move.key)) << move.what;
+        } else {
+            overview.wheel(move.wheel);
+        }
+        EXPECT_EQ(overview.firstShown(), move.first) << move.what;
+    }
+    EXPECT_FALSE(overview.key(sf::Keyboard::A));
+
+    overview.key(sf::Keyboard::End);
+    const sf::FloatRect last = overview.rowRect(44);
+    ASSERT_GT(last.height, 0.0f);
+    EXPECT_LE(last.top + last.height, 768.0f);
+    const sf::FloatRect thumb = overview.scrollThumb();
+    EXPECT_NEAR(thumb.top + thumb.height, track.top + track.height, 1.0f);
+    // A click on the last row shown opens the last learner.
+    EXPECT_EQ(click(middleOf(last), middleOf(last)), LearnerOverview::RowClicked);
+    EXPECT_EQ(overview.chosenLearner(), 45);
+
+    drawn();
+    EXPECT_GT(inkIn(44, LearnerOverview::Name), 20u);
+    EXPECT_GT(
+        screen.count(sf::IntRect(static_cast<int>(thumb.left), static_cast<int>(thumb.top),
+                                 static_cast<int>(thumb.width), static_cast<int>(thumb.height)),
+                     kSignBlue, 10),
+        static_cast<unsigned>(thumb.width * thumb.height * 0.9f));
+
+    // A press on the track above the thumb goes back a page, below it forward a page.
+    const sf::Vector2f above(track.left + 4, track.top + 5);
+    const sf::Vector2f below(track.left + 4, track.top + track.height - 5);
+    EXPECT_EQ(click(above, above), LearnerOverview::None);
+    EXPECT_EQ(overview.firstShown(), 0);
+    click(below, below);
+    EXPECT_EQ(overview.firstShown(), 15);
+}
+
+// Names are drawn as typed, in any letters the font has: the ink of "Zoë" and "Łukasz" spans
+// just their letters (their UTF-8 bytes read as Latin-1 would draw wider), and a name too wide
+// for its column is cut with "..." inside it.
+TEST_F(LearnerOverviewTest, NamesAreDrawnAsTypedAndCutToTheirColumn) {
+    std::vector<LearnerOverview::Row> rows = learners(3);
+    rows[2].activity.name = "Maximilian-Alexander Wolfgang";
+    overview.open(rows, kToday);
+    drawn();
+    const sf::FloatRect span = LearnerOverview::columnSpan(LearnerOverview::Name);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Label name(rows[i].activity.name, Colour(30, 30, 30, 255), 0, 0, overview.textSize());
+        name.utf8 = true;
+        const float width = labelBounds(name).width;
+        const sf::FloatRect row = overview.rowRect(i);
+        int left = 2000;
+        int right = -1;
+        for (int x = static_cast<int>(span.left); x < static_cast<int>(span.left + span.width);
+             ++x) {
+            if (screen.count(
+                    sf::IntRect(x, static_cast<int>(row.top), 1, static_cast<int>(row.height)),
+                    kInk, 60) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_NEAR(static_cast<float>(right - left + 1), width, 2.0f);
+    }
+    const std::string cut = overview.cells(2)[LearnerOverview::Name];
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    EXPECT_EQ(rows[2].activity.name.compare(0, cut.size() - 3, cut, 0, cut.size() - 3), 0);
+    Label drawnName(cut, Colour(30, 30, 30, 255), 0, 0, overview.textSize());
+    EXPECT_LE(labelBounds(drawnName).width, span.width);
+    EXPECT_GT(inkIn(2, LearnerOverview::LastPractised), 0u);
+    // Nothing of the name spills into the next column's first pixels.
+    const sf::FloatRect row = overview.rowRect(2);
+    EXPECT_EQ(screen.count(sf::IntRect(static_cast<int>(span.left + span.width),
+                                       static_cast<int>(row.top), 8, static_cast<int>(row.height)),
+                           kInk, 60),
+              0u);
+}
+
+// A name cut in the middle of its letters keeps whole letters: no half of a two-byte letter.
+TEST_F(LearnerOverviewTest, ACutNameKeepsWholeLetters) {
+    std::vector<LearnerOverview::Row> rows = learners(1);
+    std::string name;
+    for (int i = 0; i < 30; ++i) {
+        name += "\xC5\x81"; // Ł
+    }
+    rows[0].activity.name = name;
+    overview.open(rows, kToday);
+    const std::string cut = overview.cells(0)[LearnerOverview::Name];
+    ASSERT_GT(cut.size(), 3u);
+    const std::string letters = cut.substr(0, cut.size() - 3);
+    EXPECT_EQ(letters.size() % 2, 0u);
+    EXPECT_EQ(name.compare(0, letters.size(), letters), 0);
+}
+
+} // namespace
