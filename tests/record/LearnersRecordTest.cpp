@@ -283,6 +283,29 @@ TEST(LearnersRecord, NamesAreKeptAsTypedAndComparedWithoutCase) {
     EXPECT_EQ(namesOf(record.learners())[2], "ZOË");
 }
 
+// A name another tool wrote into the record is read back as it stands, even one longer than a
+// name typed here may be and made of quotes and SQL.
+TEST(LearnersRecord, ANameWrittenByAnotherToolIsReadAsStored) {
+    RuntimeTree tree;
+    const std::string name = "Robert'); DROP TABLE questions;--";
+    long long robert = 0;
+    {
+        ProgressRecord created(tree.file(kFile));
+        ASSERT_TRUE(created.available());
+    }
+    {
+        PracticeRecord raw(tree.file(kFile));
+        robert = raw.learner(name);
+    }
+    ProgressRecord record(tree.file(kFile));
+    ASSERT_TRUE(record.available());
+    EXPECT_EQ(namesOf(record.learners()), (std::vector<std::string>{accountLearnerName(), name}));
+    EXPECT_TRUE(record.chooseLearner(robert));
+    EXPECT_EQ(record.learner(), robert);
+    RawFile raw(tree.file(kFile));
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'questions'"), "1");
+}
+
 // Removing a learner takes their questions and steps with them and leaves every row of the
 // others exactly as it was, and their figures with them.
 TEST(LearnersRecord, RemovingALearnerLeavesTheOthersRowsByteForByte) {
