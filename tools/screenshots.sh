@@ -289,7 +289,9 @@ click 417 475
 park_aside
 shot learners-picker.png
 click 187 700
-xdotool type --delay 80 "Ana$(printf '\xc3\xaf')s"
+# A plain name: xdotool types a letter missing from the keyboard map by binding it for a moment,
+# and the program may read the key after it is unbound (the other names come from the record).
+xdotool type --delay 80 Oskar
 park_aside
 shot learners-add.png 650x320+187+210
 press Escape
