@@ -190,6 +190,12 @@ park() {
     sleep 0.5
 }
 
+# Parks the pointer in the top-right corner, clear of every button of the learners' page.
+park_aside() {
+    xdotool mousemove --window "$wid" 1010 10
+    sleep 0.5
+}
+
 # Captures the window, or a WIDTHxHEIGHT+X+Y part of it, into shots/NAME.
 shot() {
     local name=$1 crop=${2:-}
@@ -201,6 +207,18 @@ shot() {
     fi
     echo "captured $name"
 }
+
+# The first learner is named after the account: the name on the score card opens the learners'
+# page, where Rename gives them the name Mia (Backspace clears the account's name first).
+click 985 220
+click 87 198
+for _ in $(seq 30); do
+    press BackSpace
+done
+xdotool type --delay 80 Mia
+sleep 0.3
+press Return
+press Escape
 
 # Create Question: 23, then 45; Return in the second field builds the question. Then 23 from
 # the question line into the last column of the grid's first row, and 45 below it.
@@ -260,6 +278,25 @@ park
 shot everyone-at-a-glance.png
 press Escape
 
+# The learners' page from the name on the score card. José is the fifth learner (the second
+# column of the second row): his Remove asks first, and Yes takes him away. The four left are
+# the page's picture; then Add a learner with a name typed, cancelled with Escape, and Back.
+click 985 220
+click 537 320
+park_aside
+shot learners-remove.png 650x320+187+210
+click 417 475
+park_aside
+shot learners-picker.png
+click 187 700
+# A plain name: xdotool types a letter missing from the keyboard map by binding it for a moment,
+# and the program may read the key after it is unbound (the other names come from the record).
+xdotool type --delay 80 Oskar
+park_aside
+shot learners-add.png 650x320+187+210
+press Escape
+press Escape
+
 # Exit button.
 click 958 155
 status=0
@@ -275,7 +312,8 @@ grep -qx 'Autosetup:ON' "$tree/resources/settings.txt" ||
 
 mkdir -p "$src/Help/images" "$src/docs"
 for name in setup.png step-highlight.png wrong-step.png hint-card.png finished.png \
-    settings-panel.png score-card.png progress-view.png coach-plan.png everyone-at-a-glance.png; do
+    settings-panel.png score-card.png progress-view.png coach-plan.png everyone-at-a-glance.png \
+    learners-picker.png learners-add.png learners-remove.png; do
     cp "$tree/shots/$name" "$src/Help/images/$name"
 done
 cp "$tree/shots/finished.png" "$src/docs/screenshot.png"

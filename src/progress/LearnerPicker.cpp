@@ -3,6 +3,7 @@
 #include "text/Numbers.hpp"
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
+#include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
@@ -42,6 +43,10 @@ constexpr float kCardButtonHeight = 50;
 constexpr unsigned kTitleSize = 40;
 constexpr unsigned kNameSize = 28;
 constexpr unsigned kSmallNameSize = 16;
+// A name in two lines starts a little smaller and may go smaller still.
+constexpr unsigned kTwoLineNameSize = 22;
+constexpr unsigned kSmallestNameSize = 12;
+constexpr unsigned kSmallestCardTextSize = 14;
 constexpr unsigned kControlSize = 17;
 constexpr unsigned kButtonTextSize = 24;
 constexpr unsigned kCardTextSize = 24;
@@ -83,6 +88,30 @@ void drawCentredIn(RenderContext& context, const std::string& text, const Colour
     const float x = std::round(rect.left + (rect.width - glyphs.width) * 0.5f - glyphs.left);
     const float y = std::round(rect.top + (rect.height - capitals.height) * 0.5f - capitals.top);
     context.drawLabel(utf8Label(text, colour, x, y, size));
+}
+
+std::string utf8Of(const sf::String& letters) {
+    const auto bytes = letters.toUtf8();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A name in two lines: broken at the space nearest the middle of its letters, or in the middle
+// of its letters when it has no space.
+std::array<std::string, 2> twoLines(const std::string& name) {
+    const sf::String letters = utf8ToSfString(name);
+    const std::size_t count = letters.getSize();
+    std::size_t cut = count / 2;
+    std::size_t skip = 0;
+    std::size_t best = count;
+    for (std::size_t i = 1; i + 1 < count; ++i) {
+        const std::size_t distance = i > count / 2 ? i - count / 2 : count / 2 - i;
+        if (letters[i] == ' ' && distance < best) {
+            best = distance;
+            cut = i;
+            skip = 1;
+        }
+    }
+    return {utf8Of(letters.substring(0, cut)), utf8Of(letters.substring(cut + skip))};
 }
 
 bool inside(const sf::FloatRect& rect, sf::Vector2f point) {
@@ -414,7 +443,38 @@ void LearnerPicker::drawButton(RenderContext& context, const Target& target,
                             sf::FloatRect(rect.left + edge, rect.top + edge, rect.width - 2 * edge,
                                           rect.height - 2 * edge),
                             edge);
-    drawCentredIn(context, text, ink, size, rect);
+    if (!text.empty()) {
+        drawCentredIn(context, text, ink, size, rect);
+    }
+}
+
+void LearnerPicker::drawName(RenderContext& context, int slot, const Learner& learner) {
+    const Target target{Part::LearnerButton, slot};
+    const float room = kCellWidth - 20;
+    // A long name is drawn smaller until it fits its button.
+    unsigned size = kNameSize;
+    while (size > kSmallNameSize && widthOf(learner.name, size) > room) {
+        --size;
+    }
+    if (widthOf(learner.name, size) <= room) {
+        drawButton(context, target, learner.name, colourOf(learner.id), kWhite, size);
+        return;
+    }
+    // Too long even so: two lines, smaller until both fit.
+    const std::array<std::string, 2> lines = twoLines(learner.name);
+    size = kTwoLineNameSize;
+    while (size > kSmallestNameSize &&
+           std::max(widthOf(lines[0], size), widthOf(lines[1], size)) > room) {
+        --size;
+    }
+    drawButton(context, target, "", colourOf(learner.id), kWhite, size);
+    const sf::FloatRect rect = rectOf(target);
+    const float pitch = static_cast<float>(size) + 8;
+    const float middle = rect.top + rect.height * 0.5f;
+    drawCentredIn(context, lines[0], kWhite, size,
+                  sf::FloatRect(rect.left, middle - pitch, rect.width, pitch));
+    drawCentredIn(context, lines[1], kWhite, size,
+                  sf::FloatRect(rect.left, middle, rect.width, pitch));
 }
 
 void LearnerPicker::draw(RenderContext& context) {
@@ -439,13 +499,7 @@ void LearnerPicker::drawList(RenderContext& context) {
         if (learner == nullptr) {
             break;
         }
-        // A long name is drawn smaller until it fits its button.
-        unsigned size = kNameSize;
-        while (size > kSmallNameSize && widthOf(learner->name, size) > kCellWidth - 20) {
-            --size;
-        }
-        drawButton(context, {Part::LearnerButton, slot}, learner->name, colourOf(learner->id),
-                   kWhite, size);
+        drawName(context, slot, *learner);
         drawButton(context, {Part::RenameButton, slot}, words("Rename"), kControlFill, palette::ink,
                    kControlSize);
         drawButton(context, {Part::RemoveButton, slot}, words("Remove"), kControlFill, palette::ink,
@@ -488,8 +542,15 @@ void LearnerPicker::drawNaming(RenderContext& context) {
             heading = wording::fill(words("A new name for {0}"), {one.name});
         }
     }
+    // A heading with a long name is drawn smaller until it fits the card.
+    unsigned size = kCardTextSize;
+    while (size > kSmallestCardTextSize &&
+           widthOf(heading, size) > kCard.width - 2 * kCardPadding) {
+        --size;
+    }
     context.drawLabel(utf8Label(heading, palette::signBlue, kCard.left + kCardPadding,
-                                kCard.top + 30, kCardTextSize));
+                                kCard.top + 30 + static_cast<float>(kCardTextSize - size) * 0.5f,
+                                size));
     field.draw(context);
     const std::string below =
         messageText.empty() ? words("Return saves, Escape cancels.") : messageText;

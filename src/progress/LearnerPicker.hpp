@@ -138,6 +138,9 @@ private:
     void drawList(RenderContext& context);
     void drawNaming(RenderContext& context);
     void drawConfirming(RenderContext& context);
+    /// A learner's button with the name: smaller for a long name, in two lines for one too
+    /// long for a line.
+    void drawName(RenderContext& context, int slot, const Learner& learner);
     void drawButton(RenderContext& context, const Target& target, const std::string& text,
                     const Colour& fill, const Colour& ink, unsigned size);
 

@@ -62,9 +62,22 @@ std::string NameField::text() const {
 }
 
 Label NameField::label() const {
-    Label shown(text(), palette::ink, place.left + kPadding,
-                place.top + (place.height - static_cast<float>(textSize)) * 0.5f - 4, textSize);
-    shown.utf8 = true;
+    const auto at = [this](unsigned size) {
+        Label shown(text(), palette::ink, place.left + kPadding,
+                    place.top + (place.height - static_cast<float>(size)) * 0.5f - 4, size);
+        shown.utf8 = true;
+        return shown;
+    };
+    // A long name is drawn smaller until it and the caret fit inside the field's edge.
+    const float room = place.width - 2 * kPadding - kCaretWidth - 3;
+    Label shown = at(textSize);
+    for (unsigned size = textSize; size > smallestTextSize; --size) {
+        const sf::FloatRect glyphs = labelBounds(shown);
+        if (glyphs.left + glyphs.width - (place.left + kPadding) <= room) {
+            break;
+        }
+        shown = at(size - 1);
+    }
     return shown;
 }
 

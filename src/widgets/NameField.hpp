@@ -34,11 +34,15 @@ public:
     const sf::FloatRect& area() const { return place; }
     /// Where the caret is drawn: its left edge in the window.
     float caretX() const;
-    /// Draws the white field, its edge, the text and the caret.
+    /// Draws the white field, its edge, the text (smaller when a long name would not fit) and
+    /// the caret.
     void draw(RenderContext& context) const;
 
     /// The text's character size.
     static constexpr unsigned textSize = 28;
+    /// The smallest size a long name shrinks to; thirty of the widest letters fit a field of
+    /// 500 pixels at it.
+    static constexpr unsigned smallestTextSize = 14;
 
 private:
     /// The text as a label at its place in the field.

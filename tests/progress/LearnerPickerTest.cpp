@@ -1,9 +1,11 @@
 #include "progress/LearnerPicker.hpp"
 
 #include "support/Offscreen.hpp"
+#include "widgets/Palette.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <SFML/System/String.hpp>
@@ -275,4 +277,59 @@ TEST_F(LearnerPickerTest, DrawsEachLearnerOnTheirColourOverTheWholeWindow) {
         picker.askRemove(20, 37);
         save("remove");
     }
+}
+
+// The longest names stay inside their buttons: a long one with spaces and thirty of the widest
+// letters are drawn smaller, in two lines, with no white running into the gap beside the button
+// or past the window's edge. A heading naming such a learner stays inside the card.
+TEST_F(LearnerPickerTest, LongNamesStayInsideTheirButtonsAndTheCard) {
+    testsupport::Offscreen screen;
+    std::vector<Learner> three = learners(3);
+    three[0].name = "Ma\xC5\x82gorzata Wi\xC5\x9Bniewska-Kowalska";
+    three[2].name = std::string(30, 'W');
+    picker.open(three, 10, false);
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    const sf::Color white = sf::Color::White;
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE(slot);
+        const sf::FloatRect rect = picker.rectOf({Part::LearnerButton, slot});
+        const int left = static_cast<int>(rect.left);
+        const int top = static_cast<int>(rect.top) + 4;
+        const int height = static_cast<int>(rect.height) - 8;
+        const int right = left + static_cast<int>(rect.width);
+        // Letters in both halves of the button: two lines.
+        const int half = height / 2;
+        EXPECT_GT(screen.count(sf::IntRect(left + 4, top, static_cast<int>(rect.width) - 8, half),
+                               white, 60),
+                  60u);
+        EXPECT_GT(screen.count(sf::IntRect(left + 4, top + half, static_cast<int>(rect.width) - 8,
+                                           height - half),
+                               white, 60),
+                  60u);
+        // Nothing white just outside the button, left or right (the page's near-white grey
+        // is told apart by a close tolerance).
+        EXPECT_EQ(screen.count(sf::IntRect(right + 1, top, std::min(18, 1024 - right - 1), height),
+                               white, 10),
+                  0u);
+        EXPECT_EQ(screen.count(sf::IntRect(std::max(0, left - 18), top, std::min(left, 18), height),
+                               white, 10),
+                  0u);
+    }
+
+    // Renaming the learner of thirty W: the heading ends inside the card, where the page's
+    // grey shows to its right.
+    std::vector<Learner> one = learners(1);
+    one[0].name = std::string(30, 'W');
+    picker.open(one, 10, false);
+    click(Part::RenameButton, 0);
+    ASSERT_TRUE(picker.naming());
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    const int cardRight = 837; // the card spans 187 to 837, centred on the window
+    EXPECT_EQ(screen.count(sf::IntRect(cardRight + 2, 220, 1024 - cardRight - 2, 60),
+                           palette::signBlue.toSf(), 40),
+              0u);
 }

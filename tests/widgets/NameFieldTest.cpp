@@ -121,3 +121,31 @@ TEST(NameFieldTest, DrawsTheLettersAndTheCaretAfterThem) {
     // Two glyphs (Latin-1 "Å" and a control) would be far wider than one capital.
     EXPECT_LT(width, 30);
 }
+
+// The longest name of the widest letters stays inside the field, smaller, with the caret after
+// it: no ink runs past the field's edge.
+TEST(NameFieldTest, ALongNameIsDrawnSmallerInsideTheField) {
+    testsupport::Offscreen screen;
+    NameField field(kArea, 30);
+    field.begin(std::string(30, 'W'));
+    const float right = kArea.left + kArea.width;
+    EXPECT_LT(field.caretX(), right - 4);
+
+    screen.clear();
+    field.draw(screen.context);
+    screen.capture();
+    const sf::Color ink = palette::ink.toSf();
+    const int inside = static_cast<int>(right) - 110;
+    EXPECT_GT(screen.count(sf::IntRect(110, 105, inside, 50), ink), 400u);
+    EXPECT_EQ(
+        screen.count(sf::IntRect(static_cast<int>(right), 100, 1024 - static_cast<int>(right), 60),
+                     ink, 60),
+        0u);
+    // A short name keeps the full size: "Mia" is as tall as before.
+    field.begin("Mia");
+    screen.clear();
+    field.draw(screen.context);
+    screen.capture();
+    const int caret = static_cast<int>(field.caretX());
+    EXPECT_GT(caret - 112, 40);
+}
