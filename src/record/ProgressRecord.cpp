@@ -408,8 +408,9 @@ ProgressFigures ProgressRecord::figures() const {
 
 ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
     // Writes just made are normally in the file a moment later; the view does not wait longer,
-    // nor at all while a repair holds the queue back: it shows what the file has now.
-    if (!repair) {
+    // nor at all while a repair, another program's lock or a full disk holds the queue back: it
+    // shows what the file has now.
+    if (!repair && writer.trouble() == RecordWriter::Trouble::None) {
         writer.flush(kReadPatience);
     }
     ProgressFigures out =

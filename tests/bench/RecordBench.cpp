@@ -732,8 +732,9 @@ const std::vector<FaultCase>& faultCases() {
 /// The fault matrix's cases (state.range(0) picks one) on a record of 200 questions, with the
 /// learner at work as the matrix tests are: opening, then questions of three steps with the
 /// score card read after each step, the notice after each question and the view opened every
-/// fifth, for 40 questions or until the learner is told, whichever is later, then closing. The
-/// fault comes at rest or at the fifth question, and goes at the 25th. "longest_ms" is the
+/// fifth, for 40 questions or until the learner is told (a notice, or the card saying the writes
+/// wait), whichever is later, then closing. The fault comes at rest or at the fifth question,
+/// and goes from the 25th once the learner was told. "longest_ms" is the
 /// longest single call on the window's thread (the goal is at most 50 ms), its name the label.
 void BM_FaultMatrixWindowThread(benchmark::State& state) {
     const FaultCase& fault = faultCases()[static_cast<std::size_t>(state.range(0))];
@@ -751,18 +752,24 @@ void BM_FaultMatrixWindowThread(benchmark::State& state) {
         work.second = 987;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool told = false;
+        bool over = fault.after == nullptr;
         int i = 0;
-        for (int q = 0; q < 40 || (!told && std::chrono::steady_clock::now() < giveUp); ++q) {
+        // After the fault the learner goes on until the writes that waited are in the file.
+        const auto goOn = [&](int q) { return q < 40 || !told || !over || record->queued() > 0; };
+        for (int q = 0; goOn(q) && std::chrono::steady_clock::now() < giveUp; ++q) {
             if (q == 5 && fault.during) {
                 fault.during(*record, path);
             }
-            if (q == 25 && fault.after) {
+            // The lock is released, or room made, once the learner has been told.
+            if (!over && q >= 25 && told) {
                 fault.after(*record);
+                over = true;
             }
             window.time("startQuestion", [&] { return record->startQuestion(work); });
             for (int s = 0; s < 3; ++s) {
                 window.time("addStep", [&] { return record->addStep(someStep(++i), "", 1.25); });
-                window.time("today", [&] { return record->today(); });
+                told = told || window.time("today", [&] { return record->today().saving; }) !=
+                                   Saving::Saved;
             }
             window.time("endQuestion", [&] { return record->endQuestion("finished"); });
             told = told || window.time("notice", [&] { return record->notice().kind; }) !=
@@ -771,6 +778,9 @@ void BM_FaultMatrixWindowThread(benchmark::State& state) {
                 window.time("figures", [&] { return record->figures(); });
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!over) {
+            fault.after(*record);
         }
         window.time("close", [&] { record.reset(); });
         state.counters["told"] = told ? 1 : 0;
