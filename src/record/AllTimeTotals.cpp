@@ -1,7 +1,9 @@
 #include "record/AllTimeTotals.hpp"
 
+#include "platform/BackgroundPriority.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/RecordConnection.hpp"
+#include "record/RecordTime.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
@@ -55,7 +57,11 @@ AllTimeTotals::~AllTimeTotals() {
 
 void AllTimeTotals::start(const std::string& path, long long learner) {
     reset();
-    counter = std::thread([this, path, learner] { count(path, learner); });
+    countedPath = path;
+    counter = std::thread([this, path, learner] {
+        BackgroundPriority::lowerThisThread();
+        count(path, learner);
+    });
 }
 
 void AllTimeTotals::reset() {
@@ -89,6 +95,7 @@ void AllTimeTotals::count(std::string path, long long learner) {
     sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
     Summary first;
     first.learner = learner;
+    first.zone = RecordTime::zone();
     bool damaged = false;
     const bool done = addSince(db, &damaged, first);
     {
@@ -105,8 +112,10 @@ void AllTimeTotals::count(std::string path, long long learner) {
 
 bool AllTimeTotals::countNow(sqlite3* db, bool* damaged, long long learner) {
     reset();
+    countedPath.clear();
     Summary first;
     first.learner = learner;
+    first.zone = RecordTime::zone();
     if (!addSince(db, damaged, first)) {
         return false;
     }
@@ -121,15 +130,29 @@ bool AllTimeTotals::countNow(sqlite3* db, bool* damaged, long long learner) {
 
 bool AllTimeTotals::read(sqlite3* db, bool* damaged, std::chrono::milliseconds patience,
                          ProgressFigures& out) {
-    std::unique_lock<std::mutex> guard(lock);
-    if (!counted.wait_for(guard, patience, [this] { return ready; })) {
+    long long learner = 1;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!counted.wait_for(guard, patience, [this] { return ready; })) {
+            return false;
+        }
+        if (totals.zone == RecordTime::zone()) {
+            if (db == nullptr || !addSince(db, damaged, totals)) {
+                return false;
+            }
+            fill(totals, out);
+            return true;
+        }
+        learner = totals.learner;
+    }
+    // The time zone changed since counting: the rows counted were put into the old zone's
+    // days, so all of them are counted again, as they were at first.
+    if (!countedPath.empty()) {
+        start(countedPath, learner);
         return false;
     }
-    if (db == nullptr || !addSince(db, damaged, totals)) {
-        return false;
-    }
-    fill(totals, out);
-    return true;
+    return db != nullptr && countNow(db, damaged, learner) &&
+           read(db, damaged, std::chrono::milliseconds(0), out);
 }
 
 bool AllTimeTotals::addSince(sqlite3* db, bool* damaged, Summary& summary) {

@@ -19,7 +19,9 @@ struct sqlite3;
 /// source; time practised) kept in memory, so that opening the view does not read every step.
 /// They are counted once beside the program on a read-only connection of their own, then
 /// brought up to date from the rows written since: steps after the last one counted, questions
-/// after the last one counted, and the questions that were not yet over when counted.
+/// after the last one counted, and the questions that were not yet over when counted. The days
+/// are local days of the time zone at counting: when the zone changes, every row is counted
+/// again in the new one.
 class AllTimeTotals {
 public:
     AllTimeTotals() = default;
@@ -59,6 +61,8 @@ private:
     struct Summary {
         /// The learner whose rows are counted.
         long long learner = 1;
+        /// The time zone the days were counted in (RecordTime::zone()).
+        std::string zone;
         /// The highest step and question ids counted (0 when none).
         long long lastStep = 0;
         long long lastQuestion = 0;
@@ -83,6 +87,9 @@ private:
     bool ready = false;
     Summary totals;
     std::thread counter;
+    /// The file counted beside the program, so a change of time zone can count it again;
+    /// empty when it was counted on the caller's thread (countNow).
+    std::string countedPath;
     /// The running count's connection, so that reset() can interrupt it.
     sqlite3* running = nullptr;
     bool stopRequested = false;

@@ -1,5 +1,6 @@
 #include "record/IntegrityCheck.hpp"
 
+#include "platform/BackgroundPriority.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/Statement.hpp"
 
@@ -15,7 +16,10 @@ void IntegrityCheck::start(const std::string& path) {
         const std::lock_guard<std::mutex> guard(handleLock);
         stopRequested = false;
     }
-    checker = std::thread([this, path] { found.store(runStoppable(path)); });
+    checker = std::thread([this, path] {
+        BackgroundPriority::lowerThisThread();
+        found.store(runStoppable(path));
+    });
 }
 
 void IntegrityCheck::stop(std::chrono::milliseconds patience) {

@@ -19,6 +19,12 @@ const char* const kFirstTryCondition =
     " NOT EXISTS (SELECT 1 FROM steps p WHERE p.question_id = s.question_id"
     " AND p.grid_row IS s.grid_row AND p.grid_column IS s.grid_column AND p.id < s.id)";
 
+// The time stamp a question's day is taken from: when it was finished, or when it was started
+// when it was not finished.
+const char* const kQuestionStamp =
+    " CASE WHEN q.outcome = 'finished' AND q.finished_at IS NOT NULL THEN q.finished_at"
+    " ELSE q.started_at END";
+
 const char* const kQuestionDay = ProgressFiguresQuery::kQuestionDay;
 
 // How long before the first day asked for a question may have been started and still be
@@ -31,15 +37,27 @@ ProgressFiguresQuery::ProgressFiguresQuery(sqlite3* file, bool* damaged, long lo
     : db(file), damageSeen(damaged), learnerId(learner) {}
 
 std::vector<ProgressFiguresQuery::CountedQuestion>
-ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& firstDay,
-                                       const std::string& lastDay, int daysBack) const {
+ProgressFiguresQuery::countedQuestions(std::time_t now, int daysBack) const {
     std::vector<CountedQuestion> out;
-    // The UTC bounds let the index narrow the rows before the local dates are worked out; the
-    // learner (written "+q.learner_id" so no index is taken for it) sorts out what is left.
+    // Where each local day from `daysBack` days ago to today begins, as time stamps in the
+    // file's own form (UTC), with the start of tomorrow last: a question's day is found by
+    // comparing its time stamp with these, with no local date worked out per row.
+    std::vector<std::string> starts;
+    std::vector<std::string> dates;
+    for (int back = daysBack; back >= -1; --back) {
+        starts.push_back(RecordTime::localDayStart(now, back));
+        if (back >= 0) {
+            dates.push_back(RecordTime::localDate(now, back));
+        }
+    }
+    // The UTC bounds on the start let the index on it narrow the rows; the learner (written
+    // "+q.learner_id" so no index is taken for it) sorts out what is left. Grouped and ordered
+    // by "+q.id", as by the plain id SQLite would read every question in the order of their
+    // ids rather than the few the index finds, then sort them.
     const std::string lower = RecordTime::utcDateBound(now, -(daysBack + 2 + kLongestOpenDays));
     const std::string upper = RecordTime::utcDateBound(now, 2);
-    const std::string sql = std::string("SELECT") + kQuestionDay +
-                            " AS day, q.outcome = 'finished', q.first, q.second,"
+    const std::string sql = std::string("SELECT") + kQuestionStamp +
+                            " AS stamp, q.outcome = 'finished', q.first, q.second,"
                             " COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM steps w"
                             " WHERE w.question_id = q.id AND w.correct = 0),"
                             " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
@@ -47,23 +65,31 @@ ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& first
                             kFirstTryCondition +
                             " WHERE q.started_at >= :from AND q.started_at < :until"
                             " AND +q.learner_id = :learner"
-                            " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
+                            " AND stamp >= :first_start AND stamp < :after_last"
+                            " GROUP BY +q.id ORDER BY +q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
         .bind(":until", upper)
-        .bind(":first_day", firstDay)
-        .bind(":last_day", lastDay)
+        .bind(":first_start", starts.front())
+        .bind(":after_last", starts.back())
         .bind(":learner", learnerId);
     // The two numbers finished on each day so far: doing them again the same day (after
     // Restart, or typed again) is kept in the record but counts for nothing more.
-    std::set<std::tuple<std::string, long long, long long>> finishedOnDay;
+    std::set<std::tuple<std::size_t, long long, long long>> finishedOnDay;
     while (rows.row()) {
-        const auto key = std::make_tuple(rows.text(0), rows.integer64(2), rows.integer64(3));
+        const std::string stamp = rows.text(0);
+        // The last day starting at or before the stamp.
+        const auto after = std::upper_bound(starts.begin(), starts.end() - 1, stamp);
+        if (after == starts.begin()) {
+            continue;
+        }
+        const auto day = static_cast<std::size_t>(after - starts.begin() - 1);
+        const auto key = std::make_tuple(day, rows.integer64(2), rows.integer64(3));
         if (finishedOnDay.count(key) != 0) {
             continue;
         }
         CountedQuestion question;
-        question.day = rows.text(0);
+        question.day = dates[day];
         question.finished = rows.integer(1) != 0;
         question.clean = rows.integer(4) != 0;
         question.firstTries = rows.integer(5);
@@ -82,8 +108,7 @@ TodayFigures ProgressFiguresQuery::today(Clock::time_point now) const {
         return out;
     }
     const std::time_t t = Clock::to_time_t(now);
-    const std::string day = RecordTime::localDate(t, 0);
-    for (const CountedQuestion& question : countedQuestions(t, day, day, 0)) {
+    for (const CountedQuestion& question : countedQuestions(t, 0)) {
         out.firstTries += question.firstTries;
         out.rightFirstTime += question.rightFirstTime;
         if (question.finished) {
@@ -149,10 +174,7 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
     if (db == nullptr) {
         return out;
     }
-    const std::string today = RecordTime::localDate(t, 0);
-
-    for (const CountedQuestion& question :
-         countedQuestions(t, out.days.front().date, today, kDays - 1)) {
+    for (const CountedQuestion& question : countedQuestions(t, kDays - 1)) {
         for (DayFigures& day : out.days) {
             if (day.date == question.day) {
                 day.finished += question.finished ? 1 : 0;

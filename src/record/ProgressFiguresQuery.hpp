@@ -57,11 +57,10 @@ private:
         int rightFirstTime = 0;
     };
 
-    /// The questions belonging to the local days from `firstDay` to `lastDay` that count there,
-    /// in the order they were written: a question whose two numbers were already finished
-    /// earlier the same day is left out.
-    std::vector<CountedQuestion> countedQuestions(std::time_t now, const std::string& firstDay,
-                                                  const std::string& lastDay, int daysBack) const;
+    /// The questions belonging to the local days from `daysBack` days before the one holding
+    /// `now` to that day that count there, in the order they were written: a question whose
+    /// two numbers were already finished earlier the same day is left out.
+    std::vector<CountedQuestion> countedQuestions(std::time_t now, int daysBack) const;
     /// All time: each question from its start to its last row, less the long gaps.
     double secondsPractised() const;
     /// Finished questions of all time, counting each two numbers once a day, by source.

@@ -407,8 +407,12 @@ ProgressFigures ProgressRecord::figures() const {
 }
 
 ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
-    // Writes just made are normally in the file a moment later; the view does not wait longer.
-    writer.flush(kReadPatience);
+    // Writes just made are normally in the file a moment later; the view does not wait longer,
+    // nor at all while a repair, another program's lock or a full disk holds the queue back: it
+    // shows what the file has now.
+    if (!repair && writer.trouble() == RecordWriter::Trouble::None) {
+        writer.flush(kReadPatience);
+    }
     ProgressFigures out =
         ProgressFiguresQuery(connection.handle(), &damageSeen, currentLearner).recent(now);
     if (!available()) {

@@ -67,6 +67,13 @@ std::string RecordTime::utcDateBound(std::time_t now, int days) {
     return format(utcTime(now + static_cast<std::time_t>(days) * 86400), "%Y-%m-%d");
 }
 
+std::string RecordTime::zone() {
+    // Mid-January and mid-July 2026: a zone with summer time shows both of its offsets.
+    constexpr std::time_t kWinter = 1768435200;
+    constexpr std::time_t kSummer = 1784073600;
+    return format(localTime(kWinter), "%z %Z") + " " + format(localTime(kSummer), "%z %Z");
+}
+
 std::string RecordTime::localDayStart(std::time_t now, int daysBack) {
     std::tm day = localTime(now);
     day.tm_mday -= daysBack;

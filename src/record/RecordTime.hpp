@@ -23,4 +23,7 @@ public:
     static std::string localDayStart(std::time_t now, int daysBack);
     /// A UTC date far enough from `now` to hold every local time of the day `days` away.
     static std::string utcDateBound(std::time_t now, int days);
+    /// The local time zone as it stands, as text that changes when the zone does: its offsets
+    /// from UTC and names in winter and in summer.
+    static std::string zone();
 };

@@ -1,5 +1,6 @@
 #include "record/RecordWriter.hpp"
 
+#include "platform/BackgroundPriority.hpp"
 #include "record/PendingJournal.hpp"
 #include "record/RecordTime.hpp"
 
@@ -267,7 +268,13 @@ void RecordWriter::run() {
         // The queue waits for the repair, so what it writes goes in after the rows the repair
         // copies, under later ids.
         groundworkRunning.store(true);
-        held = !groundwork(*connection, halt);
+        // The repair reads and copies the whole file: it runs below the window's priority, on a
+        // thread of its own, as this thread's priority could not be raised again after.
+        std::thread repairing([this] {
+            BackgroundPriority::lowerThisThread();
+            held = !groundwork(*connection, halt);
+        });
+        repairing.join();
         groundworkRunning.store(false);
         groundwork = nullptr;
     }

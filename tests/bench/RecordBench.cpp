@@ -10,7 +10,10 @@
 // Opening the progress view and exporting are measured on generated records of 100,000,
 // 1,000,000 and 3,000,000 steps (the goals: the view opens in at most 100 ms at 1 M and 200 ms
 // at 3 M); pick them out with --benchmark_filter, e.g. 'ProgressViewOpens|Export'. A damaged
-// record of 1 M steps salvaged or mended while the learner goes on: 'RepairWhile'.
+// record of 1 M steps salvaged or mended while the learner goes on: 'RepairWhile'. The longest
+// call on the window's thread through each fault of the record's fault matrix (another file's
+// log or another program's file, a held lock, a full disk, a damaged data or index page, the
+// file deleted mid-run, a journal that cannot be read back): 'FaultMatrix'.
 
 #include "app/StepFanOut.hpp"
 #include "progress/ProgressView.hpp"
@@ -19,8 +22,10 @@
 #include "record/ProgressRecord.hpp"
 #include "record/RecordKeeper.hpp"
 #include "settings/Settings.hpp"
+#include "support/RecordFaults.hpp"
 #include "support/RuntimeTree.hpp"
 #include "support/StepBuilder.hpp"
+#include "support/WindowThreadTimer.hpp"
 #include "tutor/HintCard.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
@@ -32,9 +37,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <memory>
 #include <string>
@@ -659,6 +666,130 @@ void BM_RepairWhileTheLearnerGoesOn(benchmark::State& state) {
 BENCHMARK(BM_RepairWhileTheLearnerGoesOn)
     ->Args({1000000, 0})
     ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+/// One fault of the record's fault matrix, made as its test makes it (tests/support
+/// RecordFaults): `before` on the record at rest before the program opens it, `during` while
+/// the learner is at work, `after` some questions later (the lock released, room again).
+struct FaultCase {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& folder)> before;
+    std::function<void(ProgressRecord& record, const std::string& path)> during;
+    std::function<void(ProgressRecord& record)> after;
+};
+
+const std::vector<FaultCase>& faultCases() {
+    using testsupport::RecordFaults;
+    static sqlite3* holder = nullptr;
+    static const std::vector<FaultCase> cases = {
+        {"foreign log",
+         [](const std::string& path, const std::string& folder) {
+             std::ofstream(path + "-wal", std::ios::binary) << RecordFaults::foreignLog(folder);
+         },
+         nullptr, nullptr},
+        {"foreign file",
+         [](const std::string& path, const std::string&) {
+             std::filesystem::remove(path);
+             RecordFaults::writeForeignFile(path, "CREATE TABLE notes (id INTEGER PRIMARY KEY,"
+                                                  " text TEXT); INSERT INTO notes (text) VALUES"
+                                                  " ('shopping'), ('letters');");
+         },
+         nullptr, nullptr},
+        {"held lock", nullptr,
+         [](ProgressRecord&, const std::string& path) { holder = RecordFaults::holdLock(path); },
+         [](ProgressRecord&) {
+             RecordFaults::releaseLock(holder);
+             holder = nullptr;
+         }},
+        {"full disk", nullptr,
+         [](ProgressRecord& record, const std::string&) { record.limitSizeForTesting(0); },
+         [](ProgressRecord& record) { record.limitSizeForTesting(-1); }},
+        {"damaged data page",
+         [](const std::string& path, const std::string&) {
+             RecordFaults::spoilMiddleLeaf(path, "steps", 0, RecordFaults::kPageBytes, '\xa5');
+         },
+         nullptr, nullptr},
+        {"damaged index page",
+         [](const std::string& path, const std::string&) {
+             RecordFaults::spoilMiddleLeaf(path, "steps_by_time", 0, RecordFaults::kPageBytes,
+                                           '\xff');
+         },
+         nullptr, nullptr},
+        {"file deleted mid-run", nullptr,
+         [](ProgressRecord&, const std::string& path) { RecordFaults::deleteRecord(path); },
+         nullptr},
+        {"unreadable journal",
+         [](const std::string& path, const std::string&) {
+             RecordFaults::writeUnreadableJournal(path);
+         },
+         nullptr, nullptr},
+    };
+    return cases;
+}
+
+/// The fault matrix's cases (state.range(0) picks one) on a record of 200 questions, with the
+/// learner at work as the matrix tests are: opening, then questions of three steps with the
+/// score card read after each step, the notice after each question and the view opened every
+/// fifth, for 40 questions or until the learner is told (a notice, or the card saying the writes
+/// wait), whichever is later, then closing. The fault comes at rest or at the fifth question,
+/// and goes from the 25th once the learner was told. "longest_ms" is the
+/// longest single call on the window's thread (the goal is at most 50 ms), its name the label.
+void BM_FaultMatrixWindowThread(benchmark::State& state) {
+    const FaultCase& fault = faultCases()[static_cast<std::size_t>(state.range(0))];
+    testsupport::WindowThreadTimer window;
+    for (auto _ : state) {
+        const testsupport::RuntimeTree tree;
+        const std::string path = tree.file("resources/progress.db");
+        testsupport::RecordFaults::writeHistory(path, 200);
+        if (fault.before) {
+            fault.before(path, tree.path());
+        }
+        auto record = window.time("open", [&] { return std::make_unique<ProgressRecord>(path); });
+        WorkStarted work;
+        work.first = 4321;
+        work.second = 987;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool told = false;
+        bool over = fault.after == nullptr;
+        int i = 0;
+        // After the fault the learner goes on until the writes that waited are in the file.
+        const auto goOn = [&](int q) { return q < 40 || !told || !over || record->queued() > 0; };
+        for (int q = 0; goOn(q) && std::chrono::steady_clock::now() < giveUp; ++q) {
+            if (q == 5 && fault.during) {
+                fault.during(*record, path);
+            }
+            // The lock is released, or room made, once the learner has been told.
+            if (!over && q >= 25 && told) {
+                fault.after(*record);
+                over = true;
+            }
+            window.time("startQuestion", [&] { return record->startQuestion(work); });
+            for (int s = 0; s < 3; ++s) {
+                window.time("addStep", [&] { return record->addStep(someStep(++i), "", 1.25); });
+                told = told || window.time("today", [&] { return record->today().saving; }) !=
+                                   Saving::Saved;
+            }
+            window.time("endQuestion", [&] { return record->endQuestion("finished"); });
+            told = told || window.time("notice", [&] { return record->notice().kind; }) !=
+                               RecordNotice::Kind::None;
+            if (q % 5 == 4) {
+                window.time("figures", [&] { return record->figures(); });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!over) {
+            fault.after(*record);
+        }
+        window.time("close", [&] { record.reset(); });
+        state.counters["told"] = told ? 1 : 0;
+    }
+    state.SetLabel(std::string(fault.name) + ", longest: " + window.longestCall());
+    state.counters["longest_ms"] = window.longestMilliseconds();
+}
+BENCHMARK(BM_FaultMatrixWindowThread)
+    ->DenseRange(0, 7)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -146,3 +146,27 @@ TEST(AllTimeTotals, TheRecordsFiguresCountEveryQuestionItWrote) {
     EXPECT_EQ(figures.finishedBySource, full.finishedBySource);
     EXPECT_DOUBLE_EQ(figures.secondsPractised, full.secondsPractised);
 }
+
+// The days are the local days of the zone the totals were counted in: when the zone changes
+// (the learner travels, or the computer's zone is put right), the rows counted before are
+// counted again in the new zone's days, as the full count groups them.
+TEST_F(TotalsOnAHandWrittenRecord, AChangeOfTimeZoneCountsEveryRowAgain) {
+    const TimeZone london("Europe/London");
+    // 12 x 34 finished at 22:30 and 23:30 UTC on the same day: one day in London, two days in
+    // Berlin (23:30 and 00:30), where both count.
+    const Clock::time_point evening = localAt(0, 22, 30);
+    for (int hour = 0; hour < 2; ++hour) {
+        const Clock::time_point started = evening + std::chrono::hours(hour);
+        finish(question(12, 34, started, "finished"), started + std::chrono::minutes(1));
+    }
+    ASSERT_TRUE(totals.countNow(raw.handle(), nullptr));
+    expectSameAsFullCount("counted in London");
+    ProgressFigures kept;
+    ASSERT_TRUE(totals.read(raw.handle(), nullptr, std::chrono::milliseconds(0), kept));
+    EXPECT_EQ(kept.totalFinished, 1);
+
+    const TimeZone berlin("Europe/Berlin");
+    expectSameAsFullCount("read in Berlin");
+    ASSERT_TRUE(totals.read(raw.handle(), nullptr, std::chrono::milliseconds(0), kept));
+    EXPECT_EQ(kept.totalFinished, 2);
+}

@@ -1,6 +1,7 @@
 #include "record/ProgressRecord.hpp"
 #include "record/RecordFile.hpp"
 #include "record/RecordInspection.hpp"
+#include "support/RecordFaults.hpp"
 #include "support/RuntimeTree.hpp"
 #include "support/StepBuilder.hpp"
 #include "support/WindowThreadTimer.hpp"
@@ -21,6 +22,7 @@
 namespace fs = std::filesystem;
 using namespace recordtest;
 using support::Step;
+using testsupport::RecordFaults;
 using testsupport::RuntimeTree;
 using testsupport::WindowThreadTimer;
 
@@ -31,26 +33,6 @@ using testsupport::WindowThreadTimer;
 namespace {
 
 const char* const kFile = "resources/progress.db";
-
-/// A record of `questions` finished questions of six steps each, closed so that all of it is
-/// in the one file.
-void writeHistory(const std::string& path, int questions) {
-    ProgressRecord record(path);
-    for (int q = 0; q < questions; ++q) {
-        record.startQuestion(work(100 + q, 7 + q % 3, q % 5));
-        for (int s = 0; s < 6; ++s) {
-            record.addStep(Step::multiply(s + 1, 7).at(s % 2, 5 - s).answered(s != 2),
-                           s == 2 ? "table_slip" : "", 1.0);
-        }
-        record.endQuestion("finished");
-    }
-}
-
-void overwrite(const std::string& path, long long offset, const std::string& bytes) {
-    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<std::string> rowsOf(const std::string& path, const std::string& sql) {
     RawFile raw(path);
@@ -67,23 +49,6 @@ std::set<std::string> allRows(const std::string& path) {
         rows.insert("steps|" + row);
     }
     return rows;
-}
-
-/// A database of another program in WAL mode with 4 KiB pages, left with its log; the log's
-/// bytes.
-std::string foreignLog(const std::string& folder) {
-    const std::string other = folder + "/other.db";
-    sqlite3* db = nullptr;
-    sqlite3_open(other.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA page_size=4096; PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE inventory (item TEXT, count INTEGER);"
-                 "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 500)"
-                 " INSERT INTO inventory SELECT 'thing ' || x, x FROM n;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close(db);
-    return bytesOf(other + "-wal");
 }
 
 std::string filesBeside(const std::string& path) {
@@ -177,11 +142,11 @@ void expectWorking(ProgressRecord& record, const std::string& path, WindowThread
 TEST(RecordFaultMatrix, ALogOfAnotherFileIsSetAsideAndTheRecordsOwnRowsKept) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
-    writeHistory(path, 40);
+    RecordFaults::writeHistory(path, 40);
     ASSERT_FALSE(fs::exists(path + "-wal"));
     const std::set<std::string> before = allRows(path);
     const std::string mainBytes = bytesOf(path);
-    const std::string log = foreignLog(tree.path());
+    const std::string log = RecordFaults::foreignLog(tree.path());
     ASSERT_GT(log.size(), 32u);
     { std::ofstream(path + "-wal", std::ios::binary) << log; }
 
@@ -227,11 +192,7 @@ TEST(RecordFaultMatrix, AnotherProgramsFileIsSetAsideUntouched) {
         SCOPED_TRACE(c.name);
         RuntimeTree tree;
         const std::string path = tree.file(kFile);
-        {
-            RawFile raw(path);
-            ASSERT_TRUE(raw.exec(c.sql));
-            sqlite3_db_config(raw.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        }
+        ASSERT_TRUE(RecordFaults::writeForeignFile(path, c.sql));
         const std::string mainBytes = bytesOf(path);
         const std::string log = bytesOf(path + "-wal");
 
@@ -255,7 +216,7 @@ TEST(RecordFaultMatrix, AnotherProgramsFileIsSetAsideUntouched) {
 TEST(RecordFaultMatrix, ARecordFromBeforeTheMarkIsKeptAndMarked) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
-    writeHistory(path, 3);
+    RecordFaults::writeHistory(path, 3);
     {
         RawFile raw(path);
         ASSERT_TRUE(raw.exec("PRAGMA application_id = 0"));
@@ -272,17 +233,12 @@ TEST(RecordFaultMatrix, ARecordFromBeforeTheMarkIsKeptAndMarked) {
 TEST(RecordFaultMatrix, ADamagedDataPageLosesOnlyItsOwnRows) {
     RuntimeTree tree;
     const std::string path = tree.file(kFile);
-    writeHistory(path, 200);
+    RecordFaults::writeHistory(path, 200);
     const std::set<std::string> before = allRows(path);
-    // A page of steps in the middle of the table, and how many rows it holds.
-    const std::vector<std::string> leaves =
-        rowsOf(path, "SELECT pageno || '|' || ncell FROM dbstat WHERE name = 'steps'"
-                     " AND pagetype = 'leaf' ORDER BY pageno");
-    ASSERT_GT(leaves.size(), 4u);
-    const std::string& chosen = leaves[leaves.size() / 2];
-    const long long page = std::stoll(chosen.substr(0, chosen.find('|')));
-    const int rowsOnPage = std::stoi(chosen.substr(chosen.find('|') + 1));
-    overwrite(path, (page - 1) * 4096, std::string(4096, '\xa5'));
+    // A page of steps in the middle of the table, and how many rows it held.
+    ASSERT_GT(RecordFaults::leafPages(path, "steps").size(), 4u);
+    const int rowsOnPage =
+        RecordFaults::spoilMiddleLeaf(path, "steps", 0, RecordFaults::kPageBytes, '\xa5').second;
     const std::string damaged = bytesOf(path);
 
     WindowThreadTimer window;
@@ -324,15 +280,13 @@ TEST(RecordFaultMatrix, ADamagedIndexPageIsMendedInPlace) {
         SCOPED_TRACE(c.name);
         RuntimeTree tree;
         const std::string path = tree.file(kFile);
-        writeHistory(path, 200);
+        RecordFaults::writeHistory(path, 200);
         const std::set<std::string> before = allRows(path);
-        const std::vector<std::string> leaves =
-            rowsOf(path, "SELECT pageno FROM dbstat WHERE name = 'steps_by_time'"
-                         " AND pagetype = 'leaf' ORDER BY pageno");
-        ASSERT_GT(leaves.size(), 2u);
-        const long long page = std::stoll(leaves[leaves.size() / 2]);
-        overwrite(path, (page - 1) * 4096 + static_cast<long long>(c.offsetInPage),
-                  std::string(c.length, '\xff'));
+        ASSERT_GT(RecordFaults::spoilMiddleLeaf(path, "steps_by_time",
+                                                static_cast<long long>(c.offsetInPage),
+                                                static_cast<long long>(c.length), '\xff')
+                      .first,
+                  0);
 
         WindowThreadTimer window;
         ProgressRecord record = openTimed(window);
@@ -357,15 +311,13 @@ TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRuns
     const Case cases[] = {
         {"deleted with its log",
          [](const std::string& path, const std::string&) {
-             for (const char* side : {"", "-wal", "-shm"}) {
-                 fs::remove(path + side);
-             }
+             RecordFaults::deleteRecord(path);
              return 0;
          }},
         {"replaced by another record",
          [](const std::string& path, const std::string& folder) {
              const std::string other = folder + "/backup.db";
-             writeHistory(other, 5);
+             RecordFaults::writeHistory(other, 5);
              fs::rename(other, path);
              fs::remove(path + "-wal");
              fs::remove(path + "-shm");
@@ -376,7 +328,7 @@ TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRuns
         SCOPED_TRACE(c.name);
         RuntimeTree tree;
         const std::string path = tree.file(kFile);
-        writeHistory(path, 10);
+        RecordFaults::writeHistory(path, 10);
         ProgressRecord record;
         record.waitForCheck();
         // This run: two questions finished, a third under way when the file goes.
