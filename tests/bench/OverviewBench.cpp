@@ -17,7 +17,9 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -144,9 +146,20 @@ SharedRecords& shared() {
     return records;
 }
 
+/// Lets the full check and the all-time totals that start beside the program on opening finish
+/// first: they run once, and the overview is opened later than that.
+void settle(ProgressRecord& record) {
+    record.waitForCheck();
+    ProgressFigures totals;
+    while (!record.allTimeTotals(totals)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 /// The overview's lines of every learner on a record of state.range(0) steps.
 void BM_OverviewLines(benchmark::State& state) {
-    const ProgressRecord record(shared().withSteps(state.range(0)));
+    ProgressRecord record(shared().withSteps(state.range(0)));
+    settle(record);
     std::size_t lines = 0;
     for (auto _ : state) {
         lines = record.overview(Clock::now()).size();
@@ -163,14 +176,18 @@ BENCHMARK(BM_OverviewLines)
 /// Everything opening the overview asks of the record: the lines, and each learner's coach
 /// evidence judged for secure facts ("secure" adds up the facts found, so the work is used).
 void BM_OverviewOpens(benchmark::State& state) {
-    const ProgressRecord record(shared().withSteps(state.range(0)));
+    ProgressRecord record(shared().withSteps(state.range(0)));
+    settle(record);
     long long secure = 0;
     for (auto _ : state) {
         const auto now = Clock::now();
         const int today = FactSchedule::localDay(now);
         secure = 0;
+        std::vector<long long> learners;
         for (const LearnerActivity& line : record.overview(now)) {
-            const CoachEvidence evidence = record.coachEvidence(line.id, Coach::kStepsNeeded);
+            learners.push_back(line.id);
+        }
+        for (const CoachEvidence& evidence : record.coachEvidence(learners, Coach::kStepsNeeded)) {
             if (evidence.steps >= Coach::kStepsNeeded) {
                 secure += Coach::secureFacts(evidence, today);
             }

@@ -129,6 +129,47 @@ TEST(CoachEvidenceQueryTest, OnlyTheNewestQuestionsAreRead) {
     EXPECT_EQ(evidence.facts[5][6].rightFirstTimes, CoachEvidenceQuery::kQuestionWindow);
 }
 
+// The steps are counted over all the learner's questions, not only the newest read: newest
+// questions without a step leave the count to the older ones, and another learner's steps
+// between them never count.
+TEST(CoachEvidenceQueryTest, StepsOfOlderQuestionsCountWhenTheNewestHoldTooFew) {
+    RuntimeTree tree;
+    long long mia = 0;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        mia = raw.learner("Mia");
+        raw.exec("BEGIN");
+        const long long old = raw.question(3, 4, "finished", 0);
+        for (int i = 0; i < 5; ++i) {
+            raw.step(old, "multiply", 2, 10 - i, 3, 4, true);
+        }
+        for (int i = 0; i < CoachEvidenceQuery::kQuestionWindow; ++i) {
+            raw.forLearner(0);
+            raw.question(5, 6, "abandoned", 1, i % 60);
+            raw.forLearner(mia);
+            const long long theirs = raw.question(7, 8, "finished", 1, i % 60);
+            raw.step(theirs, "multiply", 2, 10, 7, 8, true);
+        }
+        raw.exec("COMMIT");
+    }
+    const ProgressRecord record(tree.file(kFile));
+    struct Case {
+        int needed;
+        int steps;
+    };
+    for (const Case c : {Case{3, 3}, Case{5, 5}, Case{20, 5}}) {
+        SCOPED_TRACE(c.needed);
+        const CoachEvidence evidence = record.coachEvidence(1, c.needed);
+        EXPECT_EQ(evidence.steps, c.steps);
+        EXPECT_EQ(evidence.questions.size(),
+                  static_cast<std::size_t>(CoachEvidenceQuery::kQuestionWindow));
+        EXPECT_EQ(evidence.facts[3][4].tries, 0);
+        EXPECT_EQ(evidence.facts[7][8].tries, 0);
+    }
+    EXPECT_EQ(record.coachEvidence(mia, 20).steps, 20);
+    EXPECT_EQ(record.coachEvidence(mia, 20).facts[7][8].tries, CoachEvidenceQuery::kQuestionWindow);
+}
+
 TEST(CoachEvidenceQueryTest, ClosedRecordGivesNoEvidence) {
     RuntimeTree tree;
     std::filesystem::remove_all(tree.file("resources"));
