@@ -69,18 +69,18 @@ void LearnerOverviewQuery::readSettings(const Lines& lines) const {
 void LearnerOverviewQuery::readWeek(const Lines& lines, std::time_t now) const {
     // The questions of the week as the progress view's chart counts them: found through the
     // index on their start between the same UTC bounds as the chart's fourteen days, then
-    // each kept on the local day it belongs to.
+    // each kept on the local day it belongs to ("+q.id", as there, keeps SQLite on that index).
     const std::string lower = RecordTime::utcDateBound(
         now, -(ProgressFiguresQuery::kDays - 1 + 2 + ProgressFiguresQuery::kLongestOpenDays));
     const std::string upper = RecordTime::utcDateBound(now, 2);
-    const std::string sql = std::string("SELECT q.learner_id,") +
-                            ProgressFiguresQuery::kQuestionDay +
-                            " AS day, q.outcome = 'finished', q.first, q.second,"
-                            " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
-                            " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
-                            ProgressFiguresQuery::kFirstTryCondition +
-                            " WHERE q.started_at >= :from AND q.started_at < :until"
-                            " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
+    const std::string sql =
+        std::string("SELECT q.learner_id,") + ProgressFiguresQuery::kQuestionDay +
+        " AS day, q.outcome = 'finished', q.first, q.second,"
+        " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
+        " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
+        ProgressFiguresQuery::kFirstTryCondition +
+        " WHERE q.started_at >= :from AND q.started_at < :until"
+        " AND day BETWEEN :first_day AND :last_day GROUP BY +q.id ORDER BY +q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
         .bind(":until", upper)

@@ -28,18 +28,21 @@ ProgressFiguresQuery::countedQuestions(std::time_t now, const std::string& first
     std::vector<CountedQuestion> out;
     // The UTC bounds let the index narrow the rows before the local dates are worked out; the
     // learner (written "+q.learner_id" so no index is taken for it) sorts out what is left.
+    // Grouped and ordered by "+q.id": grouping by the row id itself would have SQLite walk the
+    // whole table in row order rather than take the index on the start.
     const std::string lower = RecordTime::utcDateBound(now, -(daysBack + 2 + kLongestOpenDays));
     const std::string upper = RecordTime::utcDateBound(now, 2);
-    const std::string sql = std::string("SELECT") + kQuestionDay +
-                            " AS day, q.outcome = 'finished', q.first, q.second,"
-                            " COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM steps w"
-                            " WHERE w.question_id = q.id AND w.correct = 0),"
-                            " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
-                            " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
-                            kFirstTryCondition +
-                            " WHERE q.started_at >= :from AND q.started_at < :until"
-                            " AND +q.learner_id = :learner"
-                            " AND day BETWEEN :first_day AND :last_day GROUP BY q.id ORDER BY q.id";
+    const std::string sql =
+        std::string("SELECT") + kQuestionDay +
+        " AS day, q.outcome = 'finished', q.first, q.second,"
+        " COALESCE(q.mistakes, 0) = 0 AND NOT EXISTS (SELECT 1 FROM steps w"
+        " WHERE w.question_id = q.id AND w.correct = 0),"
+        " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
+        " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
+        kFirstTryCondition +
+        " WHERE q.started_at >= :from AND q.started_at < :until"
+        " AND +q.learner_id = :learner"
+        " AND day BETWEEN :first_day AND :last_day GROUP BY +q.id ORDER BY +q.id";
     Statement rows(db, sql.c_str(), damageSeen);
     rows.bind(":from", lower)
         .bind(":until", upper)
