@@ -42,16 +42,27 @@ std::vector<LearnerActivity> LearnerOverviewQuery::overview(const std::vector<Le
 }
 
 void LearnerOverviewQuery::readLastPractised(const Lines& lines) const {
-    // Every question once, in the table's order: grouping by "+q.learner_id" keeps SQLite off
-    // the learners' index, which would fetch each row from the table one by one.
-    const std::string sql = std::string("SELECT q.learner_id, MAX(") +
-                            ProgressFiguresQuery::kQuestionDay +
-                            ") FROM questions q GROUP BY +q.learner_id";
-    Statement last(db, sql.c_str(), damageSeen);
-    while (last.row()) {
-        const auto line = lines.find(last.integer64(0));
-        if (line != lines.end()) {
-            line->second->lastPractised = last.text(1);
+    // Every question once, in the table's order, its learner's latest day kept here: grouping
+    // in SQL would sort every question first, and grouping by the learner's index would fetch
+    // each row from the table one by one. Dates compare as their text does, as MAX does.
+    const std::string sql = std::string("SELECT q.learner_id,") +
+                            ProgressFiguresQuery::kQuestionDay + " FROM questions q";
+    Statement days(db, sql.c_str(), damageSeen);
+    long long learner = 0;
+    LearnerActivity* line = nullptr;
+    while (days.row()) {
+        // Rows of one learner mostly come together: the line found for the row before is kept.
+        if (line == nullptr || days.integer64(0) != learner) {
+            learner = days.integer64(0);
+            const auto found = lines.find(learner);
+            line = found != lines.end() ? found->second : nullptr;
+            if (line == nullptr) {
+                continue;
+            }
+        }
+        const std::string day = days.text(1);
+        if (line->lastPractised < day) {
+            line->lastPractised = day;
         }
     }
 }
