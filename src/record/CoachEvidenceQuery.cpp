@@ -14,8 +14,11 @@
 
 namespace {
 
-// The local day of a time stamp, counted from 1 January 1970 (julianday of that date).
-const char* const kLocalDay = "CAST(julianday(date(%s, 'localtime')) - 2440587.5 AS INTEGER)";
+// The local day of a time stamp, counted from 1 January 1970: the julianday of the start of its
+// local date (the same as that of date(%s, 'localtime'), without writing the date out and
+// reading it back).
+const char* const kLocalDay =
+    "CAST(julianday(%s, 'localtime', 'start of day') - 2440587.5 AS INTEGER)";
 
 std::string localDay(const char* column) {
     std::string out(kLocalDay);
