@@ -173,6 +173,30 @@ BENCHMARK(BM_OverviewLines)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+/// Every learner's coach evidence alone, read at once.
+void BM_OverviewEvidence(benchmark::State& state) {
+    ProgressRecord record(shared().withSteps(state.range(0)));
+    settle(record);
+    std::vector<long long> learners;
+    for (const Learner& learner : record.learners()) {
+        learners.push_back(learner.id);
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        steps = 0;
+        for (const CoachEvidence& evidence : record.coachEvidence(learners, Coach::kStepsNeeded)) {
+            steps += evidence.steps;
+        }
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_OverviewEvidence)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 /// Everything opening the overview asks of the record: the lines, and each learner's coach
 /// evidence judged for secure facts ("secure" adds up the facts found, so the work is used).
 void BM_OverviewOpens(benchmark::State& state) {
