@@ -319,25 +319,30 @@ void Application::onViewWheel(float delta) {
 void Application::openOverview() {
     const auto now = std::chrono::system_clock::now();
     const int today = FactSchedule::localDay(now);
+    const std::vector<LearnerActivity> lines = record.overview(now);
+    std::vector<long long> learners;
+    for (const LearnerActivity& activity : lines) {
+        learners.push_back(activity.id);
+    }
+    // Every learner's evidence read at once, for the secure facts.
+    const std::vector<CoachEvidence> evidence = record.coachEvidence(learners, Coach::kStepsNeeded);
     std::vector<LearnerOverview::Row> rows;
-    for (const LearnerActivity& activity : record.overview(now)) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LearnerActivity& activity = lines[i];
         LearnerOverview::Row row;
         row.activity = activity;
         // The learner practising has their settings in the file; the others' are kept in the
-        // record.
+        // record, and one with none kept yet practises with the defaults when chosen.
         Settings kept;
         if (activity.id == record.learner()) {
             kept = liveSettings;
         } else if (!activity.settings.empty()) {
             kept.fromLines(activity.settings);
         }
-        if (activity.id == record.learner() || !activity.settings.empty()) {
-            row.level = levels::words(levels::generated[kept.difficulty].name);
-        }
+        row.level = levels::words(levels::generated[kept.difficulty].name);
         // Secure facts once the coach has evidence enough to judge them.
-        const CoachEvidence evidence = record.coachEvidence(activity.id, Coach::kStepsNeeded);
-        if (evidence.steps >= Coach::kStepsNeeded) {
-            row.secureFacts = Coach::secureFacts(evidence, today);
+        if (evidence[i].steps >= Coach::kStepsNeeded) {
+            row.secureFacts = Coach::secureFacts(evidence[i], today);
         }
         rows.push_back(std::move(row));
     }

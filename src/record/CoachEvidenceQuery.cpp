@@ -5,6 +5,7 @@
 #include "tutor/Mistake.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -13,13 +14,24 @@
 
 namespace {
 
-// The local day of a time stamp, counted from 1 January 1970 (julianday of that date).
-const char* const kLocalDay = "CAST(julianday(date(%s, 'localtime')) - 2440587.5 AS INTEGER)";
+// The local day of a time stamp, counted from 1 January 1970: the julianday of the start of its
+// local date (the same as that of date(%s, 'localtime'), without writing the date out and
+// reading it back).
+const char* const kLocalDay =
+    "CAST(julianday(%s, 'localtime', 'start of day') - 2440587.5 AS INTEGER)";
 
 std::string localDay(const char* column) {
     std::string out(kLocalDay);
     out.replace(out.find("%s"), 2, column);
     return out;
+}
+
+// The columns of a step the evidence reads, in the order StepRow holds them.
+const char* const kStepColumnsStart = "SELECT id, question_id, phase, upper_digit, lower_digit,"
+                                      " correct, mistake, seconds, grid_row, grid_column, ";
+
+std::string stepColumns() {
+    return kStepColumnsStart + localDay("at");
 }
 
 bool isDigit(int value) {
@@ -31,28 +43,28 @@ bool isDigit(int value) {
 CoachEvidenceQuery::CoachEvidenceQuery(sqlite3* file, bool* damaged, long long learner)
     : db(file), damageSeen(damaged), learnerId(learner) {}
 
-CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
-    CoachEvidence out;
-    if (db == nullptr) {
-        return out;
+int CoachEvidenceQuery::countSteps(int stepsNeeded, int windowSteps) const {
+    // The newest questions' steps are nearly always enough; only a learner with too few of
+    // them has the rest of their questions counted, up to the threshold.
+    if (windowSteps >= stepsNeeded) {
+        return stepsNeeded;
     }
-    // Counting stops at the threshold, so a long record costs no more than a short one.
     Statement count(db,
                     "SELECT COUNT(*) FROM (SELECT 1 FROM steps WHERE question_id IN"
                     " (SELECT id FROM questions WHERE learner_id = :learner) LIMIT :needed)",
                     damageSeen);
     count.bind(":learner", learnerId).bind(":needed", stepsNeeded);
-    if (count.row()) {
-        out.steps = count.integer(0);
-    }
+    return count.row() ? count.integer(0) : 0;
+}
 
+CoachEvidenceQuery::Window CoachEvidenceQuery::readWindow() const {
+    Window out;
     const std::string questionSql =
         "SELECT id, first, second, source, outcome, " + localDay("started_at") +
         ", autozeroes, highlight, inputhint FROM (SELECT * FROM questions"
         " WHERE learner_id = :learner ORDER BY id DESC LIMIT :window) ORDER BY id";
     Statement questions(db, questionSql.c_str(), damageSeen);
     questions.bind(":learner", learnerId).bind(":window", kQuestionWindow);
-    std::unordered_map<long long, std::size_t> placeOf;
     std::set<std::tuple<int, long long, long long>> seenOnDay;
     while (questions.row()) {
         QuestionEvidence q;
@@ -67,41 +79,111 @@ CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
         q.inputhint = questions.integer(8);
         const auto numbers = std::minmax(q.first, q.second);
         q.repeat = !seenOnDay.emplace(q.day, numbers.first, numbers.second).second;
-        placeOf[questions.integer64(0)] = out.questions.size();
-        out.questions.push_back(q);
+        const long long id = questions.integer64(0);
+        out.oldest = out.evidence.questions.empty() ? id : std::min(out.oldest, id);
+        out.newest = std::max(out.newest, id);
+        out.placeOf[id] = out.evidence.questions.size();
+        out.evidence.questions.push_back(q);
     }
-    if (out.questions.empty()) {
+    return out;
+}
+
+void CoachEvidenceQuery::readSteps(Statement& steps, const std::function<void(StepRow&&)>& keep) {
+    while (steps.row()) {
+        keep(StepRow{steps.integer64(0), steps.integer64(1), steps.text(2), steps.integer(3),
+                     steps.integer(4), steps.integer(5) == 1, steps.text(6), steps.real(7),
+                     steps.integer(8), steps.integer(9), steps.integer(10)});
+    }
+}
+
+CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
+    if (db == nullptr) {
+        return CoachEvidence();
+    }
+    Window window = readWindow();
+    std::vector<StepRow> rows;
+    if (!window.evidence.questions.empty()) {
+        // The steps of the questions read, and no others (those of other learners in between
+        // cost nothing), by the index on the question.
+        const std::string stepSql =
+            stepColumns() + " FROM steps WHERE question_id IN (SELECT id FROM questions"
+                            " WHERE learner_id = :learner AND id BETWEEN :oldest AND :newest)";
+        Statement steps(db, stepSql.c_str(), damageSeen);
+        steps.bind(":learner", learnerId)
+            .bind(":oldest", window.oldest)
+            .bind(":newest", window.newest);
+        readSteps(steps, [&rows](StepRow&& row) { rows.push_back(std::move(row)); });
+    }
+    return finish(window, rows, stepsNeeded);
+}
+
+std::vector<CoachEvidence> CoachEvidenceQuery::evidenceOf(sqlite3* file, bool* damaged,
+                                                          const std::vector<long long>& learners,
+                                                          int stepsNeeded) {
+    std::vector<CoachEvidence> out(learners.size());
+    if (file == nullptr) {
         return out;
     }
-    const long long oldest = std::min_element(placeOf.begin(), placeOf.end())->first;
-
-    // Read by the index on the question; the tries are then put in the order they were
-    // written, by row id (sorting in SQL would walk the whole table in row order).
-    const std::string stepSql = "SELECT id, question_id, phase, upper_digit, lower_digit,"
-                                " correct, mistake, seconds, grid_row, grid_column, " +
-                                localDay("at") + " FROM steps WHERE question_id >= :oldest";
-    Statement steps(db, stepSql.c_str(), damageSeen);
-    steps.bind(":oldest", oldest);
-    struct Row {
-        long long id;
-        long long question;
-        std::string phase;
-        int upper;
-        int lower;
-        bool right;
-        std::string mistake;
-        double seconds;
-        int gridRow;
-        int gridColumn;
-        int day;
-    };
-    std::vector<Row> rows;
-    while (steps.row()) {
-        rows.push_back(Row{steps.integer64(0), steps.integer64(1), steps.text(2), steps.integer(3),
-                           steps.integer(4), steps.integer(5) == 1, steps.text(6), steps.real(7),
-                           steps.integer(8), steps.integer(9), steps.integer(10)});
+    std::vector<CoachEvidenceQuery> queries;
+    std::vector<Window> windows;
+    long long newest = 0;
+    long long questionsRead = 0;
+    for (const long long learner : learners) {
+        queries.emplace_back(file, damaged, learner);
+        windows.push_back(queries.back().readWindow());
+        newest = std::max(newest, windows.back().newest);
+        questionsRead += static_cast<long long>(windows.back().evidence.questions.size());
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    // The learners who practised lately have their newest questions close together: their
+    // steps are read in one pass over the newest questions of the record, which covers at
+    // most twice as many questions as their windows hold. A learner who stopped long ago has
+    // their own read, so their old window never stretches the pass.
+    const long long passLimit = newest - 2 * questionsRead;
+    long long passFrom = newest + 1;
+    std::unordered_map<long long, std::size_t> ownerOf;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        if (!windows[w].evidence.questions.empty() && windows[w].oldest >= passLimit) {
+            passFrom = std::min(passFrom, windows[w].oldest);
+            for (const auto& question : windows[w].placeOf) {
+                ownerOf.emplace(question.first, w);
+            }
+        }
+    }
+    std::vector<std::vector<StepRow>> rows(windows.size());
+    if (!ownerOf.empty()) {
+        const std::string stepSql =
+            stepColumns() + " FROM steps WHERE question_id BETWEEN :from AND :newest";
+        Statement steps(file, stepSql.c_str(), damaged);
+        steps.bind(":from", passFrom).bind(":newest", newest);
+        readSteps(steps, [&rows, &ownerOf](StepRow&& row) {
+            const auto owner = ownerOf.find(row.question);
+            if (owner != ownerOf.end()) {
+                rows[owner->second].push_back(std::move(row));
+            }
+        });
+    }
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        const bool inPass =
+            !windows[w].evidence.questions.empty() && windows[w].oldest >= passLimit;
+        out[w] = inPass ? queries[w].finish(windows[w], rows[w], stepsNeeded)
+                        : queries[w].evidence(stepsNeeded);
+    }
+    return out;
+}
+
+CoachEvidence CoachEvidenceQuery::finish(Window& window, std::vector<StepRow>& rows,
+                                         int stepsNeeded) const {
+    CoachEvidence& out = window.evidence;
+    const std::unordered_map<long long, std::size_t>& placeOf = window.placeOf;
+    // The tries in the order they were written, by row id (sorting in SQL would walk the whole
+    // table in row order).
+    std::sort(rows.begin(), rows.end(),
+              [](const StepRow& a, const StepRow& b) { return a.id < b.id; });
+    if (out.questions.empty()) {
+        // No question: no step either.
+        return out;
+    }
+    out.steps = countSteps(stepsNeeded, static_cast<int>(rows.size()));
 
     std::set<std::tuple<long long, int, int>> boxesTried;
     double factSeconds[10][10] = {};
@@ -109,7 +191,7 @@ CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
     double allSeconds = 0;
     int allTimed = 0;
     const int newest = static_cast<int>(out.questions.size()) - 1;
-    for (const Row& step : rows) {
+    for (const StepRow& step : rows) {
         const auto found = placeOf.find(step.question);
         if (found == placeOf.end()) {
             continue;
@@ -167,5 +249,5 @@ CoachEvidence CoachEvidenceQuery::evidence(int stepsNeeded) const {
             }
         }
     }
-    return out;
+    return std::move(out);
 }

@@ -13,11 +13,7 @@
 
 namespace {
 
-// The first try at a box is the step of its question and grid cell written before any other:
-// the row id gives the order, as a clock set back can stamp a later step with an earlier time.
-const char* const kFirstTryCondition =
-    " NOT EXISTS (SELECT 1 FROM steps p WHERE p.question_id = s.question_id"
-    " AND p.grid_row IS s.grid_row AND p.grid_column IS s.grid_column AND p.id < s.id)";
+const char* const kFirstTryCondition = ProgressFiguresQuery::kFirstTryCondition;
 
 // The time stamp a question's day is taken from: when it was finished, or when it was started
 // when it was not finished.
@@ -26,10 +22,6 @@ const char* const kQuestionStamp =
     " ELSE q.started_at END";
 
 const char* const kQuestionDay = ProgressFiguresQuery::kQuestionDay;
-
-// How long before the first day asked for a question may have been started and still be
-// found by its finishing day; one left open longer than that is not looked for.
-constexpr int kLongestOpenDays = 7;
 
 } // namespace
 
@@ -161,8 +153,6 @@ ProgressFigures ProgressFiguresQuery::figures(Clock::time_point now) const {
 }
 
 ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
-    constexpr int kDays = 14;
-    constexpr int kFactDays = 30;
     ProgressFigures out;
     out.totalsReady = false;
     const std::time_t t = Clock::to_time_t(now);

@@ -41,6 +41,20 @@ public:
         " date(CASE WHEN q.outcome = 'finished' AND q.finished_at IS NOT NULL THEN q.finished_at"
         " ELSE q.started_at END, 'localtime')";
 
+    /// The first try at a box, as SQL on a step named `s`: the step of its question and grid
+    /// cell written before any other (the row id gives the order, as a clock set back can stamp
+    /// a later step with an earlier time).
+    static constexpr const char* kFirstTryCondition =
+        " NOT EXISTS (SELECT 1 FROM steps p WHERE p.question_id = s.question_id"
+        " AND p.grid_row IS s.grid_row AND p.grid_column IS s.grid_column AND p.id < s.id)";
+    /// How long before the first day asked for a question may have been started and still be
+    /// found by its finishing day; one left open longer than that is not looked for.
+    static constexpr int kLongestOpenDays = 7;
+    /// The days of the progress view's chart (today and the days before), and of its
+    /// times-table grid and mistakes.
+    static constexpr int kDays = 14;
+    static constexpr int kFactDays = 30;
+
     /// Gaps between one row of a question and the next longer than this are left out of the
     /// time practised: nobody was working.
     static constexpr double kLongestGapSeconds = 300;

@@ -473,6 +473,11 @@ CoachEvidence ProgressRecord::coachEvidence(long long learner, int stepsNeeded) 
     return CoachEvidenceQuery(connection.handle(), &damageSeen, learner).evidence(stepsNeeded);
 }
 
+std::vector<CoachEvidence> ProgressRecord::coachEvidence(const std::vector<long long>& learners,
+                                                         int stepsNeeded) const {
+    return CoachEvidenceQuery::evidenceOf(connection.handle(), &damageSeen, learners, stepsNeeded);
+}
+
 ProgressFigures ProgressRecord::figures(long long learner, Clock::time_point now) const {
     if (learner == currentLearner) {
         return figures(now);

@@ -159,6 +159,10 @@ public:
     ProgressFigures figures(long long learner, Clock::time_point now) const;
     /// Another learner's coach evidence (the overview's secure facts).
     CoachEvidence coachEvidence(long long learner, int stepsNeeded) const;
+    /// Every learner's coach evidence at once, in the order given (the overview's secure facts
+    /// of every line).
+    std::vector<CoachEvidence> coachEvidence(const std::vector<long long>& learners,
+                                             int stepsNeeded) const;
 
     /// How long adding, renaming or removing a learner waits for another program's lock.
     static constexpr int kLearnerBusyMilliseconds = 1000;

@@ -76,7 +76,7 @@ TEST_F(ApplicationOverviewTest, OpensOnTheRecordsLearnersWithTheirLevelAndSecure
     EXPECT_EQ(added.activity.id, zoe);
     EXPECT_EQ(added.activity.name, kZoe);
     EXPECT_EQ(app->overview.cells(1)[LearnerOverview::LastPractised], "never");
-    EXPECT_TRUE(added.level.empty()) << "no settings kept for Zoë yet";
+    EXPECT_EQ(added.level, "Beginner") << "no settings kept for Zoë yet: she starts as new";
     EXPECT_LT(added.secureFacts, 0) << "no evidence for Zoë";
 
     // Drawn over everything else.

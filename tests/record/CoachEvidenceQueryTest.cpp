@@ -129,6 +129,123 @@ TEST(CoachEvidenceQueryTest, OnlyTheNewestQuestionsAreRead) {
     EXPECT_EQ(evidence.facts[5][6].rightFirstTimes, CoachEvidenceQuery::kQuestionWindow);
 }
 
+// The steps are counted over all the learner's questions, not only the newest read: newest
+// questions without a step leave the count to the older ones, and another learner's steps
+// between them never count.
+TEST(CoachEvidenceQueryTest, StepsOfOlderQuestionsCountWhenTheNewestHoldTooFew) {
+    RuntimeTree tree;
+    long long mia = 0;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        mia = raw.learner("Mia");
+        raw.exec("BEGIN");
+        const long long old = raw.question(3, 4, "finished", 0);
+        for (int i = 0; i < 5; ++i) {
+            raw.step(old, "multiply", 2, 10 - i, 3, 4, true);
+        }
+        for (int i = 0; i < CoachEvidenceQuery::kQuestionWindow; ++i) {
+            raw.forLearner(0);
+            raw.question(5, 6, "abandoned", 1, i % 60);
+            raw.forLearner(mia);
+            const long long theirs = raw.question(7, 8, "finished", 1, i % 60);
+            raw.step(theirs, "multiply", 2, 10, 7, 8, true);
+        }
+        raw.exec("COMMIT");
+    }
+    const ProgressRecord record(tree.file(kFile));
+    struct Case {
+        int needed;
+        int steps;
+    };
+    for (const Case c : {Case{3, 3}, Case{5, 5}, Case{20, 5}}) {
+        SCOPED_TRACE(c.needed);
+        const CoachEvidence evidence = record.coachEvidence(1, c.needed);
+        EXPECT_EQ(evidence.steps, c.steps);
+        EXPECT_EQ(evidence.questions.size(),
+                  static_cast<std::size_t>(CoachEvidenceQuery::kQuestionWindow));
+        EXPECT_EQ(evidence.facts[3][4].tries, 0);
+        EXPECT_EQ(evidence.facts[7][8].tries, 0);
+    }
+    EXPECT_EQ(record.coachEvidence(mia, 20).steps, 20);
+    EXPECT_EQ(record.coachEvidence(mia, 20).facts[7][8].tries, CoachEvidenceQuery::kQuestionWindow);
+}
+
+namespace {
+
+void expectSameEvidence(const CoachEvidence& got, const CoachEvidence& own) {
+    EXPECT_EQ(got.steps, own.steps);
+    ASSERT_EQ(got.questions.size(), own.questions.size());
+    for (std::size_t q = 0; q < own.questions.size(); ++q) {
+        EXPECT_EQ(got.questions[q].first, own.questions[q].first);
+        EXPECT_EQ(got.questions[q].wrongSteps, own.questions[q].wrongSteps);
+        EXPECT_EQ(got.questions[q].mistakes, own.questions[q].mistakes);
+        EXPECT_EQ(got.questions[q].repeat, own.questions[q].repeat);
+    }
+    for (int low = 0; low < 10; ++low) {
+        for (int high = low; high < 10; ++high) {
+            const FactEvidence& a = got.facts[low][high];
+            const FactEvidence& b = own.facts[low][high];
+            SCOPED_TRACE(std::to_string(low) + " x " + std::to_string(high));
+            EXPECT_EQ(a.tries, b.tries);
+            EXPECT_EQ(a.rightFirstTimes, b.rightFirstTimes);
+            EXPECT_EQ(a.lastRight, b.lastRight);
+            EXPECT_EQ(a.lastDay, b.lastDay);
+            EXPECT_EQ(a.lastQuestionsAgo, b.lastQuestionsAgo);
+            EXPECT_DOUBLE_EQ(a.timeAgainstUsual, b.timeAgainstUsual);
+            EXPECT_EQ(a.history.size(), b.history.size());
+        }
+    }
+}
+
+} // namespace
+
+// Read for every learner at once, each learner's evidence is what their own read gives: for
+// two learners taking turns lately (their steps read in one pass) and for one who stopped
+// long ago (read on their own), with a learner without any question among them.
+TEST(CoachEvidenceQueryTest, EveryLearnerAtOnceIsEachLearnersOwnEvidence) {
+    RuntimeTree tree;
+    long long mia = 0;
+    long long noah = 0;
+    long long zoe = 0;
+    {
+        PracticeRecord raw(tree.file(kFile));
+        mia = raw.learner("Mia");
+        noah = raw.learner("Noah");
+        zoe = raw.learner("Zoë");
+        raw.exec("BEGIN");
+        for (int i = 0; i < 5; ++i) {
+            const long long q = raw.question(3, 4 + i, "finished", 0, i);
+            raw.step(q, "multiply", 2, 10, 3, 4 + i, i % 2 == 0, i % 2 == 0 ? "" : "table_slip");
+        }
+        for (int i = 0; i < 5 * CoachEvidenceQuery::kQuestionWindow; ++i) {
+            const int digit = 1 + i % 9;
+            raw.forLearner(i % 2 == 0 ? mia : noah);
+            const long long q =
+                raw.question(digit, 7, i % 5 == 0 ? "abandoned" : "finished", 1 + i / 100, i % 60);
+            raw.step(q, "multiply", 2, 10, digit, 7, i % 3 != 0, i % 3 != 0 ? "" : "table_slip",
+                     1.0 + i % 4);
+            raw.step(q, "multiply", 2, 10, digit, 7, true, "", 1.0);
+            raw.step(q, "multiply", 2, 9, 7, digit, i % 7 != 0, i % 7 != 0 ? "" : "carry_not_added",
+                     2.0);
+        }
+        raw.exec("COMMIT");
+    }
+    const ProgressRecord record(tree.file(kFile));
+    const std::vector<long long> learners = {mia, 1, zoe, noah};
+    const std::vector<CoachEvidence> all = record.coachEvidence(learners, 20);
+    ASSERT_EQ(all.size(), learners.size());
+    for (std::size_t i = 0; i < learners.size(); ++i) {
+        SCOPED_TRACE(learners[i]);
+        expectSameEvidence(all[i], record.coachEvidence(learners[i], 20));
+    }
+    EXPECT_EQ(all[1].questions.size(), 5u);
+    EXPECT_EQ(all[1].facts[3][5].tries, 1);
+    EXPECT_TRUE(all[2].questions.empty());
+    EXPECT_EQ(all[2].steps, 0);
+    EXPECT_EQ(all[0].questions.size(),
+              static_cast<std::size_t>(CoachEvidenceQuery::kQuestionWindow));
+}
+
 TEST(CoachEvidenceQueryTest, ClosedRecordGivesNoEvidence) {
     RuntimeTree tree;
     std::filesystem::remove_all(tree.file("resources"));
