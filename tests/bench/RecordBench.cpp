@@ -16,6 +16,7 @@
 // file deleted mid-run, a journal that cannot be read back): 'FaultMatrix'.
 
 #include "app/StepFanOut.hpp"
+#include "bench/BenchRecords.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
 #include "record/ProgressFiguresQuery.hpp"
@@ -289,117 +290,75 @@ void BM_OpenProgressViewOnLongRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProgressViewOnLongRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// Generated records of a given number of steps (10 a question, 100 questions a day going back
-/// from now), written straight into the file's layout in one transaction with prepared
-/// statements, each in a folder of its own under the system's temporary folder, removed at
-/// exit.
-class GeneratedRecords {
-public:
-    GeneratedRecords() {
-        root = std::filesystem::temp_directory_path() /
-               ("pommavel-record-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root);
-    }
-    ~GeneratedRecords() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    GeneratedRecords(const GeneratedRecords&) = delete;
-    GeneratedRecords& operator=(const GeneratedRecords&) = delete;
-
-    /// The path of a record of `steps` steps, generated the first time it is asked for.
-    const std::string& withSteps(long long steps) {
-        auto known = paths.find(steps);
-        if (known != paths.end()) {
-            return known->second;
-        }
-        const std::filesystem::path folder = root / std::to_string(steps);
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / "progress.db").string();
-        { const ProgressRecord create(path); }
-        generate(path, steps);
-        return paths.emplace(steps, path).first->second;
-    }
-
-    /// A folder to export into.
-    std::string exportFolder() const {
-        const std::filesystem::path folder = root / "export";
-        std::filesystem::create_directories(folder);
-        return folder.string();
-    }
-
-private:
-    static void generate(const std::string& path, long long steps) {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        // Written once and thrown away: no journal and no waiting for the disk.
-        sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr,
-                     nullptr, nullptr);
-        sqlite3_stmt* question = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO questions (started_at, finished_at, first, second, source,"
-                           " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
-                           " product, mistakes, outcome) VALUES (?1, ?2, ?3, 987, ?4,"
-                           " 'RTOL', 1, 1, 1, 0, 1, 4264827, ?5, 'finished')",
-                           -1, &question, nullptr);
-        sqlite3_stmt* step = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
-                           " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
-                           " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
-                           " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
-                           -1, &step, nullptr);
-        static const char* const sources[] = {"BEGINNER", "NOVICE", "INTERMEDIATE",
-                                              "ADVANCED", "EXPERT", "TYPED"};
-        const long long questions = steps / 10;
-        const Clock::time_point now = Clock::now();
-        for (long long q = 0; q < questions; ++q) {
-            // Oldest first: 100 questions a day, spaced through the day.
-            const Clock::time_point started =
-                now - std::chrono::minutes((questions - q) * 14) - std::chrono::minutes(1);
-            const std::string at = ProgressRecord::timestamp(started);
-            const std::string done = ProgressRecord::timestamp(started + std::chrono::seconds(50));
-            sqlite3_bind_text(question, 1, at.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(question, 2, done.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(question, 3, 1000 + q % 500);
-            sqlite3_bind_text(question, 4, sources[q % 6], -1, SQLITE_STATIC);
-            sqlite3_bind_int(question, 5, q % 3 == 0 ? 1 : 0);
-            sqlite3_step(question);
-            sqlite3_reset(question);
-            const long long id = sqlite3_last_insert_rowid(db);
-            for (int s = 0; s < 10; ++s) {
-                const StepChecked checked = someStep(s + static_cast<int>(q % 1000));
-                const std::string stepAt =
-                    ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
-                sqlite3_bind_int64(step, 1, id);
-                sqlite3_bind_text(step, 2, stepAt.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(step, 3, s);
-                sqlite3_bind_int(step, 4, checked.upperDigit);
-                sqlite3_bind_int(step, 5, checked.expected);
-                sqlite3_bind_int(step, 6, checked.unitsTyped);
-                sqlite3_bind_int(step, 7, checked.carryTyped);
-                sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
-                if (checked.correct) {
-                    sqlite3_bind_null(step, 9);
-                } else {
-                    sqlite3_bind_text(step, 9, "table_slip", -1, SQLITE_STATIC);
-                }
-                sqlite3_step(step);
-                sqlite3_reset(step);
+/// Writes a record of `steps` steps (10 a question, 100 questions a day going back from now)
+/// straight into the file's layout in one transaction with prepared statements.
+void generateRecord(const std::string& path, long long steps) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    // Written once and thrown away: no journal and no waiting for the disk.
+    sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* question = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO questions (started_at, finished_at, first, second, source,"
+                       " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
+                       " product, mistakes, outcome) VALUES (?1, ?2, ?3, 987, ?4,"
+                       " 'RTOL', 1, 1, 1, 0, 1, 4264827, ?5, 'finished')",
+                       -1, &question, nullptr);
+    sqlite3_stmt* step = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
+                       " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
+                       " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
+                       " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
+                       -1, &step, nullptr);
+    static const char* const sources[] = {"BEGINNER", "NOVICE", "INTERMEDIATE",
+                                          "ADVANCED", "EXPERT", "TYPED"};
+    const long long questions = steps / 10;
+    const Clock::time_point now = Clock::now();
+    for (long long q = 0; q < questions; ++q) {
+        // Oldest first: 100 questions a day, spaced through the day.
+        const Clock::time_point started =
+            now - std::chrono::minutes((questions - q) * 14) - std::chrono::minutes(1);
+        const std::string at = ProgressRecord::timestamp(started);
+        const std::string done = ProgressRecord::timestamp(started + std::chrono::seconds(50));
+        sqlite3_bind_text(question, 1, at.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(question, 2, done.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(question, 3, 1000 + q % 500);
+        sqlite3_bind_text(question, 4, sources[q % 6], -1, SQLITE_STATIC);
+        sqlite3_bind_int(question, 5, q % 3 == 0 ? 1 : 0);
+        sqlite3_step(question);
+        sqlite3_reset(question);
+        const long long id = sqlite3_last_insert_rowid(db);
+        for (int s = 0; s < 10; ++s) {
+            const StepChecked checked = someStep(s + static_cast<int>(q % 1000));
+            const std::string stepAt =
+                ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
+            sqlite3_bind_int64(step, 1, id);
+            sqlite3_bind_text(step, 2, stepAt.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(step, 3, s);
+            sqlite3_bind_int(step, 4, checked.upperDigit);
+            sqlite3_bind_int(step, 5, checked.expected);
+            sqlite3_bind_int(step, 6, checked.unitsTyped);
+            sqlite3_bind_int(step, 7, checked.carryTyped);
+            sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
+            if (checked.correct) {
+                sqlite3_bind_null(step, 9);
+            } else {
+                sqlite3_bind_text(step, 9, "table_slip", -1, SQLITE_STATIC);
             }
+            sqlite3_step(step);
+            sqlite3_reset(step);
         }
-        sqlite3_finalize(question);
-        sqlite3_finalize(step);
-        sqlite3_exec(db, "COMMIT; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
     }
+    sqlite3_finalize(question);
+    sqlite3_finalize(step);
+    sqlite3_exec(db, "COMMIT; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
 
-    std::filesystem::path root;
-    std::map<long long, std::string> paths;
-};
-
-GeneratedRecords& generated() {
-    static GeneratedRecords records;
+BenchRecords& generated() {
+    static BenchRecords records("pommavel-record-bench", generateRecord);
     return records;
 }
 
@@ -505,7 +464,7 @@ BENCHMARK(BM_RecentFigures)
 void BM_Export(benchmark::State& state) {
     const std::string& path = generated().withSteps(state.range(0));
     const ProgressRecord record(path);
-    const std::string folder = generated().exportFolder();
+    const std::string folder = generated().folder("export");
     for (auto _ : state) {
         std::string questions;
         std::string steps;
@@ -531,7 +490,7 @@ BENCHMARK(BM_Export)
 void BM_ExportBeside(benchmark::State& state) {
     const std::string& path = generated().withSteps(state.range(0));
     ProgressRecord record(path);
-    const std::string folder = generated().exportFolder();
+    const std::string folder = generated().folder("export");
     std::chrono::steady_clock::duration longest{};
     const auto timed = [&longest](const auto& call) {
         const auto before = std::chrono::steady_clock::now();
@@ -593,7 +552,7 @@ void BM_RepairWhileTheLearnerGoesOn(benchmark::State& state) {
     const std::string& source = generated().withSteps(state.range(0));
     const std::string table = state.range(1) == 1 ? "steps_by_time" : "steps";
     const std::filesystem::path folder =
-        std::filesystem::path(generated().exportFolder()).parent_path() / "repair";
+        std::filesystem::path(generated().folder("export")).parent_path() / "repair";
     double longest = 0;
     double repairedAfter = 0;
     std::string longestCall;
