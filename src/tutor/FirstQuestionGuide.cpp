@@ -1,8 +1,7 @@
 #include "tutor/FirstQuestionGuide.hpp"
 
-#include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
-#include "tutor/CardStyle.hpp"
+#include "tutor/TutorCard.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
 
@@ -11,11 +10,6 @@
 
 namespace {
 
-const Colour& kBorder = cardstyle::border;
-constexpr unsigned kTextSize = cardstyle::textSize;
-constexpr float kPadding = cardstyle::padding;
-constexpr float kLineHeight = cardstyle::lineHeight;
-constexpr float kBorderWidth = cardstyle::borderWidth;
 const float kMarkWidth = 4;
 // The outline stands this far off the place it marks, so it covers none of it.
 const float kMarkGap = 4;
@@ -114,36 +108,10 @@ void FirstQuestionGuide::drawCard(RenderContext& context) {
     if (!shown()) {
         return;
     }
-    const std::string heading = wording::tr("How it works");
-    // Measured as drawn: the glyphs at size 24 from x = 0 end within the card's inside.
-    const TextWrapper wrapper(area.width - 2 * kPadding, [](const std::string& text) {
-        const sf::FloatRect bounds = labelBounds(Label(text, palette::ink, 0, 0, kTextSize));
-        return bounds.left + bounds.width;
-    });
-    const std::vector<std::string> lines = wrapper.lines(sentence());
-    // The heading takes the first line; lines that would leave the card are not drawn.
-    const auto room = static_cast<std::size_t>((area.height - 2 * kPadding) / kLineHeight) - 1;
-    const std::size_t count = std::min(lines.size(), room);
-    const float height = 2 * kPadding + static_cast<float>(count + 1) * kLineHeight;
-
-    context.drawFilledBox(palette::panel, sf::FloatRect(area.left, area.top, area.width, height));
     // The heading's band is the outline's colour, so the card and the place it means belong
-    // together.
-    context.drawFilledBox(
-        markColour, sf::FloatRect(area.left, area.top, area.width, kPadding + kLineHeight + 2));
-    // The outline lies outside its rectangle, so the rectangle is set in by its width.
-    context.drawOutlinedBox(kBorder,
-                            sf::FloatRect(area.left + kBorderWidth, area.top + kBorderWidth,
-                                          area.width - 2 * kBorderWidth, height - 2 * kBorderWidth),
-                            kBorderWidth);
-    const float x = area.left + kPadding;
-    float y = area.top + kPadding;
-    // Dark letters read better on the orange than light ones.
-    context.drawLabel(Label(heading, palette::ink, x, y, kTextSize));
-    for (std::size_t i = 0; i < count; ++i) {
-        y += kLineHeight;
-        context.drawLabel(Label(lines[i], palette::ink, x, y, kTextSize));
-    }
+    // together; dark letters read better on the orange than light ones.
+    TutorCard::draw(context, area, wording::tr("How it works"), markColour, palette::ink,
+                    TutorCard::wrap(area, sentence()), palette::ink);
 }
 
 void FirstQuestionGuide::drawMark(RenderContext& context) {
