@@ -14,6 +14,7 @@
 #include "coach/FactSchedule.hpp"
 #include "record/ProgressRecord.hpp"
 #include "settings/Settings.hpp"
+#include "support/AnswerTyping.hpp"
 #include "support/PracticeRecord.hpp"
 #include "support/RuntimeTree.hpp"
 #include "tutor/Mistake.hpp"
@@ -89,20 +90,6 @@ struct Learner {
     bool happens(double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
 };
 
-void typeAnswer(EntryBox& box, int answer) {
-    const unsigned units = static_cast<unsigned>(answer % 10);
-    const unsigned tens = static_cast<unsigned>(answer / 10);
-    if (box.cursor == 1) {
-        box.typeDigit(tens);
-        box.typeDigit(units);
-    } else {
-        box.typeDigit(units);
-        if (tens > 0) {
-            box.typeDigit(tens);
-        }
-    }
-}
-
 void clearBox(EntryBox& box) {
     box.selectCarryCell();
     box.clearCell();
@@ -176,12 +163,12 @@ Outcome practise(unsigned seed, bool coached, int questions) {
                 right = sheet.expectedSum();
                 answer = right;
             }
-            typeAnswer(box, answer);
+            support::typeAnswer(box, answer);
             sheet.returnPressed();
             if (sheet.mode == Calculation::MultiplyingWrong ||
                 sheet.mode == Calculation::AddingWrong) {
                 clearBox(box);
-                typeAnswer(box, right);
+                support::typeAnswer(box, right);
                 sheet.returnPressed();
             }
         }

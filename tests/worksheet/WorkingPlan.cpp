@@ -116,20 +116,6 @@ std::string digitsOf(long long n) {
     return std::to_string(n);
 }
 
-void typeAnswer(EntryBox& box, int answer) {
-    const unsigned units = static_cast<unsigned>(answer % 10);
-    const unsigned tens = static_cast<unsigned>(answer / 10);
-    if (box.cursor == 1) {
-        box.typeDigit(tens);
-        box.typeDigit(units);
-    } else {
-        box.typeDigit(units);
-        if (tens > 0) {
-            box.typeDigit(tens);
-        }
-    }
-}
-
 std::string rowsText(const Calculation& calc) {
     std::string text;
     for (const std::vector<Digit>& row : calc.partialRows) {

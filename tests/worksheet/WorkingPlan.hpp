@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Settings.hpp"
+#include "support/AnswerTyping.hpp"
 #include "support/RuntimeTree.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
@@ -41,10 +42,7 @@ Plan planQuestion(long long upper, long long lower, int lowerRow, int unitsColum
 /// The digits of a number, most significant first.
 std::string digitsOf(long long n);
 
-/// Types `answer` as a learner does: into the cell under the cursor first, so the tens come
-/// first when the cursor starts on the carry cell; a result below 10 typed on the units cell
-/// leaves the carry empty.
-void typeAnswer(EntryBox& box, int answer);
+using support::typeAnswer;
 
 /// The partial rows as text, most significant digit first, rows separated by '|'.
 std::string rowsText(const Calculation& calc);
