@@ -172,6 +172,50 @@ void BM_ReturnRecorded(benchmark::State& state) {
 }
 BENCHMARK(BM_ReturnRecorded)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+/// Ten multiplying steps of a generated question, 5 s apart and made by someStep from a seed,
+/// written through one prepared statement; a wrong one is named `mistake`.
+class StepRows {
+public:
+    StepRows(sqlite3* db, const char* mistake) : kind(mistake) {
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
+                           " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
+                           " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
+                           " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
+                           -1, &step, nullptr);
+    }
+    ~StepRows() { sqlite3_finalize(step); }
+    StepRows(const StepRows&) = delete;
+    StepRows& operator=(const StepRows&) = delete;
+
+    /// Writes the steps of question `id`, started at `started`.
+    void write(long long id, Clock::time_point started, int seed) {
+        for (int s = 0; s < 10; ++s) {
+            const StepChecked checked = someStep(s + seed);
+            const std::string at = ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
+            sqlite3_bind_int64(step, 1, id);
+            sqlite3_bind_text(step, 2, at.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(step, 3, s);
+            sqlite3_bind_int(step, 4, checked.upperDigit);
+            sqlite3_bind_int(step, 5, checked.expected);
+            sqlite3_bind_int(step, 6, checked.unitsTyped);
+            sqlite3_bind_int(step, 7, checked.carryTyped);
+            sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
+            if (checked.correct) {
+                sqlite3_bind_null(step, 9);
+            } else {
+                sqlite3_bind_text(step, 9, kind, -1, SQLITE_STATIC);
+            }
+            sqlite3_step(step);
+            sqlite3_reset(step);
+        }
+    }
+
+private:
+    const char* kind;
+    sqlite3_stmt* step = nullptr;
+};
+
 /// A record of 10,000 questions of 10 steps each over the last 100 days, written in one go by
 /// plain SQL into the program's own layout.
 struct LongRecord {
@@ -189,13 +233,7 @@ struct LongRecord {
                            " product, mistakes, outcome) VALUES (?1, ?1, 4321, 987, 'NOVICE',"
                            " 'RTOL', 1, 1, 1, 0, 1, 4264827, ?2, 'finished')",
                            -1, &question, nullptr);
-        sqlite3_stmt* step = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
-                           " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
-                           " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
-                           " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
-                           -1, &step, nullptr);
+        StepRows steps(db, "table");
         const Clock::time_point now = Clock::now();
         for (int q = 0; q < 10000; ++q) {
             // Oldest first: 100 questions a day, spaced through the day.
@@ -207,29 +245,9 @@ struct LongRecord {
             sqlite3_step(question);
             sqlite3_reset(question);
             const long long id = sqlite3_last_insert_rowid(db);
-            for (int s = 0; s < 10; ++s) {
-                const StepChecked checked = someStep(s + q);
-                const std::string stepAt =
-                    ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
-                sqlite3_bind_int64(step, 1, id);
-                sqlite3_bind_text(step, 2, stepAt.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(step, 3, s);
-                sqlite3_bind_int(step, 4, checked.upperDigit);
-                sqlite3_bind_int(step, 5, checked.expected);
-                sqlite3_bind_int(step, 6, checked.unitsTyped);
-                sqlite3_bind_int(step, 7, checked.carryTyped);
-                sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
-                if (checked.correct) {
-                    sqlite3_bind_null(step, 9);
-                } else {
-                    sqlite3_bind_text(step, 9, "table", -1, SQLITE_STATIC);
-                }
-                sqlite3_step(step);
-                sqlite3_reset(step);
-            }
+            steps.write(id, started, q);
         }
         sqlite3_finalize(question);
-        sqlite3_finalize(step);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -305,13 +323,7 @@ void generateRecord(const std::string& path, long long steps) {
                        " product, mistakes, outcome) VALUES (?1, ?2, ?3, 987, ?4,"
                        " 'RTOL', 1, 1, 1, 0, 1, 4264827, ?5, 'finished')",
                        -1, &question, nullptr);
-    sqlite3_stmt* step = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO steps (question_id, at, phase, grid_row, grid_column,"
-                       " upper_digit, lower_digit, carry_in, expected, typed, units_typed,"
-                       " carry_typed, correct, mistake, seconds) VALUES (?1, ?2, 'multiply',"
-                       " 4, ?3, ?4, 7, 0, ?5, ?5, ?6, ?7, ?8, ?9, 2.5)",
-                       -1, &step, nullptr);
+    StepRows stepRows(db, "table_slip");
     static const char* const sources[] = {"BEGINNER", "NOVICE", "INTERMEDIATE",
                                           "ADVANCED", "EXPERT", "TYPED"};
     const long long questions = steps / 10;
@@ -330,29 +342,9 @@ void generateRecord(const std::string& path, long long steps) {
         sqlite3_step(question);
         sqlite3_reset(question);
         const long long id = sqlite3_last_insert_rowid(db);
-        for (int s = 0; s < 10; ++s) {
-            const StepChecked checked = someStep(s + static_cast<int>(q % 1000));
-            const std::string stepAt =
-                ProgressRecord::timestamp(started + std::chrono::seconds(5 * s));
-            sqlite3_bind_int64(step, 1, id);
-            sqlite3_bind_text(step, 2, stepAt.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(step, 3, s);
-            sqlite3_bind_int(step, 4, checked.upperDigit);
-            sqlite3_bind_int(step, 5, checked.expected);
-            sqlite3_bind_int(step, 6, checked.unitsTyped);
-            sqlite3_bind_int(step, 7, checked.carryTyped);
-            sqlite3_bind_int(step, 8, checked.correct ? 1 : 0);
-            if (checked.correct) {
-                sqlite3_bind_null(step, 9);
-            } else {
-                sqlite3_bind_text(step, 9, "table_slip", -1, SQLITE_STATIC);
-            }
-            sqlite3_step(step);
-            sqlite3_reset(step);
-        }
+        stepRows.write(id, started, static_cast<int>(q % 1000));
     }
     sqlite3_finalize(question);
-    sqlite3_finalize(step);
     sqlite3_exec(db, "COMMIT; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
