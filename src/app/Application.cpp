@@ -86,6 +86,9 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
 }
 
 void Application::update(float dt, sf::Vector2i mouse) {
+    // The record's work beside the program (a check, a repair) is taken up here, never by a
+    // read or a write.
+    record.advance();
     notice.update(dt);
     // An export goes on while the view is closed; its result is shown when it is done.
     followExport();
@@ -503,7 +506,8 @@ void Application::refreshScoreCard() {
 
 void Application::keepSaving(float dt) {
     // The record writes on its own thread: the card follows when its saving changes.
-    if (record.available() && record.saving() != scoreCard.figures().saving) {
+    if (record.available() &&
+        (record.saving() != scoreCard.figures().saving || record.todayPending())) {
         refreshScoreCard();
     }
     // A salvage runs on the record's own thread: once done, its rows and its notice are shown.

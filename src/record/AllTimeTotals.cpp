@@ -1,9 +1,10 @@
 #include "record/AllTimeTotals.hpp"
 
-#include "platform/BackgroundPriority.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/RecordConnection.hpp"
+#include "record/RecordJob.hpp"
 #include "record/RecordTime.hpp"
+#include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
@@ -51,57 +52,37 @@ QuestionRow questionFrom(const Statement& row) {
 
 } // namespace
 
-AllTimeTotals::~AllTimeTotals() {
-    reset();
-}
-
 void AllTimeTotals::start(const std::string& path, long long learner) {
     reset();
     countedPath = path;
-    counter = std::thread([this, path, learner] {
-        BackgroundPriority::lowerThisThread();
-        count(path, learner);
-    });
+    job.start(
+        [this, path, learner](RecordJob::Control& control) { count(path, learner, control); });
 }
 
 void AllTimeTotals::reset() {
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        stopRequested = true;
-        if (running != nullptr) {
-            sqlite3_interrupt(running);
-        }
-    }
-    if (counter.joinable()) {
-        counter.join();
-    }
+    job.stop();
     const std::lock_guard<std::mutex> guard(lock);
-    stopRequested = false;
     ready = false;
     totals = Summary{};
 }
 
-void AllTimeTotals::count(std::string path, long long learner) {
+void AllTimeTotals::count(const std::string& path, long long learner, RecordJob::Control& control) {
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (opened != SQLITE_OK || stopRequested) {
-            sqlite3_close_v2(db);
-            return;
-        }
-        running = db;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return;
     }
+    control.watch(db);
     sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
     Summary first;
     first.learner = learner;
     first.zone = RecordTime::zone();
     bool damaged = false;
     const bool done = addSince(db, &damaged, first);
+    control.watch(nullptr);
     {
         const std::lock_guard<std::mutex> guard(lock);
-        running = nullptr;
-        if (done && !stopRequested) {
+        if (done && !control.stopping()) {
             totals = std::move(first);
             ready = true;
         }
@@ -158,7 +139,8 @@ bool AllTimeTotals::read(sqlite3* db, bool* damaged, std::chrono::milliseconds p
 bool AllTimeTotals::addSince(sqlite3* db, bool* damaged, Summary& summary) {
     // One read transaction: the steps and questions added are of the same moment, and a row
     // written after it has a higher id than any counted.
-    if (!Statement::execute(db, "BEGIN")) {
+    RecordTransaction reading(db, RecordTransaction::Kind::Read);
+    if (!reading.open()) {
         return false;
     }
     bool ok = true;
@@ -234,7 +216,7 @@ bool AllTimeTotals::addSince(sqlite3* db, bool* damaged, Summary& summary) {
             again.reset();
         }
     }
-    Statement::execute(db, "COMMIT");
+    reading.rollback();
     if (!ok) {
         return false;
     }

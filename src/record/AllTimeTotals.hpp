@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/ProgressFigures.hpp"
+#include "record/RecordJob.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -8,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -25,8 +25,6 @@ struct sqlite3;
 class AllTimeTotals {
 public:
     AllTimeTotals() = default;
-    /// Stops a count still running.
-    ~AllTimeTotals();
     AllTimeTotals(const AllTimeTotals&) = delete;
     AllTimeTotals& operator=(const AllTimeTotals&) = delete;
 
@@ -79,18 +77,16 @@ private:
     static bool addSince(sqlite3* db, bool* damaged, Summary& summary);
     static void addFinished(Summary& summary, Key key, long long question, const Source& source);
     static void fill(const Summary& summary, ProgressFigures& out);
-    void count(std::string path, long long learner);
+    void count(const std::string& path, long long learner, RecordJob::Control& control);
 
     std::mutex lock;
     std::condition_variable counted;
     /// The totals, once counted.
     bool ready = false;
     Summary totals;
-    std::thread counter;
     /// The file counted beside the program, so a change of time zone can count it again;
     /// empty when it was counted on the caller's thread (countNow).
     std::string countedPath;
-    /// The running count's connection, so that reset() can interrupt it.
-    sqlite3* running = nullptr;
-    bool stopRequested = false;
+    /// The count beside the program; declared last, so it is stopped before the rest goes.
+    RecordJob job;
 };

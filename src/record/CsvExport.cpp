@@ -2,6 +2,7 @@
 
 #include "platform/FileReplacement.hpp"
 #include "platform/WriteAccess.hpp"
+#include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
@@ -119,7 +120,7 @@ bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
     }
 
     // One read transaction, so the two files show the same moment of the record.
-    Statement::execute(db, "BEGIN");
+    RecordTransaction reading(db, RecordTransaction::Kind::Read);
     long long total = 0;
     if (progress) {
         Statement count(db, "SELECT (SELECT COUNT(*) FROM questions WHERE learner_id = :learner)"
@@ -143,7 +144,7 @@ bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
                                     " LEFT JOIN learners l ON l.id = q.learner_id"
                                     " WHERE q.learner_id = :learner ORDER BY s.id",
                                     learner, stepsFile.stream(), rows, total, progress);
-    Statement::execute(db, "COMMIT");
+    reading.rollback();
     if (!written) {
         return false;
     }

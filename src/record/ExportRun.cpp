@@ -5,23 +5,18 @@
 
 #include <sqlite3.h>
 
-ExportRun::~ExportRun() {
-    stop();
-}
-
 bool ExportRun::start(const std::string& path, const std::string& folder, const std::string& date,
                       long long learner) {
     if (now.load() != State::Idle) {
         return false;
     }
-    if (worker.joinable()) {
-        worker.join();
-    }
-    stopRequested = false;
+    job.wait();
     rowsWritten = 0;
     rowsTotal = 0;
     now = State::Running;
-    worker = std::thread([this, path, folder, date, learner] { run(path, folder, date, learner); });
+    job.start([this, path, folder, date, learner](RecordJob::Control& control) {
+        run(path, folder, date, learner, control);
+    });
     return true;
 }
 
@@ -37,9 +32,7 @@ bool ExportRun::take(bool& written, std::string& questionsPath, std::string& ste
     if (now.load() != State::Done) {
         return false;
     }
-    if (worker.joinable()) {
-        worker.join();
-    }
+    job.wait();
     const std::lock_guard<std::mutex> guard(resultLock);
     written = succeeded;
     questionsPath = questions;
@@ -49,26 +42,26 @@ bool ExportRun::take(bool& written, std::string& questionsPath, std::string& ste
 }
 
 void ExportRun::stop() {
-    stopRequested = true;
-    if (worker.joinable()) {
-        worker.join();
-    }
+    job.stop();
     now = State::Idle;
 }
 
-void ExportRun::run(std::string path, std::string folder, std::string date, long long learner) {
+void ExportRun::run(const std::string& path, const std::string& folder, const std::string& date,
+                    long long learner, RecordJob::Control& control) {
     sqlite3* db = nullptr;
     bool written = false;
     std::string questionsPath;
     std::string stepsPath;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        control.watch(db);
         sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
         written = CsvExport::write(db, learner, folder, date, questionsPath, stepsPath,
-                                   [this](long long rows, long long total) {
+                                   [this, &control](long long rows, long long total) {
                                        rowsWritten = rows;
                                        rowsTotal = total;
-                                       return !stopRequested.load();
+                                       return !control.stopping();
                                    });
+        control.watch(nullptr);
     }
     sqlite3_close_v2(db);
     {

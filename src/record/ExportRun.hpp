@@ -1,9 +1,10 @@
 #pragma once
 
+#include "record/RecordJob.hpp"
+
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 
 /// An export of the record's two tables (see CsvExport) written on a thread of its own, on a
 /// read-only connection of its own, so that the window goes on while a long record is written
@@ -21,8 +22,6 @@ public:
     };
 
     ExportRun() = default;
-    /// Stops an export still running.
-    ~ExportRun();
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
@@ -41,15 +40,16 @@ public:
     void stop();
 
 private:
-    void run(std::string path, std::string folder, std::string date, long long learner);
+    void run(const std::string& path, const std::string& folder, const std::string& date,
+             long long learner, RecordJob::Control& control);
 
-    std::thread worker;
     std::atomic<State> now{State::Idle};
     std::atomic<long long> rowsWritten{0};
     std::atomic<long long> rowsTotal{0};
-    std::atomic<bool> stopRequested{false};
     std::mutex resultLock;
     bool succeeded = false;
     std::string questions;
     std::string steps;
+    /// The export beside the program; declared last, so it is stopped before the rest goes.
+    RecordJob job;
 };

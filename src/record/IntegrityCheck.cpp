@@ -1,88 +1,55 @@
 #include "record/IntegrityCheck.hpp"
 
-#include "platform/BackgroundPriority.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
 
-IntegrityCheck::~IntegrityCheck() {
-    wait();
-}
-
 void IntegrityCheck::start(const std::string& path) {
     reset();
-    {
-        const std::lock_guard<std::mutex> guard(handleLock);
-        stopRequested = false;
-    }
-    checker = std::thread([this, path] {
-        BackgroundPriority::lowerThisThread();
-        found.store(runStoppable(path));
-    });
+    job.start([this, path](RecordJob::Control& control) { found.store(check(path, &control)); });
 }
 
 void IntegrityCheck::stop(std::chrono::milliseconds patience) {
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (checker.joinable() && found.load() == Result::Pending &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    {
-        const std::lock_guard<std::mutex> guard(handleLock);
-        stopRequested = true;
-        if (running != nullptr) {
-            sqlite3_interrupt(running);
-        }
-    }
-    wait();
-}
-
-void IntegrityCheck::wait() {
-    if (checker.joinable()) {
-        checker.join();
-    }
+    job.stop(patience);
 }
 
 void IntegrityCheck::reset() {
-    wait();
+    job.wait();
     found.store(Result::Pending);
 }
 
 IntegrityCheck::Result IntegrityCheck::run(const std::string& path) {
-    IntegrityCheck now;
-    return now.runStoppable(path);
+    return check(path, nullptr);
 }
 
-IntegrityCheck::Result IntegrityCheck::runStoppable(const std::string& path) {
-    sqlite3* check = nullptr;
+IntegrityCheck::Result IntegrityCheck::check(const std::string& path, RecordJob::Control* control) {
+    sqlite3* db = nullptr;
     bool sound = true;
     bool stopped = false;
-    const int opened = sqlite3_open_v2(path.c_str(), &check, SQLITE_OPEN_READWRITE, nullptr);
-    {
-        const std::lock_guard<std::mutex> guard(handleLock);
-        running = opened == SQLITE_OK && !stopRequested ? check : nullptr;
-        stopped = stopRequested;
-    }
-    if (opened == SQLITE_OK && !stopped) {
-        sqlite3_db_config(check, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(check, RecordConnection::kBusyMilliseconds);
-        Statement quickCheck(check, "PRAGMA quick_check");
+    // Read-only: the check never writes, and never copies the log into the file on closing.
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (opened == SQLITE_OK) {
+        if (control != nullptr) {
+            control->watch(db);
+        }
+        sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
+        Statement quickCheck(db, "PRAGMA quick_check");
         if (quickCheck.row()) {
             // The first row says "ok" when nothing is wrong, else names the first fault.
             sound = quickCheck.text(0) == "ok";
         } else {
-            const int code = sqlite3_errcode(check);
+            const int code = sqlite3_errcode(db);
             stopped = code == SQLITE_INTERRUPT;
             sound = !Statement::damagedCode(code);
         }
+        if (control != nullptr) {
+            // Once the handle is forgotten, a stop no longer interrupts it.
+            control->watch(nullptr);
+            stopped = stopped || control->stopping();
+        }
     }
-    {
-        // Once the handle is forgotten, stop() no longer interrupts it.
-        const std::lock_guard<std::mutex> guard(handleLock);
-        running = nullptr;
-    }
-    sqlite3_close_v2(check);
+    sqlite3_close_v2(db);
     if (stopped) {
         return Result::Pending;
     }

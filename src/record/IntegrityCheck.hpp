@@ -1,12 +1,10 @@
 #pragma once
 
+#include "record/RecordJob.hpp"
+
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
-
-struct sqlite3;
 
 /// The full consistency check of the record's file (PRAGMA quick_check). It reads the whole
 /// file, which takes longer than the program should wait at start, so it runs beside the
@@ -25,8 +23,6 @@ public:
     };
 
     IntegrityCheck() = default;
-    /// Waits for a check still running.
-    ~IntegrityCheck();
     IntegrityCheck(const IntegrityCheck&) = delete;
     IntegrityCheck& operator=(const IntegrityCheck&) = delete;
 
@@ -35,8 +31,10 @@ public:
     void start(const std::string& path);
     /// What the running or finished check found; Pending while it runs.
     Result result() const { return found.load(); }
+    /// True while a started check runs.
+    bool running() const { return job.running(); }
     /// Waits until a started check has finished.
-    void wait();
+    void wait() { job.wait(); }
     /// Waits for a started check and forgets its result (Pending again).
     void reset();
     /// Waits at most `patience` for a started check, then stops it; a stopped check's result
@@ -47,12 +45,8 @@ public:
     static Result run(const std::string& path);
 
 private:
-    Result runStoppable(const std::string& path);
+    static Result check(const std::string& path, RecordJob::Control* control);
 
-    std::thread checker;
+    RecordJob job;
     std::atomic<Result> found{Result::Pending};
-    /// The running check's connection, so that stop() can interrupt it.
-    std::mutex handleLock;
-    sqlite3* running = nullptr;
-    bool stopRequested = false;
 };

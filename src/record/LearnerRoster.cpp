@@ -1,6 +1,7 @@
 #include "record/LearnerRoster.hpp"
 
 #include "record/LearnerNames.hpp"
+#include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
@@ -44,20 +45,6 @@ bool LearnerRoster::stampUse(long long id, const std::string& at) {
     return stamp.bind(":at", at).bind(":id", id).run();
 }
 
-bool LearnerRoster::begin() {
-    return Statement::execute(db, "BEGIN IMMEDIATE");
-}
-
-bool LearnerRoster::end(bool ok) {
-    if (ok && Statement::execute(db, "COMMIT")) {
-        return true;
-    }
-    if (sqlite3_get_autocommit(db) == 0) {
-        Statement::execute(db, "ROLLBACK");
-    }
-    return false;
-}
-
 LearnerChange LearnerRoster::checkName(const std::string& trimmedName, long long except) const {
     const LearnerChange fits = LearnerNames::check(trimmedName);
     if (fits != LearnerChange::Done) {
@@ -80,7 +67,8 @@ LearnerChange LearnerRoster::add(const std::string& name, const std::string& at,
     if (fits != LearnerChange::Done) {
         return fits;
     }
-    if (!begin()) {
+    RecordTransaction change(db, RecordTransaction::Kind::Write);
+    if (!change.open()) {
         return LearnerChange::Failed;
     }
     LearnerChange outcome = checkName(trimmed, 0);
@@ -92,8 +80,11 @@ LearnerChange LearnerRoster::add(const std::string& name, const std::string& at,
         }
     }
     const long long added = sqlite3_last_insert_rowid(db);
-    if (!end(outcome == LearnerChange::Done)) {
-        return outcome == LearnerChange::Done ? LearnerChange::Failed : outcome;
+    if (outcome != LearnerChange::Done) {
+        return outcome;
+    }
+    if (!change.commit()) {
+        return LearnerChange::Failed;
     }
     id = added;
     return LearnerChange::Done;
@@ -105,7 +96,8 @@ LearnerChange LearnerRoster::rename(long long id, const std::string& name) {
     if (fits != LearnerChange::Done) {
         return fits;
     }
-    if (!begin()) {
+    RecordTransaction change(db, RecordTransaction::Kind::Write);
+    if (!change.open()) {
         return LearnerChange::Failed;
     }
     LearnerChange outcome = present(id) ? checkName(trimmed, id) : LearnerChange::NotKept;
@@ -115,14 +107,15 @@ LearnerChange LearnerRoster::rename(long long id, const std::string& name) {
             outcome = LearnerChange::Failed;
         }
     }
-    if (!end(outcome == LearnerChange::Done)) {
-        return outcome == LearnerChange::Done ? LearnerChange::Failed : outcome;
+    if (outcome != LearnerChange::Done) {
+        return outcome;
     }
-    return LearnerChange::Done;
+    return change.commit() ? LearnerChange::Done : LearnerChange::Failed;
 }
 
 bool LearnerRoster::remove(long long id, const std::string& at) {
-    if (!begin()) {
+    RecordTransaction change(db, RecordTransaction::Kind::Write);
+    if (!change.open()) {
         return false;
     }
     long long others = 0;
@@ -146,7 +139,7 @@ bool LearnerRoster::remove(long long id, const std::string& at) {
         ok = steps.bind(":id", id).run() && questions.bind(":id", id).run() &&
              mark.bind(":at", at).bind(":id", id).run();
     }
-    return end(ok);
+    return ok && change.commit();
 }
 
 int LearnerRoster::questionCount(long long id) const {
@@ -171,7 +164,8 @@ bool LearnerRoster::ensureOne(const std::string& name, const std::string& at) {
     if (lastUsed() != 0) {
         return true;
     }
-    if (!begin()) {
+    RecordTransaction change(db, RecordTransaction::Kind::Write);
+    if (!change.open()) {
         return false;
     }
     bool ok = true;
@@ -180,5 +174,5 @@ bool LearnerRoster::ensureOne(const std::string& name, const std::string& at) {
                          damageSeen);
         ok = insert.bind(":name", name).bind(":at", at).run();
     }
-    return end(ok);
+    return ok && change.commit();
 }

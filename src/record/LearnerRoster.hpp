@@ -44,10 +44,6 @@ public:
     bool ensureOne(const std::string& name, const std::string& at);
 
 private:
-    /// Begins a write transaction; false when the lock could not be had.
-    bool begin();
-    /// Commits, or rolls back when `ok` is false; true when committed.
-    bool end(bool ok);
     /// EmptyName, TooLong or NameTaken for the trimmed name, Done when it is free (the learner
     /// `except` may have it already); Failed when the names could not be read.
     LearnerChange checkName(const std::string& trimmedName, long long except) const;

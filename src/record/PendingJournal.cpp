@@ -1,5 +1,7 @@
 #include "record/PendingJournal.hpp"
 
+#include "record/RecordTime.hpp"
+
 #include "platform/FileReplacement.hpp"
 
 #include <fstream>
@@ -192,4 +194,50 @@ bool PendingJournal::load(const std::string& path, std::deque<QueuedWrite>& writ
     }
     questions.insert(found.begin(), found.end());
     return true;
+}
+
+PendingJournal::Restored PendingJournal::restore(const std::string& recordPath,
+                                                 std::deque<QueuedWrite>& queue,
+                                                 std::map<int, QuestionRow>& questions,
+                                                 int& lastQuestion) {
+    Restored out;
+    const std::string journal = pathFor(recordPath);
+    std::deque<QueuedWrite> loaded;
+    std::map<int, QuestionRow> loadedQuestions;
+    int unreadable = 0;
+    std::error_code error;
+    const bool read = load(journal, loaded, loadedQuestions, &unreadable);
+    if (!std::filesystem::exists(journal, error)) {
+        return out;
+    }
+    if (!read || unreadable > 0) {
+        // What cannot be read back is never deleted: the journal is moved aside under a name of
+        // its own, so it is not replayed twice, and the learner is told where it is.
+        const std::string kept =
+            recordPath + ".journal-unreadable-" + RecordTime::compactUtc(RecordTime::Clock::now());
+        std::filesystem::rename(journal, kept, error);
+        out.keptAs = error ? journal : kept;
+        if (error) {
+            // Left where it is, it is read again next time: its writes are not replayed twice.
+            return out;
+        }
+    }
+    if (!read) {
+        return out;
+    }
+    // Each of the journal's questions goes under a new number of this run.
+    std::map<int, int> renumbered;
+    for (auto& [number, row] : loadedQuestions) {
+        renumbered[number] = ++lastQuestion;
+        questions[lastQuestion] = row;
+    }
+    for (auto write = loaded.rbegin(); write != loaded.rend(); ++write) {
+        write->question = renumbered[write->question];
+        queue.push_front(*write);
+    }
+    out.writes = loaded.size();
+    if (out.writes == 0 && out.keptAs.empty()) {
+        std::filesystem::remove(journal, error);
+    }
+    return out;
 }

@@ -2,6 +2,7 @@
 
 #include "record/RecordWrites.hpp"
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <string>
@@ -36,4 +37,17 @@ public:
     /// `unreadable` when given.
     static bool load(const std::string& path, std::deque<QueuedWrite>& writes,
                      std::map<int, QuestionRow>& questions, int* unreadable = nullptr);
+
+    /// What restore() brought back: how many writes, and where a journal that could not be
+    /// read back whole was moved aside (empty when it was not).
+    struct Restored {
+        std::size_t writes = 0;
+        std::string keptAs;
+    };
+    /// Puts the writes of the journal beside the record at `recordPath` at the front of
+    /// `queue`, each of its questions under a new number after `lastQuestion` (which it
+    /// advances). A journal that cannot be read back whole is moved aside under a name of its
+    /// own, never deleted; an empty one is removed.
+    static Restored restore(const std::string& recordPath, std::deque<QueuedWrite>& queue,
+                            std::map<int, QuestionRow>& questions, int& lastQuestion);
 };

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "record/AllTimeTotals.hpp"
 #include "record/CoachEvidence.hpp"
 #include "record/ExportRun.hpp"
-#include "record/IntegrityCheck.hpp"
 #include "record/Learners.hpp"
 #include "record/ProgressFigures.hpp"
-#include "record/RecordConnection.hpp"
+#include "record/RecordChange.hpp"
+#include "record/RecordLifecycle.hpp"
 #include "record/RecordNotice.hpp"
-#include "record/RecordRepair.hpp"
 #include "record/RecordSchema.hpp"
-#include "record/RecordWriter.hpp"
 #include "worksheet/StepReport.hpp"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,41 +27,41 @@ class ProgressRecord {
 public:
     using Clock = std::chrono::system_clock;
 
-    /// Why the record is or is not kept this run.
-    enum class Status {
-        /// Open and written to.
-        Open,
-        /// The folder is missing or read-only (or the file is read-only).
-        FolderNotWritable,
-        /// The file was written by a newer Pommavel; it is left untouched.
-        NewerFormat,
-        /// Anything else (e.g. the file stayed locked by another program).
-        Failed,
-    };
+    /// Why the record is or is not kept this run: Open; FolderNotWritable (the folder is
+    /// missing or read-only, or the file is read-only); NewerFormat (written by a newer
+    /// Pommavel, left untouched); Failed (anything else, e.g. the file stayed locked).
+    using Status = RecordLifecycle::Status;
+    /// Where the file stands: looked at, mended, salvaged, ready, or not kept.
+    using Phase = RecordLifecycle::Phase;
 
     /// The newest layout of the file this program reads and writes (PRAGMA user_version).
     static constexpr int kFormatVersion = RecordSchema::kFormatVersion;
 
     /// Opens (or creates) the file and brings its layout up to date; never throws.
     explicit ProgressRecord(std::string path = "resources/progress.db");
-    ~ProgressRecord();
     ProgressRecord(const ProgressRecord&) = delete;
     ProgressRecord& operator=(const ProgressRecord&) = delete;
 
     /// True when the record is kept this run.
-    bool available() const { return connection.isOpen(); }
+    bool available() const { return life.available(); }
     /// Why it is or is not kept.
-    Status status() const { return state; }
+    Status status() const { return life.status(); }
+    /// Where the file stands.
+    Phase phase() const { return life.phase(); }
+    /// Takes the record's next step when the work beside the program has come to one (a
+    /// repair done, damage found, the file deleted or replaced); the application calls it
+    /// from its update. Reads and writes never start a repair themselves.
+    void advance();
     /// Where a damaged file was moved to (empty when none was). A file that is no database is
     /// found at once; damage deeper inside is found by a full check that runs beside the
-    /// program after opening, and the file is moved aside at the first write after that.
-    std::string movedAside() const { return asidePath; }
+    /// program after opening, and dealt with by advance().
+    std::string movedAside() const { return life.movedAside(); }
     /// What the learner should be told about the file: it was damaged and salvaged, another
     /// program's file or log was moved aside, or it was written again after being deleted. A
-    /// salvage or mend runs on the record's own thread: it is told once it is done.
-    const RecordNotice& notice() const;
+    /// salvage or mend runs on the record's own thread: it is told once advance() took it in.
+    const RecordNotice& notice() const { return life.notice(); }
     /// The file's path as given.
-    const std::string& path() const { return file; }
+    const std::string& path() const { return life.path(); }
 
     /// Queues the question's row (started now) and makes it the current question; its number
     /// in this run, or 0 when the record is not kept. Writes go into the file on the record's
@@ -87,11 +85,12 @@ public:
     /// Waits at most `limit` for every queued write to reach the file; true when none waits.
     bool flush(std::chrono::milliseconds limit);
     /// How many writes wait to go into the file.
-    std::size_t queued() const { return writer.queued(); }
+    std::size_t queued() const { return life.writer().queued(); }
     /// Whether the writes are in the file, or why they wait.
     Saving saving() const;
 
     /// Today's figures for the score card (local date): the file's rows and the queued ones.
+    /// Never waits for the writer, nor takes a lock it holds while it commits.
     TodayFigures today() const;
     TodayFigures today(Clock::time_point now) const;
     /// Everything the progress view shows, from the file after waiting at most kReadPatience
@@ -100,6 +99,9 @@ public:
     /// false) and allTimeTotals() gives them later.
     ProgressFigures figures() const;
     ProgressFigures figures(Clock::time_point now) const;
+    /// True when the last today() could not read a moment of the file that matches the queue
+    /// (the writer committed again and again meanwhile): the card asks again.
+    bool todayPending() const { return todayStale; }
     /// Puts the all-time totals, up to date, into `figures` when they are counted; false (and
     /// nothing changed) while they are not. Never waits.
     bool allTimeTotals(ProgressFigures& figures) const;
@@ -164,10 +166,9 @@ public:
     std::vector<CoachEvidence> coachEvidence(const std::vector<long long>& learners,
                                              int stepsNeeded) const;
 
-    /// How long adding, renaming or removing a learner waits for another program's lock.
-    static constexpr int kLearnerBusyMilliseconds = 1000;
-    /// How long removing a learner waits for the queued writes to reach the file first.
-    static constexpr std::chrono::milliseconds kRemovePatience{1000};
+    /// How long adding, renaming, removing a learner or keeping their settings waits for the
+    /// writer's reply (another program's lock, a commit under way) before giving up.
+    static constexpr std::chrono::milliseconds kLearnerPatience{1000};
 
     /// Waits for a repair of the file under way and the full check of the file started on
     /// opening, and deals with what they found (for tests and the benchmark: it may take
@@ -175,17 +176,16 @@ public:
     void waitForCheck();
 
     /// How long closing goes on writing what is queued before keeping it in the journal.
-    static constexpr std::chrono::milliseconds kClosingPatience{3000};
-    /// How long closing waits for the full check before stopping it (run again next start);
-    /// stopping takes a few milliseconds more, inside the 100 ms closing may wait for it.
-    static constexpr std::chrono::milliseconds kCheckPatience{80};
+    static constexpr std::chrono::milliseconds kClosingPatience = RecordLifecycle::kClosingPatience;
+    /// How long closing waits for the full check before stopping it (run again next start).
+    static constexpr std::chrono::milliseconds kCheckPatience = RecordLifecycle::kCheckPatience;
     /// How long a read on the window's connection waits for another program's lock.
-    static constexpr int kReadBusyMilliseconds = 20;
+    static constexpr int kReadBusyMilliseconds = RecordLifecycle::kReadBusyMilliseconds;
     /// How long the progress view and the export wait for queued writes to reach the file.
     static constexpr std::chrono::milliseconds kReadPatience{30};
     /// A record up to this size (file and log) has its all-time totals counted while opening;
     /// a larger one beside the program.
-    static constexpr std::uintmax_t kCountAtOnceBytes = 1024 * 1024;
+    static constexpr std::uintmax_t kCountAtOnceBytes = RecordLifecycle::kCountAtOnceBytes;
     /// How long the progress view waits for the all-time totals still being counted: not at
     /// all, as the rest of the view costs most of its time already; the totals follow.
     static constexpr std::chrono::milliseconds kTotalsPatience{0};
@@ -193,69 +193,37 @@ public:
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.
     void limitSizeForTesting(long long extraPages);
+    /// For tests: `pause` runs on the writer's thread just before each commit and before a
+    /// repair.
+    void pauseBeforeCommitForTesting(std::function<void()> pause);
 
     /// A time stamp as the file keeps it: UTC, ISO 8601 with milliseconds, e.g.
     /// "2026-12-15T10:26:15.123Z".
     static std::string timestamp(Clock::time_point at);
 
 private:
-    using Opened = RecordConnection::Opened;
-
-    Opened openFile();
-    /// Opens the file, moving aside a damaged or foreign one (with what can be saved from it)
-    /// and starting afresh.
-    Opened openOrStartAfresh();
-    /// Starts the writer (after the repair, when one is pending) and, unless a repair is
-    /// pending, the full check and the all-time totals.
-    void finishOpening(Opened outcome);
-    void startChecking() const;
-    /// Takes in a repair that is done (its notice, the check and the totals of the repaired
-    /// file); false while one is still pending.
-    bool collectRepair() const;
-    void waitForRepair();
-    void close();
     /// Settles on the current learner after opening: the same one when still there, else the
     /// one used last.
     void findLearner();
-    /// Counts the current learner's all-time totals, at once for a short record, else beside
-    /// the program.
-    void countTotals() const;
-    bool moveAside(const char* why = "damaged");
-    /// Moves a damaged file aside, starts afresh and copies into the fresh file what can be
-    /// read from the old one.
-    void salvage();
-    /// Lets the log of a file just started go into it at once.
-    void trustFreshFile();
-    /// Starts the record again when the file was deleted or replaced, with this run's rows.
-    void recreate();
-    bool settle();
+    /// Queues a change to the learners and waits at most kLearnerPatience for its reply; the
+    /// change's outcome, or `failed` when no reply came.
+    int change(RecordChange::Work work, int failed, long long* id = nullptr);
+    /// Reads today's figures from the file and the queue at one moment; false when the writer
+    /// began another commit meanwhile.
+    bool readToday(Clock::time_point now, TodayFigures& out) const;
 
-    std::string file;
-    std::string asidePath;
-    Status state = Status::Failed;
-    /// The window's connection: opening, figures and export.
-    RecordConnection connection;
-    /// Puts the queued writes into the file on a thread of its own.
-    RecordWriter writer;
+    /// The file from opening to closing: the window's connection, the writer, the work beside
+    /// the program.
+    RecordLifecycle life;
     /// The current question's number in this run (0 when none), and whose it is.
     int current = 0;
     long long questionLearner = 0;
     /// The learner whose questions are recorded now (0 before opening).
     long long currentLearner = 0;
-    /// The full check running beside the program, and what it found.
-    mutable IntegrityCheck check;
-    /// The salvage or mend of the file waiting for or running on the writer's thread.
-    mutable std::shared_ptr<RecordRepair> repair;
-    /// The record is closing: nothing new is started beside the program.
-    bool closing = false;
-    /// The all-time totals, counted beside the program and kept up to date.
-    mutable AllTimeTotals totals;
     /// The export running beside the program.
     ExportRun exporting;
-    /// The write-ahead log may be copied into the file (it was found sound).
-    bool checkpointing = false;
-    /// A statement failed because the file is damaged.
-    mutable bool damageSeen = false;
-    /// What the learner is told about the file.
-    mutable RecordNotice told;
+    /// Today's figures read last, and whether the last read had to give them again.
+    mutable TodayFigures lastToday;
+    mutable long long todayLearner = 0;
+    mutable bool todayStale = false;
 };

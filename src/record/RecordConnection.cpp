@@ -112,6 +112,18 @@ bool RecordConnection::markOurs() {
     return execute(mark.c_str());
 }
 
+bool RecordConnection::reopenReadOnly() {
+    close();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        close();
+        return false;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    return true;
+}
+
 sqlite3* RecordConnection::release() {
     sqlite3* handed = db;
     if (handed != nullptr) {
@@ -162,7 +174,6 @@ void RecordConnection::allowCheckpoints() {
         return;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    execute("PRAGMA wal_autocheckpoint=1000");
 }
 
 // The damaged file keeps its bytes under a new name beside the old one, its write-ahead log and

@@ -32,6 +32,10 @@ public:
     /// `alreadyRecognised`: the look reads the file through a descriptor of its own, and
     /// closing that would drop the locks the program's other connections hold on it.
     Opened open(bool alreadyRecognised = false);
+    /// Opens the file again read-only, once open() has brought it up to date: the window's
+    /// connection only reads, and SQLite itself holds it to that. False when it could not be
+    /// opened again (the connection is then closed).
+    bool reopenReadOnly();
     /// Closes the file (nothing happens when it is not open).
     void close();
     /// True while the file is open.
@@ -55,8 +59,9 @@ public:
     /// The id of the row inserted last.
     long long lastInsertId() const;
 
-    /// Lets the write-ahead log go into the file from now on, while writing and on closing;
-    /// called once the file has been found sound.
+    /// Lets the write-ahead log go into the file from now on, at the writer's checkpoints and
+    /// on closing; called once the file has been found sound. Checkpoints never run by
+    /// themselves inside a commit: the writer chooses when.
     void allowCheckpoints();
     /// Closes the file and renames it, with its write-ahead log and shared-memory files, to
     /// "<path>.<why>-<UTC time>" beside it (`why` is "damaged" or "foreign"), never overwriting

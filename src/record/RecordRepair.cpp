@@ -75,6 +75,27 @@ std::shared_ptr<RecordRepair> RecordRepair::leftOver(const std::string& recordPa
     return repair;
 }
 
+void RecordRepair::start(const std::string& path, std::function<void()> pause) {
+    job.start([this, path, pause](RecordJob::Control& control) {
+        if (pause) {
+            pause();
+        }
+        RecordConnection into(path);
+        if (control.stopping() || into.open(true) != RecordConnection::Opened::Ok) {
+            settle(State::Stopped);
+            return;
+        }
+        into.setBusyTimeout(RecordConnection::kBusyMilliseconds);
+        control.watch(into.handle());
+        run(into, control.flag());
+        control.watch(nullptr);
+    });
+}
+
+void RecordRepair::stop(std::chrono::milliseconds patience) {
+    job.stop(patience);
+}
+
 bool RecordRepair::run(RecordConnection& into, const std::atomic<bool>& stop) {
     RecordNotice notice;
     if (mending) {

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "record/RecordJob.hpp"
 #include "record/RecordNotice.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class RecordConnection;
 
-/// Mending a damaged record or copying what can be read from a file moved aside, done on the
-/// writer's thread before it writes its queue, so the window never waits for it. A salvage
+/// Mending a damaged record or copying what can be read from a file moved aside, done on a job
+/// of its own beside the program (below the window's priority) while the writer holds its queue
+/// back, so the window never waits for it. A salvage
 /// leaves a marker beside the record ("<record>.salvage-pending", naming the file moved aside)
 /// until every row is copied: one stopped at exit is taken up again at the next start, and the
 /// rows it copies keep their ids, so what the queue writes after it goes in under later ones.
@@ -42,8 +46,15 @@ public:
     /// The marker's path beside the record at `recordPath`.
     static std::string markerFor(const std::string& recordPath);
 
-    /// Does the work on `into` (the writer's connection); `stop` ends it early, leaving the
-    /// record as it was. True when the queue may be written after it.
+    /// Starts the work on a connection of its own to the record at `path`, beside the program;
+    /// `pause` runs first (tests hold the repair with it).
+    void start(const std::string& path, std::function<void()> pause = {});
+    /// Waits at most `patience` for the work, then asks it to stop (its statement is
+    /// interrupted) and waits for it; a repair stopped before it was done is Stopped, and a
+    /// salvage's marker stays for the next start.
+    void stop(std::chrono::milliseconds patience);
+    /// Does the work on `into`; `stop` ends it early, leaving the record as it was. True when
+    /// the queue may be written after it.
     bool run(RecordConnection& into, const std::atomic<bool>& stop);
     /// How it came out so far.
     State state() const { return outcome.load(); }
@@ -68,4 +79,6 @@ private:
     mutable std::mutex lock;
     mutable std::condition_variable over;
     RecordNotice told;
+    /// The work beside the program; declared last, so it is stopped before the rest goes.
+    RecordJob job;
 };

@@ -1,8 +1,8 @@
 #include "record/RecordWriter.hpp"
 
-#include "platform/BackgroundPriority.hpp"
 #include "record/PendingJournal.hpp"
 #include "record/RecordTime.hpp"
+#include "record/WriteRetry.hpp"
 
 #include <sqlite3.h>
 
@@ -19,9 +19,6 @@ using Steady = std::chrono::steady_clock;
 
 /// How many queued writes go into the file in one transaction.
 constexpr std::size_t kBatch = 100;
-/// The wait before the first retry, doubled at each failure up to the longest wait.
-constexpr std::chrono::milliseconds kFirstRetry{20};
-constexpr std::chrono::milliseconds kLongestRetry{1000};
 
 } // namespace
 
@@ -29,10 +26,23 @@ RecordWriter::~RecordWriter() {
     finish(std::chrono::milliseconds(0));
 }
 
-bool RecordWriter::start(const std::string& path, Groundwork work) {
-    stop();
+void RecordWriter::prepare(const std::string& path) {
     file = path;
     journal = PendingJournal::pathFor(path);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!journalRead) {
+        // The journal's writes go before anything queued in this run.
+        journalRead = true;
+        const PendingJournal::Restored restored =
+            PendingJournal::restore(file, queue, questions, lastQuestion);
+        fromJournal = restored.writes;
+        journalKept = restored.keptAs;
+    }
+}
+
+bool RecordWriter::start(const std::string& path) {
+    stop();
+    prepare(path);
     connection = std::make_unique<RecordConnection>(path);
     // The record's own connection has recognised the file already and stays open beside this.
     if (connection->open(true) != RecordConnection::Opened::Ok) {
@@ -53,91 +63,30 @@ bool RecordWriter::start(const std::string& path, Groundwork work) {
     checkpointsOn = false;
     damageFound.store(false);
     problem.store(Trouble::None);
-    failures = 0;
-    groundwork = std::move(work);
-    halt.store(false);
-    held = false;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        if (!journalRead) {
-            journalRead = true;
-            restoreJournal();
-        }
         stopping = false;
     }
     worker = std::thread([this] { run(); });
     return true;
 }
 
-// Called with the lock held: the journal's writes go before anything queued in this run, each
-// of its questions under a new number of this run.
-void RecordWriter::restoreJournal() {
-    std::deque<QueuedWrite> loaded;
-    std::map<int, QuestionRow> loadedQuestions;
-    int unreadable = 0;
-    std::error_code error;
-    const bool read = PendingJournal::load(journal, loaded, loadedQuestions, &unreadable);
-    if (!fs::exists(journal, error)) {
-        return;
-    }
-    if (!read || unreadable > 0) {
-        // What cannot be read back is never deleted: the journal is moved aside under a name of
-        // its own, so it is not replayed twice, and the learner is told where it is.
-        const std::string kept =
-            file + ".journal-unreadable-" + RecordTime::compactUtc(RecordTime::Clock::now());
-        fs::rename(journal, kept, error);
-        journalKept = error ? journal : kept;
-        if (error) {
-            // Left where it is, it is read again next time: its writes are not replayed twice.
-            return;
-        }
-    }
-    if (!read) {
-        return;
-    }
-    std::map<int, int> renumbered;
-    for (auto& [number, row] : loadedQuestions) {
-        renumbered[number] = ++lastQuestion;
-        questions[lastQuestion] = row;
-    }
-    for (auto write = loaded.rbegin(); write != loaded.rend(); ++write) {
-        write->question = renumbered[write->question];
-        queue.push_front(*write);
-    }
-    fromJournal = loaded.size();
-    if (fromJournal == 0 && journalKept.empty()) {
-        fs::remove(journal, error);
-    }
-}
-
-void RecordWriter::haltGroundwork() {
-    halt.store(true);
-    // A long statement (building the indexes again) is interrupted; the connection stays open
-    // until the thread is joined.
-    if (groundworkRunning.load() && connection) {
-        sqlite3_interrupt(connection->handle());
-    }
-}
-
 void RecordWriter::stop() {
-    haltGroundwork();
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        stopping = true;
-        deadline = Steady::now();
-    }
-    wake.notify_all();
-    if (worker.joinable()) {
-        worker.join();
-    }
-    writes.reset();
-    connection.reset();
+    end(std::chrono::milliseconds(0));
     const std::lock_guard<std::mutex> guard(lock);
     stopping = false;
 }
 
 bool RecordWriter::finish(std::chrono::milliseconds patience) {
-    haltGroundwork();
+    end(patience);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (queue.empty() || journal.empty()) {
+        return queue.empty();
+    }
+    return PendingJournal::save(journal, queue, questions);
+}
+
+void RecordWriter::end(std::chrono::milliseconds patience) {
     {
         const std::lock_guard<std::mutex> guard(lock);
         stopping = true;
@@ -147,13 +96,13 @@ bool RecordWriter::finish(std::chrono::milliseconds patience) {
     if (worker.joinable()) {
         worker.join();
     }
+    // A file found sound has its log copied in when the writer's connection, the last one,
+    // closes, even when nothing was written since.
+    if (connection && checkpoints.load() && !checkpointsOn) {
+        connection->allowCheckpoints();
+    }
     writes.reset();
     connection.reset();
-    const std::lock_guard<std::mutex> guard(lock);
-    if (queue.empty() || journal.empty()) {
-        return queue.empty();
-    }
-    return PendingJournal::save(journal, queue, questions);
 }
 
 int RecordWriter::startQuestion(const WorkStarted& work, Clock::time_point at, long long learner) {
@@ -179,14 +128,14 @@ long long RecordWriter::addStep(int number, const StepChecked& step, const std::
     write.step = step;
     write.mistake = mistake;
     write.seconds = seconds;
-    long long ticket = 0;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        queue.push_back(std::move(write));
-        ticket = ++lastStep;
-    }
-    wake.notify_all();
-    return ticket;
+    return push(std::move(write));
+}
+
+void RecordWriter::change(std::shared_ptr<RecordChange> change) {
+    QueuedWrite write;
+    write.kind = QueuedWrite::Kind::Change;
+    write.change = std::move(change);
+    push(std::move(write));
 }
 
 void RecordWriter::endQuestion(int number, const std::string& outcome, Clock::time_point at) {
@@ -195,11 +144,23 @@ void RecordWriter::endQuestion(int number, const std::string& outcome, Clock::ti
     write.question = number;
     write.at = at;
     write.outcome = outcome;
+    push(std::move(write));
+}
+
+long long RecordWriter::push(QueuedWrite write) {
+    long long ticket = 0;
     {
         const std::lock_guard<std::mutex> guard(lock);
+        ticket = write.kind == QueuedWrite::Kind::Step ? ++lastStep : 0;
         queue.push_back(std::move(write));
     }
     wake.notify_all();
+    return ticket;
+}
+
+std::function<void()> RecordWriter::pausePoint() const {
+    const std::lock_guard<std::mutex> guard(lock);
+    return commitPause;
 }
 
 bool RecordWriter::flush(std::chrono::milliseconds limit) const {
@@ -210,13 +171,6 @@ bool RecordWriter::flush(std::chrono::milliseconds limit) const {
 std::size_t RecordWriter::queued() const {
     const std::lock_guard<std::mutex> guard(lock);
     return queue.size();
-}
-
-void RecordWriter::forgetRows() {
-    const std::lock_guard<std::mutex> guard(lock);
-    for (auto& entry : questions) {
-        entry.second.id = 0;
-    }
 }
 
 std::string RecordWriter::unreadableJournal() const {
@@ -256,29 +210,25 @@ void RecordWriter::limitSize(long long extraPages) {
     written.wait(guard, [this] { return !sizeRequested; });
 }
 
-void RecordWriter::read(
-    const std::function<void(const std::deque<QueuedWrite>&, const std::map<int, QuestionRow>&)>&
-        reader) const {
+RecordWriter::Snapshot RecordWriter::snapshot() const {
+    Snapshot out;
     const std::lock_guard<std::mutex> guard(lock);
-    reader(queue, questions);
+    out.commits = commitCount.load();
+    out.queue = queue;
+    out.questions = questions;
+    out.committing = committing;
+    out.mark = committingMark;
+    return out;
+}
+
+void RecordWriter::pauseBeforeCommitForTesting(std::function<void()> pause) {
+    const std::lock_guard<std::mutex> guard(lock);
+    commitPause = std::move(pause);
 }
 
 void RecordWriter::run() {
-    if (groundwork) {
-        // The queue waits for the repair, so what it writes goes in after the rows the repair
-        // copies, under later ids.
-        groundworkRunning.store(true);
-        // The repair reads and copies the whole file: it runs below the window's priority, on a
-        // thread of its own, as this thread's priority could not be raised again after.
-        std::thread repairing([this] {
-            BackgroundPriority::lowerThisThread();
-            held = !groundwork(*connection, halt);
-        });
-        repairing.join();
-        groundworkRunning.store(false);
-        groundwork = nullptr;
-    }
-    Steady::time_point retryAt = Steady::now();
+    WriteRetry retry;
+    retry.succeeded(Steady::now());
     std::unique_lock<std::mutex> guard(lock);
     while (true) {
         if (sizeRequested) {
@@ -287,7 +237,7 @@ void RecordWriter::run() {
             written.notify_all();
         }
         const Steady::time_point now = Steady::now();
-        const bool idle = queue.empty() || damageFound.load() || held;
+        const bool idle = queue.empty() || damageFound.load();
         if (stopping && (idle || now >= deadline)) {
             break;
         }
@@ -299,56 +249,34 @@ void RecordWriter::run() {
             }
             continue;
         }
-        if (now < retryAt) {
-            wake.wait_until(guard, stopping ? std::min(retryAt, deadline) : retryAt);
+        if (now < retry.nextTry()) {
+            wake.wait_until(guard,
+                            stopping ? std::min(retry.nextTry(), deadline) : retry.nextTry());
             continue;
         }
+        const bool changeFirst = queue.front().kind == QueuedWrite::Kind::Change;
         guard.unlock();
-        const RecordWrites::Result result = writeSome();
+        if (checkpoints.load() && !checkpointsOn) {
+            connection->allowCheckpoints();
+            checkpointsOn = true;
+        }
+        const RecordWrites::Result result = changeFirst ? makeChange() : writeSome();
         guard.lock();
         if (result == RecordWrites::Result::Written) {
-            failures = 0;
-            problem.store(Trouble::None);
-            retryAt = Steady::now();
+            retry.succeeded(Steady::now());
         } else {
-            handleFailure(result);
+            retry.failed(result, Steady::now());
+            damageFound.store(damageFound.load() || result == RecordWrites::Result::Damaged);
             if (result == RecordWrites::Result::Full) {
                 // Once the log is copied into the file, the next write starts the log again from
                 // its beginning, inside the room it already has (and cuts it back to the size
                 // limit). A checkpoint that truncates at once would hold the window's reads.
                 guard.unlock();
-                checkpoint("PRAGMA wal_checkpoint(PASSIVE)");
+                checkpoint(true);
                 guard.lock();
             }
-            const int doublings = std::min(failures - 1, 6);
-            retryAt = Steady::now() + std::min(kLongestRetry, kFirstRetry * (1 << doublings));
-            if (result == RecordWrites::Result::QuestionGone) {
-                retryAt = Steady::now();
-            }
         }
-    }
-}
-
-// Called with the lock held, after a write that did not go in.
-void RecordWriter::handleFailure(RecordWrites::Result result) {
-    const Steady::time_point now = Steady::now();
-    if (failures++ == 0) {
-        failingSince = now;
-    }
-    switch (result) {
-    case RecordWrites::Result::Full:
-        problem.store(Trouble::DiskFull);
-        break;
-    case RecordWrites::Result::Busy:
-        if (now - failingSince >= kTellAfter) {
-            problem.store(Trouble::Busy);
-        }
-        break;
-    case RecordWrites::Result::Damaged:
-        damageFound.store(true);
-        break;
-    default:
-        break;
+        problem.store(retry.trouble());
     }
 }
 
@@ -357,8 +285,12 @@ RecordWrites::Result RecordWriter::writeSome() {
     std::map<int, QuestionRow> rows;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        const std::size_t count = std::min(queue.size(), kBatch);
-        batch.assign(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+        // A change to the learners goes in a transaction of its own.
+        const auto end = std::find_if(
+            queue.begin(),
+            queue.begin() + static_cast<std::ptrdiff_t>(std::min(queue.size(), kBatch)),
+            [](const QueuedWrite& write) { return write.kind == QueuedWrite::Kind::Change; });
+        batch.assign(queue.begin(), end);
         for (const QueuedWrite& write : batch) {
             const auto found = questions.find(write.question);
             if (found != questions.end()) {
@@ -366,54 +298,39 @@ RecordWrites::Result RecordWriter::writeSome() {
             }
         }
     }
-    if (checkpoints.load() && !checkpointsOn) {
-        connection->allowCheckpoints();
-        checkpointsOn = true;
-    }
-
     using Result = RecordWrites::Result;
-    Result result = writes->begin();
+    bool finishedOne = false;
+    int gone = 0;
+    WriteMark mark;
+    Result result = writes->batch(batch, rows, finishedOne, gone, mark);
     if (result != Result::Written) {
+        if (result == Result::QuestionGone) {
+            const std::lock_guard<std::mutex> guard(lock);
+            questions[gone].id = 0;
+        }
         return result;
     }
-    bool finishedOne = false;
-    for (const QueuedWrite& write : batch) {
-        const auto found = rows.find(write.question);
-        if (found == rows.end()) {
-            continue;
-        }
-        QuestionRow& row = found->second;
-        if (write.kind == QueuedWrite::Kind::Start) {
-            // A question from the journal may be in the file already.
-            if (row.id == 0 || !writes->stillThere(row)) {
-                row.id = 0;
-                result = writes->question(row);
-            }
-        } else {
-            // A question whose row is not in the file (yet, or any more) goes in first.
-            result = row.id != 0 ? Result::Written : writes->question(row);
-            if (result == Result::Written) {
-                result = write.kind == QueuedWrite::Kind::Step ? writes->step(row.id, write)
-                                                               : writes->end(row.id, write);
-            }
-        }
-        if (result != Result::Written) {
-            writes->rollback();
-            if (result == Result::QuestionGone) {
-                const std::lock_guard<std::mutex> guard(lock);
-                questions[write.question].id = 0;
-            }
-            return result;
-        }
-        finishedOne =
-            finishedOne || (write.kind == QueuedWrite::Kind::End && write.outcome == "finished");
-    }
+    // The commit runs without the queue's lock; a read of the file and the queue meanwhile
+    // knows from the count that a commit is under way (see snapshot()).
+    std::function<void()> pause;
     {
-        // The commit and the queue's change happen together for anyone reading (see read).
         const std::lock_guard<std::mutex> guard(lock);
-        result = writes->commit();
+        pause = commitPause;
+        committing = batch.size();
+        committingMark = mark;
+        commitCount.fetch_add(1);
+    }
+    if (pause) {
+        pause();
+    }
+    result = writes->commit();
+    {
+        // The commit's end and the queue's change are one step for anyone copying the queue.
+        const std::lock_guard<std::mutex> guard(lock);
+        committing = 0;
+        committingMark = WriteMark{};
+        commitCount.fetch_add(1);
         if (result != Result::Written) {
-            writes->rollback();
             return result;
         }
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(batch.size()));
@@ -441,16 +358,39 @@ RecordWrites::Result RecordWriter::writeSome() {
         }
     }
     written.notify_all();
-    std::error_code error;
-    const auto logSize = fs::file_size(file + "-wal", error);
-    if (finishedOne || (!error && static_cast<long long>(logSize) > kLogLimit)) {
-        checkpoint("PRAGMA wal_checkpoint(PASSIVE)");
-    }
+    checkpoint(finishedOne);
     return Result::Written;
 }
 
-void RecordWriter::checkpoint(const char* sql) {
-    if (checkpointsOn) {
-        connection->execute(sql);
+RecordWrites::Result RecordWriter::makeChange() {
+    std::shared_ptr<RecordChange> change;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        change = queue.front().change;
+    }
+    // A change to the learners leaves the questions and steps as they are: reads of today's
+    // figures need not know of it.
+    const bool made = !change || change->make(connection->handle());
+    if (!made) {
+        const int code = sqlite3_errcode(connection->handle()) & 0xff;
+        return code == SQLITE_FULL ? RecordWrites::Result::Full : RecordWrites::Result::Busy;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        queue.pop_front();
+        fromJournal -= std::min<std::size_t>(fromJournal, 1);
+    }
+    written.notify_all();
+    checkpoint(true);
+    return RecordWrites::Result::Written;
+}
+
+// The log is copied into the file after a question or a change to the learners, and when it
+// grows long; never by SQLite inside a commit.
+void RecordWriter::checkpoint(bool anyway) {
+    std::error_code error;
+    const auto logSize = fs::file_size(file + "-wal", error);
+    if (checkpointsOn && (anyway || (!error && static_cast<long long>(logSize) > kLogLimit))) {
+        connection->execute("PRAGMA wal_checkpoint(PASSIVE)");
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "record/RecordChange.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordWrites.hpp"
+#include "record/WriteRetry.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -15,29 +17,26 @@
 #include <thread>
 #include <vector>
 
-/// Puts the record's writes into the file on a thread of its own, so the window never waits
-/// for the file. Writes wait in a queue in memory, in order; when another program holds the
-/// file's lock or the disk is full they are tried again, less and less often, and nothing
-/// leaves the queue before it is committed. On closing, what could not be written in the time
-/// allowed goes into the pending journal beside the record (see PendingJournal), which the
-/// next start writes in first.
+/// The record's one writer: every change to the file (questions, steps, learners and their
+/// settings) goes through its queue and into the file on a thread of its own, so the window
+/// never waits for the file. Writes wait in the queue in memory, in order; when another program
+/// holds the file's lock or the disk is full they are tried again, less and less often, and
+/// nothing leaves the queue before it is committed. The queue's lock is never held while the
+/// file is written, committed or checkpointed: the window takes it only to copy or add to the
+/// queue. On closing, what could not be written in the time allowed goes into the pending
+/// journal beside the record (see PendingJournal), which the next start writes in first.
 class RecordWriter {
 public:
     using Clock = std::chrono::system_clock;
 
-    /// Why writes are waiting, if they are.
-    enum class Trouble {
-        None,
-        /// Another program has held the file's lock for a while.
-        Busy,
-        /// No room on the disk.
-        DiskFull,
-    };
+    /// Why writes are waiting, if they are: None, Busy (another program has held the file's
+    /// lock for a while) or DiskFull.
+    using Trouble = WriteRetry::Trouble;
 
     /// How long one attempt waits for another program's lock before it is tried again later.
     static constexpr int kBusyMilliseconds = 25;
     /// How long the lock must stay held before the learner is told.
-    static constexpr std::chrono::milliseconds kTellAfter{1000};
+    static constexpr std::chrono::milliseconds kTellAfter = WriteRetry::kTellAfter;
     /// The write-ahead log is copied into the file once it grows past this many bytes.
     static constexpr long long kLogLimit = 1024 * 1024;
 
@@ -47,22 +46,17 @@ public:
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
-    /// Work done on the writer's thread with its connection before the queue is written (a
-    /// repair of the file); it ends early when the flag is set, and returns false when the
-    /// queue must not be written after it.
-    using Groundwork = std::function<bool(RecordConnection&, const std::atomic<bool>& stop)>;
-
-    /// Opens a connection of its own to the record at `path` and starts writing, after
-    /// `groundwork` when one is given; the journal left by an earlier run is read into the
-    /// front of the queue once. False when the file could not be opened for writing.
-    bool start(const std::string& path, Groundwork groundwork = {});
-    /// Stops the thread without waiting for the queue (kept in memory for the next start()); a
-    /// groundwork under way is stopped.
+    /// Makes ready to write the record at `path` without starting: the journal left by an
+    /// earlier run is read into the front of the queue once, and writes queue in memory (while
+    /// a repair runs, or when the record closes before it could start).
+    void prepare(const std::string& path);
+    /// Opens a connection of its own to the record at `path` and starts writing (see
+    /// prepare()). False when the file could not be opened for writing.
+    bool start(const std::string& path);
+    /// Stops the thread without waiting for the queue (kept in memory for the next start()).
     void stop();
     /// Goes on writing for at most `patience`, then stops and keeps what is left in the
-    /// journal; false when something was left and the journal could not be written. A
-    /// groundwork under way is stopped at once: the queue waits for it, so it goes into the
-    /// journal.
+    /// journal; false when something was left and the journal could not be written.
     bool finish(std::chrono::milliseconds patience);
     /// True while the thread runs.
     bool running() const { return worker.joinable(); }
@@ -74,6 +68,8 @@ public:
                       double seconds, Clock::time_point at);
     /// Queues the end of question `number`.
     void endQuestion(int number, const std::string& outcome, Clock::time_point at);
+    /// Queues a change to the learners; its reply comes through `change` once it is made.
+    void change(std::shared_ptr<RecordChange> change);
 
     /// Waits at most `limit` for the queue to be written; true when it is empty.
     bool flush(std::chrono::milliseconds limit) const;
@@ -86,9 +82,6 @@ public:
     /// Where a journal that could not be read back (whole or in part) is kept, moved aside
     /// under a name of its own (empty when there was none). Known once start() returned.
     std::string unreadableJournal() const;
-    /// The file was replaced by a fresh one: every question is written into it again.
-    void forgetRows();
-
     /// The ids in the file of this run's questions written so far, oldest first.
     std::vector<long long> rowIds() const;
     /// The file was started again with this run's questions copied under new ids (old id to
@@ -100,20 +93,45 @@ public:
     /// the writer's own connection; returns once done.
     void limitSize(long long extraPages);
 
-    /// Calls `read` with the queue and its questions while no write is committed, so a read of
-    /// the file inside it sees exactly the writes that left the queue.
-    void read(const std::function<void(const std::deque<QueuedWrite>&,
-                                       const std::map<int, QuestionRow>&)>& read) const;
+    /// The queue and its questions at one moment; the count of commits begun and ended by
+    /// then (odd while one is under way), and the writes at the queue's front that commit
+    /// holds, with the mark of its last row.
+    struct Snapshot {
+        std::deque<QueuedWrite> queue;
+        std::map<int, QuestionRow> questions;
+        unsigned long long commits = 0;
+        std::size_t committing = 0;
+        WriteMark mark;
+    };
+    /// Copies the queue (the lock is held only for the copy, never while the file is written).
+    /// A read of the file begun after it sees exactly the writes that left the queue when no
+    /// other commit began meanwhile (commits() at most one more than the snapshot's, and even
+    /// then only when one was under way); whether the commit under way is in that read, its
+    /// mark tells.
+    Snapshot snapshot() const;
+    /// Commits begun and ended so far, twice each.
+    unsigned long long commits() const { return commitCount.load(); }
+
+    /// For tests: `pause` runs on the writer's thread just before each COMMIT, while the commit
+    /// counts as under way (an empty function runs nothing); the record's repair runs it too.
+    void pauseBeforeCommitForTesting(std::function<void()> pause);
+    /// The pause tests put before each commit (empty when none).
+    std::function<void()> pausePoint() const;
 
 private:
     void run();
+    /// Adds a write to the queue and wakes the thread; a step's number in this run.
+    long long push(QueuedWrite write);
     /// Writes the queue's first writes in one transaction; how it went.
     RecordWrites::Result writeSome();
-    void checkpoint(const char* mode);
-    void handleFailure(RecordWrites::Result result);
-    void restoreJournal();
-    /// Asks the groundwork under way, if any, to stop.
-    void haltGroundwork();
+    /// Makes the change at the queue's front; how it went.
+    RecordWrites::Result makeChange();
+
+    /// Copies the log into the file (passive: readers are not waited for) when `anyway` or
+    /// when the log has grown long.
+    void checkpoint(bool anyway);
+    /// Stops the thread after at most `patience` of writing, and closes the connection.
+    void end(std::chrono::milliseconds patience);
 
     std::string file;
     std::string journal;
@@ -142,15 +160,11 @@ private:
     std::atomic<Trouble> problem{Trouble::None};
     std::atomic<bool> damageFound{false};
     std::atomic<bool> checkpoints{false};
-    Groundwork groundwork;
-    /// Set to stop the groundwork; while it runs, its statements are interrupted too.
-    std::atomic<bool> halt{false};
-    std::atomic<bool> groundworkRunning{false};
-    /// The groundwork did not finish: the queue is not written (only read on the writer's
-    /// thread and after it is joined).
-    bool held = false;
     bool checkpointsOn = false;
-    /// Since when the writes have been failing (only read on the writer's thread).
-    std::chrono::steady_clock::time_point failingSince;
-    int failures = 0;
+    /// Commits begun and ended, twice each: odd while a commit is under way.
+    std::atomic<unsigned long long> commitCount{0};
+    /// The writes at the queue's front the commit under way holds, and its last row.
+    std::size_t committing = 0;
+    WriteMark committingMark;
+    std::function<void()> commitPause;
 };

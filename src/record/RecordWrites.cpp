@@ -68,15 +68,21 @@ RecordWrites::Result RecordWrites::failure(int code) const {
 }
 
 RecordWrites::Result RecordWrites::begin() {
-    return connection.execute("BEGIN IMMEDIATE") ? Result::Written : failure(SQLITE_OK);
+    transaction.emplace(connection.handle(), RecordTransaction::Kind::Write);
+    return transaction->open() ? Result::Written : failure(transaction->code());
 }
 
 RecordWrites::Result RecordWrites::commit() {
-    return connection.execute("COMMIT") ? Result::Written : failure(SQLITE_OK);
+    if (!transaction || !transaction->open()) {
+        return Result::Failed;
+    }
+    return transaction->commit() ? Result::Written : failure(transaction->code());
 }
 
 void RecordWrites::rollback() {
-    connection.rollback();
+    if (transaction) {
+        transaction->rollback();
+    }
 }
 
 RecordWrites::Result RecordWrites::question(QuestionRow& row) {
@@ -153,4 +159,72 @@ RecordWrites::Result RecordWrites::end(long long questionId, const QueuedWrite& 
         return failure(closeQuestion.code());
     }
     return Result::Written;
+}
+
+RecordWrites::Result RecordWrites::batch(const std::vector<QueuedWrite>& writes,
+                                         std::map<int, QuestionRow>& rows, bool& finishedOne,
+                                         int& gone, WriteMark& last) {
+    Result result = begin();
+    if (result != Result::Written) {
+        return result;
+    }
+    for (const QueuedWrite& write : writes) {
+        const auto found = rows.find(write.question);
+        if (found == rows.end()) {
+            continue;
+        }
+        QuestionRow& row = found->second;
+        if (write.kind == QueuedWrite::Kind::Start) {
+            // A question from the journal may be in the file already.
+            if (row.id == 0 || !stillThere(row)) {
+                row.id = 0;
+                result = question(row);
+            }
+        } else {
+            // A question whose row is not in the file (yet, or any more) goes in first.
+            result = row.id != 0 ? Result::Written : question(row);
+            if (result == Result::Written) {
+                result = write.kind == QueuedWrite::Kind::Step ? step(row.id, write)
+                                                               : end(row.id, write);
+            }
+        }
+        if (result != Result::Written) {
+            rollback();
+            gone = write.question;
+            return result;
+        }
+        finishedOne =
+            finishedOne || (write.kind == QueuedWrite::Kind::End && write.outcome == "finished");
+        switch (write.kind) {
+        case QueuedWrite::Kind::Start:
+            last = {WriteMark::Kind::Question, row.id};
+            break;
+        case QueuedWrite::Kind::Step:
+            last = {WriteMark::Kind::Step, connection.lastInsertId()};
+            break;
+        default:
+            last = {WriteMark::Kind::Ended, row.id};
+            break;
+        }
+    }
+    return Result::Written;
+}
+
+bool WriteMark::in(sqlite3* db) const {
+    const char* sql = nullptr;
+    switch (kind) {
+    case Kind::Question:
+        sql = "SELECT 1 FROM questions WHERE id = :id";
+        break;
+    case Kind::Step:
+        sql = "SELECT 1 FROM steps WHERE id = :id";
+        break;
+    case Kind::Ended:
+        sql = "SELECT 1 FROM questions WHERE id = :id AND outcome IS NOT NULL";
+        break;
+    case Kind::None:
+        return false;
+    }
+    Statement found(db, sql);
+    return found.bind(":id", id).row();
 }

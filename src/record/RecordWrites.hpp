@@ -1,12 +1,19 @@
 #pragma once
 
+#include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 #include "worksheet/StepReport.hpp"
 
 #include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+class RecordChange;
 class RecordConnection;
+struct sqlite3;
 
 /// A question as the record keeps it until its row is in the file: what was asked, when, by
 /// whom, and the row's id once written (0 before).
@@ -21,7 +28,7 @@ struct QuestionRow {
 /// One write waiting in the record's queue: a question started, a step checked or a question
 /// ended. `question` is the question's number in this run (see ProgressRecord::startQuestion).
 struct QueuedWrite {
-    enum class Kind { Start, Step, End };
+    enum class Kind { Start, Step, End, Change };
     Kind kind = Kind::Start;
     int question = 0;
     std::chrono::system_clock::time_point at;
@@ -31,6 +38,19 @@ struct QueuedWrite {
     double seconds = 0;
     /// For an end: "finished", "restarted" or "abandoned".
     std::string outcome;
+    /// For a change to the learners (question 0): what it does and its reply.
+    std::shared_ptr<RecordChange> change;
+};
+
+/// The last row a batch of writes put into the file, so a read can tell whether the batch's
+/// commit is in the moment of the file it sees: a question's row, a step's row, or the outcome
+/// of a question it ended.
+struct WriteMark {
+    enum class Kind { None, Question, Step, Ended };
+    Kind kind = Kind::None;
+    long long id = 0;
+    /// True when the file, as `db` sees it now, holds the row (a mark of None never is).
+    bool in(sqlite3* db) const;
 };
 
 /// Everything the record writes: questions, their steps and how they ended, each inside a
@@ -70,6 +90,12 @@ public:
     Result step(long long questionId, const QueuedWrite& write);
     /// Closes the question with that id with the write's outcome.
     Result end(long long questionId, const QueuedWrite& write);
+    /// Begins a transaction and writes `writes` (their questions' rows in `rows`, ids set as
+    /// they go in), leaving it open for commit(); on a failure it is rolled back and `gone`
+    /// names the question of the write that failed. `finishedOne` is set when a question was
+    /// finished; `last` marks the last row written.
+    Result batch(const std::vector<QueuedWrite>& writes, std::map<int, QuestionRow>& rows,
+                 bool& finishedOne, int& gone, WriteMark& last);
     /// Commits what was written since begin().
     Result commit();
     /// Rolls back an open transaction (nothing happens without one).
@@ -79,6 +105,8 @@ private:
     Result failure(int code) const;
 
     RecordConnection& connection;
+    /// The transaction begin() opened.
+    std::optional<RecordTransaction> transaction;
     Statement insertQuestion;
     Statement insertStep;
     Statement countMistake;

@@ -6,14 +6,10 @@
 
 namespace testsupport {
 
-/// The longest a single call on the window's thread may take in a test: far below a freeze
-/// (a 5 s wait for another program's lock, a salvage of a second or more), far above what a
-/// loaded two-core machine makes of the few milliseconds a call takes. The goal of 50 ms is
-/// measured in the benchmark, not here.
-constexpr double kWindowFreezeMs = 500;
-
 /// Times the calls a test makes as the window would, each on its own (steady clock), and keeps
-/// the longest: how long the window's thread would have stood still.
+/// the longest: how long the window's thread would have stood still. The figures are printed
+/// and measured in the benchmark; a test shows that the window never waits by holding the
+/// writer still on purpose (see ProgressRecordWindowTest), not by a bound on the time.
 class WindowThreadTimer {
 public:
     using Duration = std::chrono::steady_clock::duration;

@@ -1,0 +1,42 @@
+#include "record/RecordTransaction.hpp"
+
+#include "record/Statement.hpp"
+
+#include <sqlite3.h>
+
+RecordTransaction::RecordTransaction(sqlite3* connection, Kind kind) : db(connection) {
+    if (db == nullptr) {
+        failure = SQLITE_MISUSE;
+        return;
+    }
+    active = Statement::execute(db, kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    failure = active ? SQLITE_OK : sqlite3_extended_errcode(db);
+}
+
+RecordTransaction::~RecordTransaction() {
+    rollback();
+}
+
+bool RecordTransaction::commit() {
+    if (!active) {
+        return false;
+    }
+    if (Statement::execute(db, "COMMIT")) {
+        active = false;
+        return true;
+    }
+    failure = sqlite3_extended_errcode(db);
+    rollback();
+    return false;
+}
+
+void RecordTransaction::rollback() {
+    if (!active) {
+        return;
+    }
+    active = false;
+    // A failed statement may have rolled the transaction back already.
+    if (sqlite3_get_autocommit(db) == 0) {
+        Statement::execute(db, "ROLLBACK");
+    }
+}
