@@ -67,10 +67,12 @@ IntegrityCheck::Result IntegrityCheck::runStoppable(const std::string& path) {
     if (opened == SQLITE_OK && !stopped) {
         sqlite3_db_config(check, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(check, RecordConnection::kBusyMilliseconds);
-        Statement quickCheck(check, "PRAGMA quick_check");
-        if (quickCheck.row()) {
+        // The full check: besides the pages, it finds an index that disagrees with its table
+        // (a log applied to a file it does not belong to leaves such indexes).
+        Statement fullCheck(check, "PRAGMA integrity_check");
+        if (fullCheck.row()) {
             // The first row says "ok" when nothing is wrong, else names the first fault.
-            sound = quickCheck.text(0) == "ok";
+            sound = fullCheck.text(0) == "ok";
         } else {
             const int code = sqlite3_errcode(check);
             stopped = code == SQLITE_INTERRUPT;

@@ -1,6 +1,7 @@
 #include "record/LearnerRoster.hpp"
 
 #include "record/LearnerNames.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
@@ -41,7 +42,7 @@ bool LearnerRoster::stampUse(long long id, const std::string& at) {
     Statement stamp(db,
                     "UPDATE learners SET last_used_at = :at WHERE id = :id AND removed_at IS NULL",
                     damageSeen);
-    return stamp.bind(":at", at).bind(":id", id).run();
+    return begin() && end(stamp.bind(":at", at).bind(":id", id).run());
 }
 
 bool LearnerRoster::begin() {
@@ -49,7 +50,7 @@ bool LearnerRoster::begin() {
 }
 
 bool LearnerRoster::end(bool ok) {
-    if (ok && Statement::execute(db, "COMMIT")) {
+    if (ok && RecordIdentity::stampWrite(db) && Statement::execute(db, "COMMIT")) {
         return true;
     }
     if (sqlite3_get_autocommit(db) == 0) {
@@ -164,7 +165,11 @@ bool LearnerRoster::keepSettings(long long id, const std::string& lines) {
     Statement keep(db,
                    "UPDATE learners SET settings = :lines WHERE id = :id AND removed_at IS NULL",
                    damageSeen);
-    return keep.bind(":lines", lines).bind(":id", id).run() && sqlite3_changes(db) > 0;
+    if (!begin()) {
+        return false;
+    }
+    const bool kept = keep.bind(":lines", lines).bind(":id", id).run() && sqlite3_changes(db) > 0;
+    return end(kept);
 }
 
 bool LearnerRoster::ensureOne(const std::string& name, const std::string& at) {

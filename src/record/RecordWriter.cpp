@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundPriority.hpp"
 #include "record/PendingJournal.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/RecordTime.hpp"
 
 #include <sqlite3.h>
@@ -317,7 +318,7 @@ void RecordWriter::run() {
                 // its beginning, inside the room it already has (and cuts it back to the size
                 // limit). A checkpoint that truncates at once would hold the window's reads.
                 guard.unlock();
-                checkpoint("PRAGMA wal_checkpoint(PASSIVE)");
+                checkpoint();
                 guard.lock();
             }
             const int doublings = std::min(failures - 1, 6);
@@ -444,13 +445,13 @@ RecordWrites::Result RecordWriter::writeSome() {
     std::error_code error;
     const auto logSize = fs::file_size(file + "-wal", error);
     if (finishedOne || (!error && static_cast<long long>(logSize) > kLogLimit)) {
-        checkpoint("PRAGMA wal_checkpoint(PASSIVE)");
+        checkpoint();
     }
     return Result::Written;
 }
 
-void RecordWriter::checkpoint(const char* sql) {
+void RecordWriter::checkpoint() {
     if (checkpointsOn) {
-        connection->execute(sql);
+        RecordIdentity::checkpoint(connection->handle());
     }
 }

@@ -109,7 +109,8 @@ private:
     void run();
     /// Writes the queue's first writes in one transaction; how it went.
     RecordWrites::Result writeSome();
-    void checkpoint(const char* mode);
+    /// Copies the log into the file (passive), noting what the file then holds.
+    void checkpoint();
     void handleFailure(RecordWrites::Result result);
     void restoreJournal();
     /// Asks the groundwork under way, if any, to stop.

@@ -1,6 +1,7 @@
 #include "record/RecordWrites.hpp"
 
 #include "record/RecordConnection.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
 
@@ -72,7 +73,9 @@ RecordWrites::Result RecordWrites::begin() {
 }
 
 RecordWrites::Result RecordWrites::commit() {
-    return connection.execute("COMMIT") ? Result::Written : failure(SQLITE_OK);
+    return RecordIdentity::stampWrite(connection.handle()) && connection.execute("COMMIT")
+               ? Result::Written
+               : failure(SQLITE_OK);
 }
 
 void RecordWrites::rollback() {
