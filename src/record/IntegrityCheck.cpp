@@ -34,10 +34,12 @@ IntegrityCheck::Result IntegrityCheck::check(const std::string& path, RecordJob:
             control->watch(db);
         }
         sqlite3_busy_timeout(db, RecordConnection::kBusyMilliseconds);
-        Statement quickCheck(db, "PRAGMA quick_check");
-        if (quickCheck.row()) {
+        // The full check: besides the pages, it finds an index that disagrees with its table
+        // (a log applied to a file it does not belong to leaves such indexes).
+        Statement fullCheck(db, "PRAGMA integrity_check");
+        if (fullCheck.row()) {
             // The first row says "ok" when nothing is wrong, else names the first fault.
-            sound = quickCheck.text(0) == "ok";
+            sound = fullCheck.text(0) == "ok";
         } else {
             const int code = sqlite3_errcode(db);
             stopped = code == SQLITE_INTERRUPT;

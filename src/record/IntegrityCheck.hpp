@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
-/// The full consistency check of the record's file (PRAGMA quick_check). It reads the whole
-/// file, which takes longer than the program should wait at start, so it runs beside the
-/// program on a connection of its own.
+/// The full consistency check of the record's file (PRAGMA integrity_check: the pages, and
+/// every index against its table). It reads the whole file, which takes longer than the
+/// program should wait at start, so it runs beside the program on a connection of its own.
 class IntegrityCheck {
 public:
     /// What the check found so far.

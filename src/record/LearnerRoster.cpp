@@ -42,7 +42,8 @@ bool LearnerRoster::stampUse(long long id, const std::string& at) {
     Statement stamp(db,
                     "UPDATE learners SET last_used_at = :at WHERE id = :id AND removed_at IS NULL",
                     damageSeen);
-    return stamp.bind(":at", at).bind(":id", id).run();
+    RecordTransaction change(db, RecordTransaction::Kind::Write);
+    return change.open() && stamp.bind(":at", at).bind(":id", id).run() && change.commit();
 }
 
 LearnerChange LearnerRoster::checkName(const std::string& trimmedName, long long except) const {
@@ -157,7 +158,9 @@ bool LearnerRoster::keepSettings(long long id, const std::string& lines) {
     Statement keep(db,
                    "UPDATE learners SET settings = :lines WHERE id = :id AND removed_at IS NULL",
                    damageSeen);
-    return keep.bind(":lines", lines).bind(":id", id).run() && sqlite3_changes(db) > 0;
+    RecordTransaction change(db, RecordTransaction::Kind::Write);
+    return change.open() && keep.bind(":lines", lines).bind(":id", id).run() &&
+           sqlite3_changes(db) > 0 && change.commit();
 }
 
 bool LearnerRoster::ensureOne(const std::string& name, const std::string& at) {

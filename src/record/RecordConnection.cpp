@@ -1,5 +1,6 @@
 #include "record/RecordConnection.hpp"
 
+#include "record/RecordIdentity.hpp"
 #include "record/RecordInspection.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/RecordTime.hpp"
@@ -50,6 +51,9 @@ RecordConnection::Opened RecordConnection::open(bool alreadyRecognised) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyMilliseconds);
+    // The program counts each of its write transactions once (RecordIdentity::stampWrite): the
+    // triggers that count the rows other tools write are not run for every row it writes.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
 
     // Reading the header and the list of tables finds a file that is no database at all.
     long long version = 0;
@@ -109,7 +113,14 @@ bool RecordConnection::markOurs() {
     // The mark is this program's own constant, not a value from outside.
     const std::string mark =
         "PRAGMA application_id=" + std::to_string(RecordInspection::kApplicationId);
-    return execute(mark.c_str());
+    if (!execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    if (execute(mark.c_str()) && RecordIdentity::stampWrite(db) && execute("COMMIT")) {
+        return true;
+    }
+    rollback();
+    return false;
 }
 
 bool RecordConnection::reopenReadOnly() {

@@ -1,6 +1,8 @@
 #include "record/RecordInspection.hpp"
 
+#include "record/LogPages.hpp"
 #include "record/RecordConnection.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/Statement.hpp"
 
@@ -25,6 +27,8 @@ struct View {
     bool anyTables = false;
     /// Both of the record's tables are there.
     bool ourTables = false;
+    /// The record's identity and count of writes (not present before layout 3).
+    RecordIdentity::Meta meta;
 };
 
 View look(const std::string& uri) {
@@ -56,6 +60,7 @@ View look(const std::string& uri) {
         view.readable = true;
         view.anyTables = anyTables;
         view.ourTables = questions > 0 && steps > 0;
+        view.meta = RecordIdentity::read(db);
     } else {
         view.damaged = Statement::damagedCode(listed == SQLITE_DONE ? code : listed);
     }
@@ -113,6 +118,40 @@ unsigned long logPageSize(const std::string& header) {
         return 0;
     }
     return bigEndian(bytes + 8, 4);
+}
+
+/// True when the log beside the file was written on top of it: `before` and `after` are the
+/// file alone read before and after the file with its log (`withLog`), so a checkpoint made by
+/// a program writing meanwhile is allowed for.
+bool logBelongs(const std::string& path, const View& before, const View& withLog,
+                const View& after) {
+    const RecordIdentity::Meta& log = withLog.meta;
+    if (!before.readable || !after.readable) {
+        // What the file alone holds cannot be told: the log may be all there is of it.
+        return true;
+    }
+    if (!log.present) {
+        // A record of an older layout is judged by its tables alone; no log takes the
+        // identity away.
+        return !before.meta.present && !after.meta.present;
+    }
+    if (!before.meta.present || !after.meta.present) {
+        // The file alone is of an older layout (or empty) and the log lays out layout 3: its
+        // log base is then still 0, as no checkpoint has put the identity into the file.
+        return !before.meta.present && !after.meta.present && log.logBase == 0;
+    }
+    if (before.meta.identity != log.identity || after.meta.identity != log.identity) {
+        return false;
+    }
+    if (log.logBase > after.meta.generation || before.meta.generation > log.generation) {
+        return false;
+    }
+    if (before.meta.generation != after.meta.generation ||
+        before.meta.generation != log.generation) {
+        return true;
+    }
+    // The log adds none of the record's writes: it must then change nothing at all.
+    return LogPages::addNothing(path);
 }
 
 } // namespace
@@ -176,7 +215,13 @@ RecordInspection::Verdict RecordInspection::inspectOnce(const std::string& path)
         if (!ours(alone)) {
             return Verdict::Foreign;
         }
-        return alone.version > RecordSchema::kFormatVersion ? Verdict::Newer : Verdict::Ours;
+        if (alone.version > RecordSchema::kFormatVersion) {
+            return Verdict::Newer;
+        }
+        if (alone.meta.present) {
+            RecordIdentity::noteInFile(path, alone.meta.identity, alone.meta.generation);
+        }
+        return Verdict::Ours;
     }
     // A log of another page size cannot be this file's.
     const unsigned long pageSize = databasePageSize(mainHeader);
@@ -184,7 +229,27 @@ RecordInspection::Verdict RecordInspection::inspectOnce(const std::string& path)
         // The file as SQLite would see it with its log, read without copying the log in.
         const View withLog = look(uriOf(path, "mode=ro"));
         if (withLog.readable && ours(withLog)) {
-            return withLog.version > RecordSchema::kFormatVersion ? Verdict::Newer : Verdict::Ours;
+            if (withLog.version > RecordSchema::kFormatVersion) {
+                return Verdict::Newer;
+            }
+            // SQLite does not check that a log belongs to its file: the record tells from its
+            // identity and count of writes.
+            View after;
+            after.readable = true;
+            if (!mainHeader.empty()) {
+                after = look(uriOf(path, "immutable=1"));
+            }
+            // A log that grows while it is looked at is being written on top of this very file
+            // by a program that has it open.
+            if (logBelongs(path, alone, withLog, after) ||
+                look(uriOf(path, "mode=ro")).meta.generation != withLog.meta.generation) {
+                if (after.meta.present) {
+                    RecordIdentity::noteInFile(path, after.meta.identity, after.meta.generation);
+                }
+                return Verdict::Ours;
+            }
+            return alone.readable && ours(alone) && alone.anyTables ? Verdict::ForeignLog
+                                                                    : Verdict::Foreign;
         }
         if (!withLog.readable && !withLog.damaged) {
             return Verdict::Unknown;

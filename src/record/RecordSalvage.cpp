@@ -1,6 +1,7 @@
 #include "record/RecordSalvage.hpp"
 
 #include "record/RecordConnection.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/RecordInspection.hpp"
 #include "record/Statement.hpp"
 #include "text/Translation.hpp"
@@ -301,7 +302,7 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
         }
     }
     const bool stopped = stop != nullptr && stop->load();
-    if (stopped || !Statement::execute(into, "COMMIT")) {
+    if (stopped || !RecordIdentity::stampWrite(into) || !Statement::execute(into, "COMMIT")) {
         Statement::execute(into, "ROLLBACK");
         counts.finished = false;
         counts.questionsKept = 0;
@@ -346,7 +347,7 @@ std::map<long long, long long> RecordSalvage::copyQuestions(sqlite3* from, sqlit
             stepCopy.copy(steps.stmt, fresh);
         }
     }
-    if (!Statement::execute(into, "COMMIT")) {
+    if (!RecordIdentity::stampWrite(into) || !Statement::execute(into, "COMMIT")) {
         Statement::execute(into, "ROLLBACK");
         copied.clear();
     }

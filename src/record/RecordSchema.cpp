@@ -2,6 +2,7 @@
 
 #include "platform/AccountName.hpp"
 #include "record/RecordConnection.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/Statement.hpp"
 #include "text/Translation.hpp"
 
@@ -62,6 +63,33 @@ const char* const kMigrations[] = {
        ALTER TABLE questions ADD COLUMN learner_id INTEGER NOT NULL DEFAULT 1
            REFERENCES learners(id);
        CREATE INDEX IF NOT EXISTS questions_by_learner ON questions(learner_id, id);)",
+    // 2 → 3: the record's identity and the count of its writes (see RecordIdentity); a row
+    // written into the record's tables by any program counts too.
+    R"(CREATE TABLE IF NOT EXISTS record_meta (
+           id INTEGER PRIMARY KEY CHECK (id = 1),
+           identity TEXT NOT NULL,
+           generation INTEGER NOT NULL,
+           log_base INTEGER NOT NULL);
+       INSERT OR IGNORE INTO record_meta (id, identity, generation, log_base)
+           VALUES (1, lower(hex(randomblob(16))), 0, 0);
+       CREATE TRIGGER IF NOT EXISTS questions_counted_in AFTER INSERT ON questions
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS questions_counted_up AFTER UPDATE ON questions
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS questions_counted_out AFTER DELETE ON questions
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS steps_counted_in AFTER INSERT ON steps
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS steps_counted_up AFTER UPDATE ON steps
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS steps_counted_out AFTER DELETE ON steps
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS learners_counted_in AFTER INSERT ON learners
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS learners_counted_up AFTER UPDATE ON learners
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;
+       CREATE TRIGGER IF NOT EXISTS learners_counted_out AFTER DELETE ON learners
+           BEGIN UPDATE record_meta SET generation = generation + 1; END;)",
 };
 // The indexes of the newest layout, as built again when they are damaged.
 const char* const kIndexes =
@@ -150,7 +178,7 @@ RecordSchema::Outcome RecordSchema::migrateLocked(RecordConnection& connection) 
     // The version is this program's own constant, not a value from outside.
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kFormatVersion);
     if (outcome == Outcome::UpToDate && connection.execute(setVersion.c_str()) &&
-        connection.execute("COMMIT")) {
+        RecordIdentity::stampWrite(db) && connection.execute("COMMIT")) {
         return Outcome::UpToDate;
     }
     connection.rollback();
@@ -165,7 +193,8 @@ bool RecordSchema::mendIndexes(RecordConnection& connection, const std::atomic<b
     }
     // A damaged entry inside an index page is mended by building the indexes again.
     if (connection.execute("BEGIN IMMEDIATE")) {
-        if (connection.execute("REINDEX") && quickCheckPasses(db) && connection.execute("COMMIT")) {
+        if (connection.execute("REINDEX") && quickCheckPasses(db) &&
+            RecordIdentity::stampWrite(db) && connection.execute("COMMIT")) {
             return true;
         }
         connection.rollback();
@@ -182,11 +211,21 @@ bool RecordSchema::mendIndexes(RecordConnection& connection, const std::atomic<b
                                 " AND tbl_name IN ('questions', 'steps', 'learners')"
                                 " AND sql IS NOT NULL") &&
              connection.execute("PRAGMA writable_schema=RESET") && connection.execute(kIndexes) &&
-             connection.execute("COMMIT");
+             RecordIdentity::stampWrite(db) && connection.execute("COMMIT");
         if (!ok) {
             connection.rollback();
         }
         connection.execute("PRAGMA writable_schema=RESET");
     }
-    return ok && !stopped() && connection.execute("VACUUM") && quickCheckPasses(db);
+    if (!ok || stopped() || !connection.execute("VACUUM")) {
+        return false;
+    }
+    // VACUUM rewrites every page in a transaction of its own, which cannot be counted: one
+    // counted right after it tells its log from another file's.
+    const bool counted = connection.execute("BEGIN IMMEDIATE") && RecordIdentity::stampWrite(db) &&
+                         connection.execute("COMMIT");
+    if (!counted) {
+        connection.rollback();
+    }
+    return quickCheckPasses(db);
 }

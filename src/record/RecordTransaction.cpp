@@ -1,10 +1,12 @@
 #include "record/RecordTransaction.hpp"
 
+#include "record/RecordIdentity.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
 
-RecordTransaction::RecordTransaction(sqlite3* connection, Kind kind) : db(connection) {
+RecordTransaction::RecordTransaction(sqlite3* connection, Kind kind)
+    : db(connection), writing(kind == Kind::Write) {
     if (db == nullptr) {
         failure = SQLITE_MISUSE;
         return;
@@ -19,6 +21,12 @@ RecordTransaction::~RecordTransaction() {
 
 bool RecordTransaction::commit() {
     if (!active) {
+        return false;
+    }
+    // Every write transaction is counted in the record's own row, once the record has one.
+    if (writing && RecordIdentity::read(db).present && !RecordIdentity::stampWrite(db)) {
+        failure = sqlite3_extended_errcode(db);
+        rollback();
         return false;
     }
     if (Statement::execute(db, "COMMIT")) {

@@ -20,7 +20,8 @@ public:
 
     /// True when the transaction began and is neither committed nor rolled back yet.
     bool open() const { return active; }
-    /// Commits; false when the commit failed (the transaction is then rolled back and code()
+    /// Commits (a write is first counted in the record's own row, see RecordIdentity); false
+    /// when the commit failed (the transaction is then rolled back and code()
     /// tells why).
     bool commit();
     /// Rolls back what was done (nothing happens when it is no longer open).
@@ -30,6 +31,7 @@ public:
 
 private:
     sqlite3* db;
+    bool writing = false;
     bool active = false;
     int failure = 0;
 };

@@ -1,6 +1,7 @@
 #include "record/RecordWriter.hpp"
 
 #include "record/PendingJournal.hpp"
+#include "record/RecordIdentity.hpp"
 #include "record/RecordTime.hpp"
 #include "record/WriteRetry.hpp"
 
@@ -391,6 +392,6 @@ void RecordWriter::checkpoint(bool anyway) {
     std::error_code error;
     const auto logSize = fs::file_size(file + "-wal", error);
     if (checkpointsOn && (anyway || (!error && static_cast<long long>(logSize) > kLogLimit))) {
-        connection->execute("PRAGMA wal_checkpoint(PASSIVE)");
+        RecordIdentity::checkpoint(connection->handle());
     }
 }

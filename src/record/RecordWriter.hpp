@@ -128,7 +128,7 @@ private:
     RecordWrites::Result makeChange();
 
     /// Copies the log into the file (passive: readers are not waited for) when `anyway` or
-    /// when the log has grown long.
+    /// when the log has grown long, noting what the file then holds.
     void checkpoint(bool anyway);
     /// Stops the thread after at most `patience` of writing, and closes the connection.
     void end(std::chrono::milliseconds patience);

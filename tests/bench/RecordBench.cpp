@@ -13,12 +13,14 @@
 // record of 1 M steps salvaged or mended while the learner goes on: 'RepairWhile'. The longest
 // call on the window's thread through each fault of the record's fault matrix (another file's
 // log or another program's file, a held lock, a full disk, a damaged data or index page, the
-// file deleted mid-run, a journal that cannot be read back): 'FaultMatrix'.
+// file deleted mid-run, a journal that cannot be read back): 'FaultMatrix'. The full check beside
+// the program on 1 M steps, against the quick check that does not compare indexes: 'FullCheck'.
 
 #include "app/StepFanOut.hpp"
 #include "bench/BenchRecords.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
+#include "record/IntegrityCheck.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/ProgressRecord.hpp"
 #include "record/RecordKeeper.hpp"
@@ -533,6 +535,30 @@ void BM_CloseWhileCounting(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CloseWhileCounting)->Arg(3000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The full check beside the program on a record of state.range(0) steps: PRAGMA
+/// integrity_check, which compares every index with its table (IntegrityCheck::run), and for
+/// comparison PRAGMA quick_check, which does not (range(1) is 1).
+void BM_FullCheck(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    const bool quick = state.range(1) == 1;
+    for (auto _ : state) {
+        if (quick) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+        } else {
+            benchmark::DoNotOptimize(IntegrityCheck::run(path));
+        }
+    }
+}
+BENCHMARK(BM_FullCheck)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// A copy of a generated record of state.range(0) steps with one page spoilt (of the steps, or
 /// of the index on their times when range(1) is 1), opened while the learner goes on: a

@@ -42,7 +42,11 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
     // Closed after the full check found it sound: the log is folded into the one file.
     EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "2");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "3");
+    // One row of the record's identity and count of writes.
+    EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('record_meta')")),
+              "id INTEGER,identity TEXT,generation INTEGER,log_base INTEGER");
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM record_meta"), "1");
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('questions')")),
               "id INTEGER,started_at TEXT,finished_at TEXT,first INTEGER,second INTEGER,"
               "source TEXT,direction TEXT,autozeroes INTEGER,highlight INTEGER,"
