@@ -241,16 +241,31 @@ void ProgressRecord::recreate() {
     writer.stop();
     check.stop(std::chrono::milliseconds(0));
     const std::vector<long long> runQuestions = writer.rowIds();
+    std::vector<long long> runLearners{currentLearner, questionLearner};
+    writer.read([&](const std::deque<QueuedWrite>&, const std::map<int, QuestionRow>& rows) {
+        for (const auto& row : rows) {
+            runLearners.push_back(row.second.learner);
+        }
+    });
     sqlite3* old = connection.release();
     checkpointing = false;
+    std::error_code error;
+    const bool deleted = !fs::exists(file, error);
     const Opened outcome = openOrStartAfresh();
     const RecordNotice afterOpening = told;
-    std::map<long long, long long> copied;
+    RecordSalvage::Carried carried;
     if (outcome == Opened::Ok) {
-        copied = RecordSalvage::copyQuestions(old, connection.handle(), runQuestions);
+        carried = RecordSalvage::copyQuestions(old, connection.handle(), runQuestions, runLearners,
+                                               deleted);
     }
     sqlite3_close_v2(old);
-    writer.remapRows(copied);
+    const std::map<long long, long long>& copied = carried.questions;
+    writer.remapRows(copied, carried.learners);
+    // This run's learners go on under their ids in the file now at the path.
+    for (long long* learner : {&currentLearner, &questionLearner}) {
+        const auto moved = carried.learners.find(*learner);
+        *learner = moved != carried.learners.end() ? moved->second : *learner;
+    }
     finishOpening(outcome);
     told = afterOpening;
     if (told.kind == RecordNotice::Kind::None) {
