@@ -1,5 +1,6 @@
 #include "record/RecordSalvage.hpp"
 
+#include "record/LearnerCopy.hpp"
 #include "record/LearnerMatch.hpp"
 #include "record/PageScan.hpp"
 #include "record/RecordConnection.hpp"
@@ -110,52 +111,11 @@ ReadOutcome readRowByRow(sqlite3* from, const char* table, const std::atomic<boo
     return outcome;
 }
 
-// The columns of the learners table, copied by name.
-const char* const kLearnerColumns[] = {"id",           "name",     "created_at",
-                                       "last_used_at", "settings", "removed_at"};
-
-/// Puts a learner row read from another file in place of the one with its id.
-class LearnerCopy {
-public:
-    LearnerCopy(sqlite3* into, sqlite3_stmt* source)
-        : upsert(into,
-                 "INSERT INTO learners (id, name, created_at, last_used_at, settings, removed_at)"
-                 " VALUES (:id, :name, :created_at, :last_used_at, :settings, :removed_at)"
-                 " ON CONFLICT(id) DO UPDATE SET name = excluded.name,"
-                 " created_at = excluded.created_at, last_used_at = excluded.last_used_at,"
-                 " settings = excluded.settings, removed_at = excluded.removed_at") {
-        for (const char* name : kLearnerColumns) {
-            columns.push_back(columnNamed(source, name));
-        }
-    }
-
-    bool copy(sqlite3_stmt* source) {
-        if (columns[0] < 0 || columns[1] < 0 ||
-            sqlite3_column_type(source, columns[1]) == SQLITE_NULL) {
-            return false;
-        }
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const std::string place = std::string(":") + kLearnerColumns[i];
-            const int c = columns[i];
-            if (c < 0 || sqlite3_column_type(source, c) == SQLITE_NULL) {
-                upsert.bindNull(place.c_str());
-            } else if (i == 0) {
-                upsert.bind(place.c_str(), static_cast<long long>(sqlite3_column_int64(source, c)));
-            } else {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(source, c));
-                upsert.bind(place.c_str(), text != nullptr ? text : "");
-            }
-        }
-        return upsert.run();
-    }
-
-private:
-    Statement upsert;
-    std::vector<int> columns;
-};
-
 /// Copies the learners of `from` that can be read, noting their ids; true when all could be.
 bool copyLearnerRows(sqlite3* from, sqlite3* into, std::set<long long>& copied) {
+    if (from == nullptr) {
+        return false;
+    }
     Prepared probe(from, "SELECT * FROM learners LIMIT 0");
     if (probe.stmt == nullptr || into == nullptr) {
         // A file from before there were learners (its questions are learner 1's), or one
@@ -195,6 +155,9 @@ private:
 /// Copies every row of `table` that can be read; how many went in, into `kept`.
 ReadOutcome copyRows(sqlite3* from, sqlite3* into, const char* table, const std::atomic<bool>* stop,
                      int& kept, CopiedIds& copied) {
+    if (from == nullptr) {
+        return ReadOutcome{};
+    }
     const std::string probeSql = std::string("SELECT * FROM ") + table + " LIMIT 0";
     Prepared probe(from, probeSql);
     if (probe.stmt == nullptr) {
@@ -299,7 +262,9 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
         sqlite3_close_v2(from);
         from = nullptr;
     }
-    sqlite3_busy_timeout(from, RecordConnection::kBusyMilliseconds);
+    if (from != nullptr) {
+        sqlite3_busy_timeout(from, RecordConnection::kBusyMilliseconds);
+    }
     Statement::execute(into, "BEGIN IMMEDIATE");
     // Rows whose question or learner is lost get bare ones at the end, before the commit.
     Statement::execute(into, "PRAGMA defer_foreign_keys = ON");
