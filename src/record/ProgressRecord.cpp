@@ -49,9 +49,15 @@ void ProgressRecord::findLearner() {
 }
 
 void ProgressRecord::advance() {
-    if (life.advance() && life.available()) {
-        findLearner();
+    if (!life.advance({currentLearner, questionLearner}) || !life.available()) {
+        return;
     }
+    // This run's learners go on under their ids in the file now at the path.
+    for (long long* learner : {&currentLearner, &questionLearner}) {
+        const auto found = life.movedLearners().find(*learner);
+        *learner = found != life.movedLearners().end() ? found->second : *learner;
+    }
+    findLearner();
 }
 
 void ProgressRecord::waitForCheck() {

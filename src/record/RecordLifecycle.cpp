@@ -55,7 +55,7 @@ RecordLifecycle::~RecordLifecycle() {
     if (repair) {
         repair->stop(kCheckPatience);
     }
-    advance();
+    advance({});
     // The window's connection closes first: the writer's, closing last, copies the log into a
     // file found sound. What cannot be written in time is kept in the journal for the next
     // start.
@@ -236,39 +236,46 @@ bool RecordLifecycle::moveAside(const char* why) {
     return connection.moveAside(asidePath, why);
 }
 
-void RecordLifecycle::recreate() {
+void RecordLifecycle::recreate(std::vector<long long> runLearners) {
     // This run's questions are still readable through the handle on the old file, which the
     // system keeps while it is open; the queued writes wait in memory meanwhile.
     writes.stop();
     check.stop(std::chrono::milliseconds(0));
     const std::vector<long long> runQuestions = writes.rowIds();
+    for (const auto& row : writes.snapshot().questions) {
+        runLearners.push_back(row.second.learner);
+    }
     sqlite3* old = connection.release();
     checkpointing = false;
+    std::error_code error;
+    const bool deleted = !fs::exists(file, error);
     const Opened outcome = openOrStartAfresh();
     const RecordNotice afterOpening = told;
-    std::map<long long, long long> copied;
+    RecordSalvage::Carried carried;
     if (outcome == Opened::Ok) {
         // This run's rows are copied on a connection of this program's writer, before its
-        // thread starts again.
+        // thread starts again; the learners of a file put in its place keep their names.
         RecordConnection into(file);
         if (into.open(true) == Opened::Ok) {
-            copied = RecordSalvage::copyQuestions(old, into.handle(), runQuestions);
+            carried = RecordSalvage::copyQuestions(old, into.handle(), runQuestions, runLearners,
+                                                   deleted);
         }
     }
     sqlite3_close_v2(old);
-    writes.remapRows(copied);
+    writes.remapRows(carried.questions, carried.learners);
+    moved = carried.learners;
     finishOpening(outcome);
     told = afterOpening;
     if (told.kind == RecordNotice::Kind::None) {
         told.kind = RecordNotice::Kind::Recreated;
     }
     if (told.kind == RecordNotice::Kind::Recreated) {
-        told.kept = static_cast<int>(copied.size());
+        told.kept = static_cast<int>(carried.questions.size());
         told.total = static_cast<int>(runQuestions.size());
     }
 }
 
-bool RecordLifecycle::advance() {
+bool RecordLifecycle::advance(const std::vector<long long>& runLearners) {
     if (!collectRepair()) {
         if (repair->state() == RecordRepair::State::Stopped) {
             // Stopped at exit: its marker stays for the next start, the queue goes into the
@@ -302,7 +309,7 @@ bool RecordLifecycle::advance() {
     if (connection.isOpen() && lookForFile) {
         lookForFile = false;
         if (!connection.stillAtPath()) {
-            recreate();
+            recreate(runLearners);
             return true;
         }
     }
@@ -330,9 +337,9 @@ void RecordLifecycle::waitForCheck() {
         // A mend that finds rows it cannot read goes on as a salvage, waited for too.
         while (repair) {
             repair->wait();
-            advance();
+            advance({});
         }
         check.wait();
-        advance();
+        advance({});
     }
 }

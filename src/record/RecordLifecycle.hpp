@@ -8,8 +8,10 @@
 #include "record/RecordWriter.hpp"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// The record's file from opening to closing: it is looked at, opened (created or brought up
 /// to date), mended or salvaged, checked beside the program, started again when deleted or
@@ -42,9 +44,13 @@ public:
     RecordLifecycle& operator=(const RecordLifecycle&) = delete;
 
     /// Takes the next step when the work beside the program has come to one: a repair done, a
-    /// check's verdict, damage seen by a read or a write, the file deleted or replaced. True
-    /// when the file was opened again (the caller settles on its learner again).
-    bool advance();
+    /// check's verdict, damage seen by a read or a write, the file deleted or replaced (this
+    /// run's questions are then copied into the file now at the path, for the learners of
+    /// `runLearners` and of the queue). True when the file was opened again: the caller
+    /// settles on its learner again, under the id movedLearners() gives.
+    bool advance(const std::vector<long long>& runLearners);
+    /// This run's learners' ids in the file opened again, by their ids before.
+    const std::map<long long, long long>& movedLearners() const { return moved; }
     /// Where the file stands.
     Phase phase() const;
     Status status() const { return state; }
@@ -98,7 +104,7 @@ private:
     bool moveAside(const char* why = "damaged");
     void salvage();
     void trustFreshFile();
-    void recreate();
+    void recreate(std::vector<long long> runLearners);
 
     std::string file;
     std::string asidePath;
@@ -115,4 +121,5 @@ private:
     bool lookForFile = false;
     mutable bool damageSeen = false;
     RecordNotice told;
+    std::map<long long, long long> moved;
 };

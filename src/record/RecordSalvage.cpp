@@ -1,14 +1,22 @@
 #include "record/RecordSalvage.hpp"
 
+#include "record/LearnerCopy.hpp"
+#include "record/LearnerMatch.hpp"
+#include "record/PageScan.hpp"
 #include "record/RecordConnection.hpp"
-#include "record/RecordIdentity.hpp"
 #include "record/RecordInspection.hpp"
+#include "record/RecordPages.hpp"
+#include "record/RecordTransaction.hpp"
+#include "record/RowCopy.hpp"
+#include "record/ScannedRows.hpp"
 #include "record/Statement.hpp"
 #include "text/Translation.hpp"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -26,80 +34,6 @@ struct Prepared {
     Prepared& operator=(const Prepared&) = delete;
 };
 
-/// The columns of one of the record's tables in `db`.
-std::set<std::string> columnsOf(sqlite3* db, const char* table) {
-    std::set<std::string> names;
-    Statement info(db, "SELECT name FROM pragma_table_info(:table)");
-    info.bind(":table", table);
-    while (info.row()) {
-        names.insert(info.text(0));
-    }
-    return names;
-}
-
-/// Inserts rows read by a source statement into the same table of another file, column by
-/// column where both files have the column; the row's id is kept or left to the new file.
-class RowCopy {
-public:
-    RowCopy(sqlite3* into, sqlite3_stmt* source, const char* table, bool keepId) : target(into) {
-        const std::set<std::string> ours = columnsOf(into, table);
-        std::string names;
-        std::string values;
-        for (int c = 0; c < sqlite3_column_count(source); ++c) {
-            const char* raw = sqlite3_column_name(source, c);
-            const std::string name = raw != nullptr ? raw : "";
-            const auto known = ours.find(name);
-            if (name == "id" && !keepId) {
-                continue;
-            }
-            if (name == "question_id") {
-                questionColumn = c;
-            }
-            if (known == ours.end()) {
-                continue;
-            }
-            // The name written into the statement is the record's own, not the old file's.
-            names += (names.empty() ? "" : ", ") + *known;
-            values += (values.empty() ? "?" : ", ?") + std::to_string(sourceColumns.size() + 1);
-            sourceColumns.push_back(c);
-        }
-        const std::string sql = std::string("INSERT OR IGNORE INTO ") + table + " (" + names +
-                                ") VALUES (" + values + ")";
-        sqlite3_prepare_v2(into, sql.c_str(), -1, &insert, nullptr);
-    }
-    ~RowCopy() { sqlite3_finalize(insert); }
-    RowCopy(const RowCopy&) = delete;
-    RowCopy& operator=(const RowCopy&) = delete;
-
-    bool valid() const { return insert != nullptr; }
-    /// The source column holding the question's id (-1 when none).
-    int questionIdColumn() const { return questionColumn; }
-
-    /// Copies the source's current row; `questionId`, when not 0, stands for its question's
-    /// id. True when a row went in.
-    bool copy(sqlite3_stmt* source, long long questionId = 0) {
-        for (std::size_t i = 0; i < sourceColumns.size(); ++i) {
-            const int c = sourceColumns[i];
-            const int place = static_cast<int>(i) + 1;
-            if (c == questionColumn && questionId != 0) {
-                sqlite3_bind_int64(insert, place, questionId);
-            } else {
-                sqlite3_bind_value(insert, place, sqlite3_column_value(source, c));
-            }
-        }
-        const bool done = sqlite3_step(insert) == SQLITE_DONE && sqlite3_changes(target) > 0;
-        sqlite3_reset(insert);
-        sqlite3_clear_bindings(insert);
-        return done;
-    }
-
-private:
-    sqlite3* target;
-    sqlite3_stmt* insert = nullptr;
-    std::vector<int> sourceColumns;
-    int questionColumn = -1;
-};
-
 constexpr int kMissesBeforeStriding = 4096;
 
 int columnNamed(sqlite3_stmt* stmt, const char* name) {
@@ -112,25 +46,35 @@ int columnNamed(sqlite3_stmt* stmt, const char* name) {
     return -1;
 }
 
+/// What reading a table row by row came to.
+struct ReadOutcome {
+    /// The highest id the table holds, as far as can be told.
+    long long highest = 0;
+    /// True when every row could be read (no page failed).
+    bool whole = false;
+};
+
 /// Reads every row of `table` it can, in the order of their ids, handing each to `each`. Where
 /// a page cannot be read, the reading starts again past it: one id further at a time at first,
-/// then in ever longer strides, so a damaged branch of the table is stepped over quickly. The
-/// highest id the table holds, as far as can be told.
+/// then in ever longer strides, so a damaged branch of the table is stepped over quickly.
 template <typename Each>
-long long readRowByRow(sqlite3* from, const char* table, const std::atomic<bool>* stop, Each each) {
-    long long highest = 0;
+ReadOutcome readRowByRow(sqlite3* from, const char* table, const std::atomic<bool>* stop,
+                         Each each) {
+    ReadOutcome outcome;
+    long long& highest = outcome.highest;
     int failure = 0;
     const std::string maxSql = std::string("SELECT MAX(id) FROM ") + table;
     const bool maxKnown = Statement::queryInteger(from, maxSql.c_str(), highest, failure);
     const std::string sql = std::string("SELECT * FROM ") + table + " WHERE id >= ?1 ORDER BY id";
     Prepared rows(from, sql);
     if (rows.stmt == nullptr) {
-        return highest;
+        return outcome;
     }
     const int idColumn = columnNamed(rows.stmt, "id");
     if (idColumn < 0) {
-        return highest;
+        return outcome;
     }
+    outcome.whole = maxKnown;
     const long long limit = maxKnown ? highest : std::numeric_limits<long long>::max() / 4;
     long long next = 0;
     long long stride = 1;
@@ -142,7 +86,7 @@ long long readRowByRow(sqlite3* from, const char* table, const std::atomic<bool>
         int result = SQLITE_ROW;
         while ((result = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
             if (stopped()) {
-                return highest;
+                return outcome;
             }
             const long long id = sqlite3_column_int64(rows.stmt, idColumn);
             // A damaged page may hand back rows out of order: they are not trusted.
@@ -158,200 +102,260 @@ long long readRowByRow(sqlite3* from, const char* table, const std::atomic<bool>
         if (result == SQLITE_DONE) {
             break;
         }
+        outcome.whole = false;
         // A page holds a few hundred rows at most: a longer run of misses is a damaged branch.
         if (++misses > kMissesBeforeStriding && stride < limit / 2) {
             stride *= 2;
         }
         next += stride;
     }
-    return highest;
+    return outcome;
 }
 
-// The columns of the learners table, copied by name.
-const char* const kLearnerColumns[] = {"id",           "name",     "created_at",
-                                       "last_used_at", "settings", "removed_at"};
+/// Copies the learners of `from` that can be read, noting their ids; true when all could be.
+bool copyLearnerRows(sqlite3* from, sqlite3* into, std::set<long long>& copied) {
+    if (from == nullptr) {
+        return false;
+    }
+    Prepared probe(from, "SELECT * FROM learners LIMIT 0");
+    if (probe.stmt == nullptr || into == nullptr) {
+        // A file from before there were learners (its questions are learner 1's), or one
+        // whose list of contents cannot be read.
+        return false;
+    }
+    LearnerCopy learners(into, probe.stmt);
+    return readRowByRow(from, "learners", nullptr,
+                        [&](sqlite3_stmt* row, long long id) {
+                            if (learners.copy(row)) {
+                                copied.insert(id);
+                            }
+                        })
+        .whole;
+}
 
-/// Puts a learner row read from another file in place of the one with its id.
-class LearnerCopy {
+/// The ids of a table's rows copied by SQL, as runs of consecutive ids (they are read in the
+/// order of their ids), so rows found again page by page are passed over at once.
+class CopiedIds {
 public:
-    LearnerCopy(sqlite3* into, sqlite3_stmt* source)
-        : upsert(into,
-                 "INSERT INTO learners (id, name, created_at, last_used_at, settings, removed_at)"
-                 " VALUES (:id, :name, :created_at, :last_used_at, :settings, :removed_at)"
-                 " ON CONFLICT(id) DO UPDATE SET name = excluded.name,"
-                 " created_at = excluded.created_at, last_used_at = excluded.last_used_at,"
-                 " settings = excluded.settings, removed_at = excluded.removed_at") {
-        for (const char* name : kLearnerColumns) {
-            columns.push_back(columnNamed(source, name));
+    void add(long long id) {
+        if (!runs.empty() && runs.back().second + 1 == id) {
+            runs.back().second = id;
+        } else {
+            runs.emplace_back(id, id);
         }
     }
-
-    bool copy(sqlite3_stmt* source) {
-        if (columns[0] < 0 || columns[1] < 0 ||
-            sqlite3_column_type(source, columns[1]) == SQLITE_NULL) {
-            return false;
-        }
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const std::string place = std::string(":") + kLearnerColumns[i];
-            const int c = columns[i];
-            if (c < 0 || sqlite3_column_type(source, c) == SQLITE_NULL) {
-                upsert.bindNull(place.c_str());
-            } else if (i == 0) {
-                upsert.bind(place.c_str(), static_cast<long long>(sqlite3_column_int64(source, c)));
-            } else {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(source, c));
-                upsert.bind(place.c_str(), text != nullptr ? text : "");
-            }
-        }
-        return upsert.run();
+    bool holds(long long id) const {
+        auto after = std::upper_bound(runs.begin(), runs.end(), std::make_pair(id, LLONG_MAX));
+        return after != runs.begin() && std::prev(after)->second >= id;
     }
 
 private:
-    Statement upsert;
-    std::vector<int> columns;
+    std::vector<std::pair<long long, long long>> runs;
 };
 
-/// Gives a question whose learner could not be read a bare learner row to belong to.
-class BareLearner {
-public:
-    explicit BareLearner(sqlite3* into)
-        : insert(into, "INSERT OR IGNORE INTO learners (id, name, created_at)"
-                       " VALUES (:id, :name, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))") {}
-
-    void ensure(long long id) {
-        if (id <= 0 || !known.insert(id).second) {
-            return;
+/// Copies every row of `table` that can be read; how many went in, into `kept`.
+ReadOutcome copyRows(sqlite3* from, sqlite3* into, const char* table, const std::atomic<bool>* stop,
+                     int& kept, CopiedIds& copied) {
+    if (from == nullptr) {
+        return ReadOutcome{};
+    }
+    const std::string probeSql = std::string("SELECT * FROM ") + table + " LIMIT 0";
+    Prepared probe(from, probeSql);
+    if (probe.stmt == nullptr) {
+        return ReadOutcome{};
+    }
+    RowCopy rows(into, probe.stmt, table, true);
+    return readRowByRow(from, table, stop, [&](sqlite3_stmt* row, long long id) {
+        if (rows.valid() && rows.copy(row)) {
+            ++kept;
+            copied.add(id);
         }
+    });
+}
+
+/// Gives each step whose question was lost a bare question row, and each question whose
+/// learner was lost a bare learner row, so every row keeps its place; the bare questions
+/// given, into `bareQuestions`.
+bool giveBareRows(sqlite3* into, int& bareQuestions) {
+    bool ok = Statement::execute(
+        into, "INSERT OR IGNORE INTO questions (id, started_at)"
+              " SELECT question_id, MIN(at) FROM steps"
+              " WHERE question_id NOT IN (SELECT id FROM questions) GROUP BY question_id");
+    bareQuestions = ok ? sqlite3_changes(into) : 0;
+    ok = Statement::execute(into, "UPDATE questions SET learner_id = 1 WHERE learner_id < 1") && ok;
+    std::vector<long long> missing;
+    {
+        Statement lost(into, "SELECT DISTINCT learner_id FROM questions"
+                             " WHERE learner_id NOT IN (SELECT id FROM learners)");
+        while (lost.row()) {
+            missing.push_back(lost.integer64(0));
+        }
+    }
+    Statement bare(into,
+                   "INSERT OR IGNORE INTO learners (id, name, created_at)"
+                   " VALUES (:id, :name, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))",
+                   nullptr, Statement::Lifetime::Kept);
+    for (const long long id : missing) {
         const std::string name = wording::fill(wording::tr("Learner {0}"), {std::to_string(id)});
-        insert.bind(":id", id).bind(":name", name).run();
+        ok = bare.bind(":id", id).bind(":name", name).run() && ok;
     }
+    return ok;
+}
 
-private:
-    Statement insert;
-    std::set<long long> known;
-};
+/// Adds the rows found page by page in the file at `path` that the copy by SQL missed; the
+/// learners it could read keep their place.
+void addScannedRows(const std::string& path, bool withLog, sqlite3* into,
+                    const std::set<long long>& learnersRead, const CopiedIds& questionsRead,
+                    const CopiedIds& stepsRead, const std::atomic<bool>* stop,
+                    RecordSalvage::Counts& counts, long long& highestStep) {
+    const RecordPages pages(path, withLog);
+    if (!pages.readable()) {
+        return;
+    }
+    ScannedRows learners(into, "learners", true);
+    ScannedRows questions(into, "questions", false);
+    ScannedRows steps(into, "steps", false);
+    PageScan::scan(
+        pages,
+        [&](PageScan::Table table, const StoredRow& row) {
+            switch (table) {
+            case PageScan::Table::Learners:
+                if (learnersRead.count(row.rowid) == 0) {
+                    learners.add(row);
+                }
+                break;
+            case PageScan::Table::Questions:
+                if (!questionsRead.holds(row.rowid)) {
+                    counts.questionsKept += questions.add(row) ? 1 : 0;
+                }
+                break;
+            case PageScan::Table::Steps:
+                if (!stepsRead.holds(row.rowid)) {
+                    counts.stepsKept += steps.add(row) ? 1 : 0;
+                    highestStep = std::max(highestStep, row.rowid);
+                }
+                break;
+            case PageScan::Table::None:
+                break;
+            }
+        },
+        stop);
+}
 
 } // namespace
 
 int RecordSalvage::copyLearners(sqlite3* from, sqlite3* into) {
-    Prepared probe(from, "SELECT * FROM learners LIMIT 0");
-    if (probe.stmt == nullptr || into == nullptr) {
-        // A file from before there were learners: its questions are learner 1's.
-        return 0;
-    }
-    LearnerCopy learners(into, probe.stmt);
-    int copied = 0;
-    readRowByRow(from, "learners", nullptr,
-                 [&](sqlite3_stmt* row, long long) { copied += learners.copy(row) ? 1 : 0; });
-    return copied;
+    std::set<long long> copied;
+    copyLearnerRows(from, into, copied);
+    return static_cast<int>(copied.size());
 }
 
 RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool withLog,
                                              sqlite3* into, const std::atomic<bool>* stop) {
     Counts counts;
-    sqlite3* from = nullptr;
-    const std::string uri = RecordInspection::uriOf(oldPath, withLog ? "mode=ro" : "immutable=1");
-    if (into == nullptr ||
-        sqlite3_open_v2(uri.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-            SQLITE_OK) {
-        sqlite3_close_v2(from);
+    if (into == nullptr) {
         return counts;
     }
-    sqlite3_busy_timeout(from, RecordConnection::kBusyMilliseconds);
-    Statement::execute(into, "BEGIN IMMEDIATE");
-    {
-        copyLearners(from, into);
-        Prepared probe(from, "SELECT * FROM questions LIMIT 0");
-        if (probe.stmt != nullptr) {
-            RowCopy questions(into, probe.stmt, "questions", true);
-            BareLearner bare(into);
-            const int learnerColumn = columnNamed(probe.stmt, "learner_id");
-            const long long highest =
-                readRowByRow(from, "questions", stop, [&](sqlite3_stmt* row, long long) {
-                    if (learnerColumn >= 0) {
-                        bare.ensure(sqlite3_column_int64(row, learnerColumn));
-                    }
-                    counts.questionsKept += questions.valid() && questions.copy(row) ? 1 : 0;
-                });
-            counts.questionsTotal = static_cast<int>(std::max<long long>(highest, 0));
-        }
-        Prepared stepProbe(from, "SELECT * FROM steps LIMIT 0");
-        if (stepProbe.stmt != nullptr) {
-            RowCopy steps(into, stepProbe.stmt, "steps", true);
-            // A step whose question was lost keeps a bare question row to belong to.
-            Statement bare(into,
-                           "INSERT OR IGNORE INTO questions (id, started_at) VALUES (:id, :at)");
-            const int atColumn = columnNamed(stepProbe.stmt, "at");
-            const long long highest =
-                readRowByRow(from, "steps", stop, [&](sqlite3_stmt* row, long long) {
-                    const int q = steps.questionIdColumn();
-                    if (q >= 0) {
-                        const unsigned char* at =
-                            atColumn >= 0 ? sqlite3_column_text(row, atColumn) : nullptr;
-                        bare.bind(":id", sqlite3_column_int64(row, q));
-                        if (at != nullptr) {
-                            bare.bind(":at", reinterpret_cast<const char*>(at));
-                        } else {
-                            bare.bindNull(":at");
-                        }
-                        bare.run();
-                    }
-                    counts.stepsKept += steps.valid() && steps.copy(row) ? 1 : 0;
-                });
-            counts.stepsTotal = static_cast<int>(std::max<long long>(highest, 0));
-        }
+    sqlite3* from = nullptr;
+    const std::string uri = RecordInspection::uriOf(oldPath, withLog ? "mode=ro" : "immutable=1");
+    if (sqlite3_open_v2(uri.c_str(), &from, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(from);
+        from = nullptr;
     }
+    if (from != nullptr) {
+        sqlite3_busy_timeout(from, RecordConnection::kBusyMilliseconds);
+    }
+    RecordTransaction copying(into, RecordTransaction::Kind::Write);
+    // Rows whose question or learner is lost get bare ones at the end, before the commit.
+    Statement::execute(into, "PRAGMA defer_foreign_keys = ON");
+    std::set<long long> learnersRead;
+    bool whole = copyLearnerRows(from, into, learnersRead);
+    CopiedIds questionsRead;
+    CopiedIds stepsRead;
+    const ReadOutcome questions =
+        copyRows(from, into, "questions", stop, counts.questionsKept, questionsRead);
+    const ReadOutcome steps = copyRows(from, into, "steps", stop, counts.stepsKept, stepsRead);
+    whole = whole && questions.whole && steps.whole;
+    long long highestStep = steps.highest;
+    // Where SQL could not read every row, every page of the file is read for what it missed.
+    if (!whole && !(stop != nullptr && stop->load())) {
+        addScannedRows(oldPath, withLog, into, learnersRead, questionsRead, stepsRead, stop, counts,
+                       highestStep);
+    }
+    // The questions the file held, as far as can be told: those read, and those whose steps
+    // were read.
+    int bareQuestions = 0;
     const bool stopped = stop != nullptr && stop->load();
-    if (stopped || !RecordIdentity::stampWrite(into) || !Statement::execute(into, "COMMIT")) {
-        Statement::execute(into, "ROLLBACK");
+    if (stopped || !copying.open() || !giveBareRows(into, bareQuestions) || !copying.commit()) {
+        copying.rollback();
         counts.finished = false;
         counts.questionsKept = 0;
         counts.stepsKept = 0;
     }
-    counts.questionsTotal = std::max(counts.questionsTotal, counts.questionsKept);
-    counts.stepsTotal = std::max(counts.stepsTotal, counts.stepsKept);
+    counts.questionsTotal = counts.questionsKept + bareQuestions;
+    counts.stepsTotal =
+        std::max(static_cast<int>(std::max<long long>(highestStep, 0)), counts.stepsKept);
     sqlite3_close_v2(from);
     return counts;
 }
 
-std::map<long long, long long> RecordSalvage::copyQuestions(sqlite3* from, sqlite3* into,
-                                                            const std::vector<long long>& ids) {
-    std::map<long long, long long> copied;
-    if (from == nullptr || into == nullptr || ids.empty()) {
-        return copied;
+RecordSalvage::Carried RecordSalvage::copyQuestions(sqlite3* from, sqlite3* into,
+                                                    const std::vector<long long>& ids,
+                                                    const std::vector<long long>& learners,
+                                                    bool intoFresh) {
+    Carried carried;
+    if (from == nullptr || into == nullptr) {
+        return carried;
     }
     Prepared question(from, "SELECT * FROM questions WHERE id = ?1");
     Prepared steps(from, "SELECT * FROM steps WHERE question_id = ?1 ORDER BY id");
     if (question.stmt == nullptr || steps.stmt == nullptr) {
-        return copied;
+        return carried;
     }
     RowCopy questionCopy(into, question.stmt, "questions", false);
     RowCopy stepCopy(into, steps.stmt, "steps", false);
-    if (!questionCopy.valid() || !stepCopy.valid() ||
-        !Statement::execute(into, "BEGIN IMMEDIATE")) {
-        return copied;
+    const int learnerColumn = columnNamed(question.stmt, "learner_id");
+    RecordTransaction copying(into, RecordTransaction::Kind::Write);
+    if (!questionCopy.valid() || !stepCopy.valid() || !copying.open()) {
+        return carried;
     }
-    // The questions' learners come first, so each question keeps its learner.
-    copyLearners(from, into);
+    // A file the program has just started again holds none of its own learners: they are all
+    // copied with their ids. The learners of another file put in its place keep their names.
+    if (intoFresh) {
+        copyLearners(from, into);
+    }
+    LearnerMatch match(from, into);
+    for (const long long learner : learners) {
+        if (learner > 0) {
+            match.find(learner);
+        }
+    }
     for (const long long id : ids) {
         sqlite3_reset(question.stmt);
         sqlite3_bind_int64(question.stmt, 1, id);
-        if (sqlite3_step(question.stmt) != SQLITE_ROW || !questionCopy.copy(question.stmt)) {
+        if (sqlite3_step(question.stmt) != SQLITE_ROW) {
+            continue;
+        }
+        const long long learner =
+            learnerColumn >= 0 ? match.find(sqlite3_column_int64(question.stmt, learnerColumn))
+                               : match.find(1);
+        if (learner == 0 || !questionCopy.copy(question.stmt, 0, learner)) {
             continue;
         }
         const long long fresh = sqlite3_last_insert_rowid(into);
-        copied[id] = fresh;
+        carried.questions[id] = fresh;
         sqlite3_reset(steps.stmt);
         sqlite3_bind_int64(steps.stmt, 1, id);
         while (sqlite3_step(steps.stmt) == SQLITE_ROW) {
             stepCopy.copy(steps.stmt, fresh);
         }
     }
-    if (!RecordIdentity::stampWrite(into) || !Statement::execute(into, "COMMIT")) {
-        Statement::execute(into, "ROLLBACK");
-        copied.clear();
+    carried.learners = match.found();
+    if (!copying.commit()) {
+        carried = Carried{};
     }
-    return copied;
+    return carried;
 }
 
 bool RecordSalvage::holdsQuestion(sqlite3* db, long long id) {

@@ -184,11 +184,16 @@ std::vector<long long> RecordWriter::rowIds() const {
     return writtenIds;
 }
 
-void RecordWriter::remapRows(const std::map<long long, long long>& copied) {
+void RecordWriter::remapRows(const std::map<long long, long long>& copied,
+                             const std::map<long long, long long>& learners) {
     const std::lock_guard<std::mutex> guard(lock);
     for (auto& entry : questions) {
         const auto found = copied.find(entry.second.id);
         entry.second.id = found != copied.end() ? found->second : 0;
+        const auto learner = learners.find(entry.second.learner);
+        if (learner != learners.end()) {
+            entry.second.learner = learner->second;
+        }
     }
     std::vector<long long> carried;
     for (const long long id : writtenIds) {

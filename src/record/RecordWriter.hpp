@@ -85,8 +85,10 @@ public:
     /// The ids in the file of this run's questions written so far, oldest first.
     std::vector<long long> rowIds() const;
     /// The file was started again with this run's questions copied under new ids (old id to
-    /// new id); a question not copied is written again with its next write.
-    void remapRows(const std::map<long long, long long>& copied);
+    /// new id); a question not copied is written again with its next write. Its learner's id
+    /// changes as `learners` says (old id to new id).
+    void remapRows(const std::map<long long, long long>& copied,
+                   const std::map<long long, long long>& learners = {});
     /// Lets the write-ahead log go into the file (it was found sound).
     void allowCheckpoints() { checkpoints.store(true); }
     /// Caps the file at its present size plus `extraPages` pages (negative lifts the cap), on
