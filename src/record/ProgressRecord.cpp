@@ -8,6 +8,7 @@
 #include "record/LearnerRoster.hpp"
 #include "record/ProgressFiguresQuery.hpp"
 #include "record/QueuedFigures.hpp"
+#include "record/RecordInspection.hpp"
 #include "record/RecordRepair.hpp"
 #include "record/RecordSalvage.hpp"
 #include "record/RecordTime.hpp"
@@ -36,7 +37,8 @@ std::string ProgressRecord::timestamp(Clock::time_point at) {
     return RecordTime::timestamp(at);
 }
 
-ProgressRecord::ProgressRecord(std::string path) : file(std::move(path)), connection(file) {
+ProgressRecord::ProgressRecord(std::string path)
+    : file(std::move(path)), connection(file), noticeLog(file) {
     const fs::path target(file);
     std::error_code error;
     const bool existed = fs::exists(target, error);
@@ -75,8 +77,10 @@ ProgressRecord::Opened ProgressRecord::openOrStartAfresh() {
         }
         told = RecordNotice{};
         if (outcome == Opened::Foreign) {
-            told.kind = RecordNotice::Kind::Foreign;
-            told.asideName = fs::path(asidePath).filename().string();
+            RecordNotice foreign;
+            foreign.kind = RecordNotice::Kind::Foreign;
+            foreign.asideName = fs::path(asidePath).filename().string();
+            tell(foreign);
         } else if (fresh == Opened::Ok) {
             // The learner is told once the rows are copied, on the writer's thread.
             repair = RecordRepair::salvage(file, asidePath, false, RecordNotice::Kind::ForeignLog);
@@ -89,7 +93,9 @@ ProgressRecord::Opened ProgressRecord::openOrStartAfresh() {
 }
 
 void ProgressRecord::salvage() {
-    if (!moveAside()) {
+    // A file with no database header at all (e.g. plain text) holds nothing to salvage.
+    const bool database = RecordInspection::hasDatabaseHeader(file);
+    if (!moveAside(database ? "damaged" : "foreign")) {
         close();
         return;
     }
@@ -98,6 +104,13 @@ void ProgressRecord::salvage() {
         return;
     }
     trustFreshFile();
+    if (!database) {
+        RecordNotice notRecord;
+        notRecord.kind = RecordNotice::Kind::NotRecord;
+        notRecord.asideName = fs::path(asidePath).filename().string();
+        tell(notRecord);
+        return;
+    }
     std::error_code error;
     const bool withLog = fs::file_size(asidePath + "-wal", error) > 0 && !error;
     // The rows are copied on the writer's thread before it writes its queue, keeping their
@@ -115,6 +128,11 @@ void ProgressRecord::trustFreshFile() {
 }
 
 ProgressRecord::~ProgressRecord() {
+    finishWriting();
+    close();
+}
+
+bool ProgressRecord::finishWriting() {
     closing = true;
     // The check is stopped when it takes too long (it runs again next start); what it found
     // decides whether the log may go into the file on closing.
@@ -124,8 +142,7 @@ ProgressRecord::~ProgressRecord() {
     exporting.stop();
     settle();
     // What cannot be written in time is kept in the journal for the next start.
-    writer.finish(kClosingPatience);
-    close();
+    return writer.finish(kClosingPatience);
 }
 
 void ProgressRecord::finishOpening(Opened outcome) {
@@ -142,8 +159,10 @@ void ProgressRecord::finishOpening(Opened outcome) {
         state = Status::Open;
         const std::string unreadJournal = writer.unreadableJournal();
         if (!unreadJournal.empty() && told.kind == RecordNotice::Kind::None) {
-            told.kind = RecordNotice::Kind::JournalUnreadable;
-            told.asideName = fs::path(unreadJournal).filename().string();
+            RecordNotice unread;
+            unread.kind = RecordNotice::Kind::JournalUnreadable;
+            unread.asideName = fs::path(unreadJournal).filename().string();
+            tell(unread);
         }
         // Only reads run on the window's connection: they never wait long for the file.
         connection.setBusyTimeout(kReadBusyMilliseconds);
@@ -206,7 +225,7 @@ bool ProgressRecord::collectRepair() const {
     }
     // The rows are in: what the reads met before is forgotten, and the file is checked and
     // counted afresh.
-    told = repair->notice();
+    tell(repair->notice());
     repair.reset();
     damageSeen = false;
     startChecking();
@@ -253,12 +272,13 @@ void ProgressRecord::recreate() {
     writer.remapRows(copied);
     finishOpening(outcome);
     told = afterOpening;
+    // A notice of the file found at the path was told on opening it.
     if (told.kind == RecordNotice::Kind::None) {
-        told.kind = RecordNotice::Kind::Recreated;
-    }
-    if (told.kind == RecordNotice::Kind::Recreated) {
-        told.kept = static_cast<int>(copied.size());
-        told.total = static_cast<int>(runQuestions.size());
+        RecordNotice recreated;
+        recreated.kind = RecordNotice::Kind::Recreated;
+        recreated.kept = static_cast<int>(copied.size());
+        recreated.total = static_cast<int>(runQuestions.size());
+        tell(recreated);
     }
 }
 
@@ -458,6 +478,15 @@ bool ProgressRecord::startExport(const std::string& folder, Clock::time_point no
 bool ProgressRecord::exportResult(bool& written, std::string& questionsPath,
                                   std::string& stepsPath) {
     return exporting.take(written, questionsPath, stepsPath);
+}
+
+void ProgressRecord::tell(const RecordNotice& notice) const {
+    told = notice;
+    noticeLog.append(notice, Clock::now());
+}
+
+std::vector<RecordNoticeLog::Entry> ProgressRecord::recentNotices(Clock::time_point now) const {
+    return noticeLog.recent(now);
 }
 
 const RecordNotice& ProgressRecord::notice() const {

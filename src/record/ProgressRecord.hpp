@@ -8,6 +8,7 @@
 #include "record/ProgressFigures.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordNotice.hpp"
+#include "record/RecordNoticeLog.hpp"
 #include "record/RecordRepair.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/RecordWriter.hpp"
@@ -62,6 +63,9 @@ public:
     /// program's file or log was moved aside, or it was written again after being deleted. A
     /// salvage or mend runs on the record's own thread: it is told once it is done.
     const RecordNotice& notice() const;
+    /// The notices told about the file over the last 30 days (the log beside it), newest
+    /// first.
+    std::vector<RecordNoticeLog::Entry> recentNotices(Clock::time_point now) const;
     /// The file's path as given.
     const std::string& path() const { return file; }
 
@@ -174,6 +178,12 @@ public:
     /// seconds on a long record).
     void waitForCheck();
 
+    /// Ends this run's writing, as closing does: goes on writing what is queued for at most
+    /// kClosingPatience, then keeps what is left in the pending journal. False when something
+    /// is left that could not all be kept (the folder is full; as much as fits is kept);
+    /// called again, it tries again to keep it all.
+    bool finishWriting();
+
     /// How long closing goes on writing what is queued before keeping it in the journal.
     static constexpr std::chrono::milliseconds kClosingPatience{3000};
     /// How long closing waits for the full check before stopping it (run again next start);
@@ -229,6 +239,8 @@ private:
     /// Starts the record again when the file was deleted or replaced, with this run's rows.
     void recreate();
     bool settle();
+    /// Tells the learner `notice` (see notice()) and keeps it in the log of notices.
+    void tell(const RecordNotice& notice) const;
 
     std::string file;
     std::string asidePath;
@@ -256,6 +268,7 @@ private:
     bool checkpointing = false;
     /// A statement failed because the file is damaged.
     mutable bool damageSeen = false;
-    /// What the learner is told about the file.
+    /// What the learner is told about the file, and the notices told lately.
     mutable RecordNotice told;
+    RecordNoticeLog noticeLog;
 };

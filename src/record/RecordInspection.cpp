@@ -133,6 +133,10 @@ std::string RecordInspection::uriOf(const std::string& path, const char* query) 
     return uri + "?" + query;
 }
 
+bool RecordInspection::hasDatabaseHeader(const std::string& path) {
+    return head(path, 16) == std::string("SQLite format 3\0", 16);
+}
+
 RecordInspection::Verdict RecordInspection::inspect(const std::string& path) {
     // Another Pommavel creating the record at this moment leaves a log without its header, or a
     // file without its tables yet, for a few milliseconds: a file is taken for another

@@ -33,6 +33,7 @@ bool RecordWriter::start(const std::string& path, Groundwork work) {
     stop();
     file = path;
     journal = PendingJournal::pathFor(path);
+    reserve.open(path);
     connection = std::make_unique<RecordConnection>(path);
     // The record's own connection has recognised the file already and stays open beside this.
     if (connection->open(true) != RecordConnection::Opened::Ok) {
@@ -153,7 +154,7 @@ bool RecordWriter::finish(std::chrono::milliseconds patience) {
     if (queue.empty() || journal.empty()) {
         return queue.empty();
     }
-    return PendingJournal::save(journal, queue, questions);
+    return reserve.keep(journal, queue, questions);
 }
 
 int RecordWriter::startQuestion(const WorkStarted& work, Clock::time_point at, long long learner) {
@@ -303,7 +304,9 @@ void RecordWriter::run() {
             wake.wait_until(guard, stopping ? std::min(retryAt, deadline) : retryAt);
             continue;
         }
+        const std::size_t waiting = queue.size();
         guard.unlock();
+        reserve.keepRoomFor(waiting);
         const RecordWrites::Result result = writeSome();
         guard.lock();
         if (result == RecordWrites::Result::Written) {
