@@ -1,21 +1,19 @@
 #pragma once
 
-#include "widgets/NoticeCard.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
 
 #include <string>
+#include <vector>
 
 /// Stands in the free column while the program cannot close without losing practice (no room
-/// for it on the disk): says so in plain words, with a button to leave anyway.
+/// for it on the disk): a heading on a blue band, the sentence under it in lines that fit, and a
+/// button to leave anyway.
 class ExitCard {
 public:
-    /// The card's place, and the button's inside it.
+    /// The room the card may take; it is as tall as its lines need.
     static const sf::FloatRect area;
-    static const sf::FloatRect leaveArea;
-
-    ExitCard();
 
     /// Shows the heading and the sentence until hide().
     void show(const std::string& heading, const std::string& sentence);
@@ -23,7 +21,10 @@ public:
     /// Whether the card shows.
     bool shown() const { return showing; }
     /// The heading and the sentence's lines as drawn.
-    const NoticeCard& text() const { return words; }
+    const std::string& heading() const { return headingText; }
+    const std::vector<std::string>& lines() const { return sentenceLines; }
+    /// The button's place (under the lines).
+    sf::FloatRect leaveArea() const;
 
     /// Lights the button under the pointer.
     void updateHover(sf::Vector2f mouse);
@@ -35,7 +36,8 @@ public:
     void draw(RenderContext& context);
 
 private:
-    NoticeCard words;
+    std::string headingText;
+    std::vector<std::string> sentenceLines;
     bool showing = false;
     bool pressed = false;
     bool hovered = false;

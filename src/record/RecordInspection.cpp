@@ -134,7 +134,10 @@ std::string RecordInspection::uriOf(const std::string& path, const char* query) 
 }
 
 bool RecordInspection::hasDatabaseHeader(const std::string& path) {
-    return head(path, 16) == std::string("SQLite format 3\0", 16);
+    // A file cut short inside the header is a damaged database still.
+    const std::string start = head(path, 16);
+    return !start.empty() &&
+           std::string("SQLite format 3\0", 16).compare(0, start.size(), start) == 0;
 }
 
 RecordInspection::Verdict RecordInspection::inspect(const std::string& path) {

@@ -650,7 +650,7 @@ TEST(ApplicationExit, WithNoRoomForThePracticeTheWindowStaysUntilExitAgainOrExit
             EXPECT_FALSE(routeEvent(app, eventAt(sf::Event::Closed)));
             EXPECT_TRUE(app.exitHeld());
             EXPECT_EQ(app.state, Application::Running);
-            EXPECT_FALSE(app.exitCard.text().lines().empty());
+            EXPECT_FALSE(app.exitCard.lines().empty());
             offscreen.clear();
             app.draw(offscreen.context);
             offscreen.capture();
@@ -671,9 +671,9 @@ TEST(ApplicationExit, WithNoRoomForThePracticeTheWindowStaysUntilExitAgainOrExit
             EXPECT_TRUE(app.exitHeld());
 
             if (leaveAnyway) {
-                const sf::Vector2i onLeave(
-                    static_cast<int>(ExitCard::leaveArea.left + ExitCard::leaveArea.width / 2),
-                    static_cast<int>(ExitCard::leaveArea.top + ExitCard::leaveArea.height / 2));
+                const sf::FloatRect leave = app.exitCard.leaveArea();
+                const sf::Vector2i onLeave(static_cast<int>(leave.left + leave.width / 2),
+                                           static_cast<int>(leave.top + leave.height / 2));
                 EXPECT_TRUE(routedClick(app, onLeave));
             } else {
                 disk.giveRoom();
