@@ -3,6 +3,7 @@
 #include "coach/FactSchedule.hpp"
 #include "platform/DocumentsFolder.hpp"
 #include "platform/HelpViewer.hpp"
+#include "progress/RecordWords.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
 #include "record/RecordTime.hpp"
@@ -113,6 +114,12 @@ void Application::update(float dt, sf::Vector2i mouse) {
         scoreCard.setHovered(false);
         return;
     }
+    if (exitCard.shown()) {
+        scoreCard.setHovered(false);
+        menuBar.updateHover(toFloat(mouse));
+        exitCard.updateHover(toFloat(mouse));
+        return;
+    }
     if (picker.isOpen()) {
         scoreCard.setHovered(false);
         picker.updateHover(toFloat(mouse));
@@ -151,6 +158,14 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     if (pressHandled) {
         return;
     }
+    // While the exit card shows, only it and the menu's Exit act.
+    if (exitCard.shown()) {
+        pressHandled = true;
+        menuBar.updateHover(toFloat(mouse));
+        menuBar.pressAt(toFloat(mouse));
+        exitCard.pressAt(toFloat(mouse));
+        return;
+    }
     if (progressView.isOpen()) {
         pressHandled = true;
         progressView.pressAt(toFloat(mouse));
@@ -183,7 +198,12 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     // The score card opens the progress view and does nothing else; the panel covers it.
     if (!settingsPanel.visible && scoreCard.contains(mouse)) {
         scoreCard.setHovered(false);
-        progressView.open(record.figures(), coach.plan());
+        // A notice on the card is read: the click takes it away (the view lists it).
+        if (scoreCard.noticeShown()) {
+            scoreCard.dismissNotice();
+            return;
+        }
+        openProgressView();
         return;
     }
 
@@ -218,6 +238,15 @@ void Application::releaseBubbles() {
 
 void Application::onMouseReleased(sf::Vector2i mouse) {
     pressHandled = false;
+    if (exitCard.shown()) {
+        if (exitCard.releaseAt(toFloat(mouse))) {
+            leaveAnyway = true;
+            state = Quitting;
+        } else if (menuBar.releaseAt(toFloat(mouse)) == Exit) {
+            state = Quitting;
+        }
+        return;
+    }
     if (progressView.isOpen()) {
         const int clicked = progressView.releaseAt(toFloat(mouse));
         if (clicked == ProgressView::CloseClicked) {
@@ -301,7 +330,10 @@ void Application::perform(int command) {
 void Application::onViewKey(sf::Keyboard::Key key) {
     // A learner's view opened from the overview closes back onto it.
     if (progressView.isOpen()) {
-        if (key == sf::Keyboard::Escape) {
+        // Escape closes the list of notices first.
+        if (key == sf::Keyboard::Escape && progressView.noticeListOpen()) {
+            progressView.closeNoticeList();
+        } else if (key == sf::Keyboard::Escape) {
             progressView.close();
         }
         return;
@@ -352,6 +384,13 @@ void Application::openOverview() {
     scoreCard.setHovered(false);
     overview.open(std::move(rows),
                   RecordTime::localDate(std::chrono::system_clock::to_time_t(now), 0));
+}
+
+void Application::openProgressView() {
+    progressView.open(record.figures(), coach.plan());
+    const auto now = std::chrono::system_clock::now();
+    progressView.showNotices(record.recentNotices(now),
+                             RecordTime::localDate(std::chrono::system_clock::to_time_t(now), 0));
 }
 
 void Application::openLearnersView(long long learner) {
@@ -500,7 +539,7 @@ void Application::refreshScoreCard() {
         scoreCard.show(record.today());
         scoreCard.showNotice(record.notice());
     } else {
-        scoreCard.showUnavailable();
+        scoreCard.showUnavailable(wording::notSavedWhy(record.status()));
     }
 }
 
@@ -584,6 +623,32 @@ bool Application::wantsHandPointer() const {
            !picker.isOpen();
 }
 
+bool Application::mayClose() {
+    if (leaveAnyway || closeAllowed) {
+        return true;
+    }
+    // The question on the worksheet is left as it stands, then every write is kept.
+    calculation.abandonWork();
+    if (record.finishWriting()) {
+        closeAllowed = true;
+        exitCard.hide();
+        return true;
+    }
+    // Nothing else takes input meanwhile: what is done now could not be kept either.
+    state = Running;
+    progressView.close();
+    overview.close();
+    picker.close();
+    aboutShown = false;
+    settingsPanel.visible = false;
+    finishCard.hide();
+    notice.hide();
+    exitCard.show(wording::tr("Not saved yet"),
+                  wording::tr("There is no room to save today's practice: free some space, "
+                              "then press Exit again."));
+    return false;
+}
+
 void Application::shutDown() {
     calculation.abandonWork();
 }
@@ -614,4 +679,5 @@ void Application::draw(RenderContext& renderContext) {
     picker.draw(renderContext);
     overview.draw(renderContext);
     progressView.draw(renderContext);
+    exitCard.draw(renderContext);
 }

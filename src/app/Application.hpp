@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ExitCard.hpp"
 #include "app/StepFanOut.hpp"
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
@@ -76,6 +77,9 @@ public:
     /// "Who is practising?": over the whole window at a start with two or more learners, and
     /// from the name on the score card; while open it takes all input.
     LearnerPicker picker;
+    /// Says that practice could not be kept on closing (no room on the disk), with a button to
+    /// leave anyway; while it shows only it and the menu's Exit take input.
+    ExitCard exitCard;
     /// Shows a newcomer the way through the first question (in the hint card's place); on at a
     /// brand-new start while the record has no finished question, and from "Show me how".
     FirstQuestionGuide guide;
@@ -114,6 +118,13 @@ public:
     /// Whether the pointer should be a hand: it is over something that opens on a click (the
     /// score card, a row of the overview).
     bool wantsHandPointer() const;
+    /// The window is asked to close: unfinished work is reported as left and the record's
+    /// writes kept (in the file or the pending journal). True when the window may close; false
+    /// when what was practised could not all be kept: the exit card says so and the window
+    /// stays, until Exit is pressed again with room, or Exit anyway.
+    bool mayClose();
+    /// Whether the window stays open only to tell that practice could not be kept.
+    bool exitHeld() const { return exitCard.shown(); }
     /// The program is closing: unfinished work is reported as left.
     void shutDown();
     /// Whether anything on screen moves by itself, so that frames must go on at the frame rate:
@@ -134,6 +145,10 @@ private:
     /// The learner practising was removed: another must be chosen, and the removed one's
     /// settings are not kept.
     bool learnerGone = false;
+    /// Exit anyway was clicked: the window closes keeping what fits.
+    bool leaveAnyway = false;
+    /// Every write was kept on closing: the window may close.
+    bool closeAllowed = false;
     /// The record's saving as last seen, and the seconds since settings were last tried.
     Saving lastSaving = Saving::Saved;
     float sinceSettingsTry = 0;
@@ -143,6 +158,8 @@ private:
     void perform(int command);
     /// Opens the progress view of a learner chosen on the overview, over it.
     void openLearnersView(long long learner);
+    /// Opens the learner's own progress view, with the notices about the record.
+    void openProgressView();
     /// Hover of the menu, the panel and the worksheet follow the pointer.
     void followPointer(sf::Vector2i mouse);
     /// Lets the coach change the level and aids; the panel and the score card show the change.

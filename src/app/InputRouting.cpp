@@ -100,7 +100,11 @@ bool routeEvent(Application& app, const sf::Event& event) {
     const bool viewOpen = app.pageOpen();
     // The learners' page takes the keys while it shows (under a page opened from it).
     const bool pickerOpen = !viewOpen && app.picker.isOpen();
-    switch (event.type) {
+    // While the window stays only to say practice could not be kept, keys do nothing.
+    const bool held = app.exitHeld();
+    switch (held && (event.type == sf::Event::TextEntered || event.type == sf::Event::KeyPressed)
+                ? sf::Event::Count
+                : event.type) {
     case sf::Event::TextEntered:
         if (pickerOpen) {
             app.picker.type(event.text.unicode);
@@ -140,5 +144,6 @@ bool routeEvent(Application& app, const sf::Event& event) {
     default:
         break;
     }
-    return close;
+    // Closing keeps every write first; when it cannot, the window stays and says why.
+    return close && app.mayClose();
 }

@@ -20,5 +20,6 @@ void routeKey(Calculation& calculation, sf::Keyboard::Key key);
 
 /// Routes one window event to the application and its worksheet: each press, release and key
 /// acts from the event itself, with the event's own button, position and key code. Returns
-/// true when the window is to be closed.
+/// true when the window is to be closed (asked of Application::mayClose, which keeps the
+/// record's writes first); while the exit card shows, keys do nothing.
 bool routeEvent(Application& app, const sf::Event& event);

@@ -1,6 +1,7 @@
 #include "progress/ProgressView.hpp"
 
 #include "progress/PlanBlock.hpp"
+#include "progress/RecordWords.hpp"
 
 #include "text/Calendar.hpp"
 #include "text/Levels.hpp"
@@ -21,6 +22,8 @@ const sf::FloatRect ProgressView::exportArea(740, 8, 124, 40);
 const sf::FloatRect ProgressView::closeArea(880, 8, 124, 40);
 const sf::FloatRect ProgressView::showMeHowArea(850, 604, 154, 36);
 const sf::FloatRect ProgressView::everyoneArea(372, 684, 196, 36);
+const sf::FloatRect ProgressView::noticesArea(564, 8, 164, 40);
+const sf::FloatRect ProgressView::noticeListArea(20, 64, 984, 692);
 
 namespace {
 
@@ -84,8 +87,30 @@ void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
     exportShare = -1;
     pressed = None;
     hovered = None;
+    noticeItems.clear();
+    listOpen = false;
     shown = true;
     layOut();
+}
+
+void ProgressView::showNotices(const std::vector<RecordNoticeLog::Entry>& entries,
+                               const std::string& today) {
+    noticeItems.clear();
+    for (const RecordNoticeLog::Entry& entry : entries) {
+        const std::vector<std::string> ways = wording::noticeWords(entry.notice);
+        if (ways.empty()) {
+            continue;
+        }
+        noticeItems.push_back(
+            {wording::fill(wording::tr("{0}, {1}"),
+                           {wording::dayWords(entry.localDate, today), entry.localTime}),
+             ways.front()});
+    }
+}
+
+bool ProgressView::noticesButtonShown() const {
+    return shown && learnerName.empty() && !noticeItems.empty() && message.empty() &&
+           exportShare < 0;
 }
 
 void ProgressView::openForLearner(const ProgressFigures& opened, const std::string& name) {
@@ -255,6 +280,13 @@ int ProgressView::buttonAt(sf::Vector2f mouse) const {
     if (closeArea.contains(mouse)) {
         return CloseClicked;
     }
+    if (noticesButtonShown() && noticesArea.contains(mouse)) {
+        return NoticesClicked;
+    }
+    // The open list takes every other press: one on it closes it.
+    if (listOpen) {
+        return noticeListArea.contains(mouse) ? NoticesClicked : None;
+    }
     // Another learner's figures are only looked at: nothing to export, show or open.
     if (!learnerName.empty()) {
         return None;
@@ -283,6 +315,9 @@ int ProgressView::releaseAt(sf::Vector2f mouse) {
         return None;
     }
     if (was != None && buttonAt(mouse) == was) {
+        if (was == NoticesClicked) {
+            listOpen = !listOpen;
+        }
         return was;
     }
     return None;
@@ -312,6 +347,7 @@ void ProgressView::draw(RenderContext& context) {
                             kHeading, sf::Vector2f(layout::width / 2, 360));
         charts::drawCentred(context, wording::tr("Finish a question and it shows here."),
                             palette::ink, kText, sf::Vector2f(layout::width / 2, 400));
+        drawNoticeList(context);
         return;
     }
     drawDays(context);
@@ -320,6 +356,7 @@ void ProgressView::draw(RenderContext& context) {
     PlanBlock::draw(context, coachPlan, kRightColumn, kTotalsTop - PlanBlock::kHeight,
                     kRightEdge - kRightColumn);
     drawTotals(context);
+    drawNoticeList(context);
 }
 
 void ProgressView::drawButton(RenderContext& context, const sf::FloatRect& area,
@@ -366,7 +403,45 @@ void ProgressView::drawHeader(RenderContext& context) {
                 Label(lines[i], palette::ink, left, top + 22 * static_cast<float>(i), kText));
         }
     }
+    if (noticesButtonShown()) {
+        drawButton(context, noticesArea,
+                   wording::fill(wording::tr("Notices: {0}"),
+                                 {wording::number(static_cast<int>(noticeItems.size()))}),
+                   NoticesClicked, 18);
+    }
     context.drawFilledBox(palette::grey, sf::FloatRect(20, 54, kRightEdge - 20, 2));
+}
+
+void ProgressView::drawNoticeList(RenderContext& context) {
+    if (!listOpen) {
+        return;
+    }
+    const sf::FloatRect& box = noticeListArea;
+    context.drawFilledBox(kWhite, box);
+    context.drawOutlinedBox(palette::signBlue,
+                            sf::FloatRect(box.left + 2, box.top + 2, box.width - 4, box.height - 4),
+                            2);
+    const float left = box.left + 16;
+    const float bottom = box.top + box.height - 12;
+    float y = box.top + 10;
+    context.drawLabel(Label(wording::tr("Notices about the record, last 30 days"),
+                            palette::signBlue, left, y, kHeading));
+    y += 40;
+    const TextWrapper wrapper = wrapperOf(box.width - 32);
+    for (const NoticeItem& item : noticeItems) {
+        const std::vector<std::string> lines = wrapper.lines(item.words);
+        // An entry that would leave the list is not begun.
+        if (y + 26 * static_cast<float>(1 + lines.size()) > bottom) {
+            break;
+        }
+        context.drawLabel(Label(item.when, palette::signBlue, left, y, kText));
+        y += 26;
+        for (const std::string& line : lines) {
+            context.drawLabel(Label(line, palette::ink, left, y, kText));
+            y += 26;
+        }
+        y += 10;
+    }
 }
 
 void ProgressView::drawDays(RenderContext& context) {

@@ -3,6 +3,7 @@
 #include "coach/CoachPlan.hpp"
 #include "progress/Charts.hpp"
 #include "record/ProgressFigures.hpp"
+#include "record/RecordNoticeLog.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -25,6 +26,14 @@ public:
         ExportClicked = 2,
         ShowMeHowClicked = 3,
         EveryoneClicked = 4,
+        /// The notices button: the list of notices opened or closed (the view handles it).
+        NoticesClicked = 5,
+    };
+
+    /// One notice as listed: when it was told, as a person says it, and what it said.
+    struct NoticeItem {
+        std::string when;
+        std::string words;
     };
 
     /// A closed view.
@@ -46,6 +55,15 @@ public:
     void showTotals(const ProgressFigures& counted);
     /// Whether the view is open on figures whose all-time totals are still being counted.
     bool totalsPending() const { return shown && !figures.totalsReady; }
+    /// Lists the notices told about the record's file (newest first) behind a button in the
+    /// header of the learner's own view; `today` is the local date ("YYYY-MM-DD") the days are
+    /// told from. No notices, no button. Opening the view forgets them.
+    void showNotices(const std::vector<RecordNoticeLog::Entry>& entries, const std::string& today);
+    /// The notices as listed.
+    const std::vector<NoticeItem>& notices() const { return noticeItems; }
+    /// Whether the list of notices is open over the view; closes it.
+    bool noticeListOpen() const { return listOpen; }
+    void closeNoticeList() { listOpen = false; }
     /// Closes the view.
     void close();
     /// Whether the view is open.
@@ -76,6 +94,10 @@ public:
     /// The "Everyone at a glance" button under the times-table legend: opens the overview of
     /// every learner.
     static const sf::FloatRect everyoneArea;
+    /// The notices button in the header, left of Export (shown while there are notices and no
+    /// export message), and the list it opens.
+    static const sf::FloatRect noticesArea;
+    static const sf::FloatRect noticeListArea;
 
     /// Whether the figures hold nothing practised at all (not known while the all-time totals
     /// are being counted).
@@ -120,6 +142,9 @@ private:
     void drawTables(RenderContext& context);
     void drawMistakes(RenderContext& context);
     void drawTotals(RenderContext& context);
+    void drawNoticeList(RenderContext& context);
+    /// Whether the notices button shows.
+    bool noticesButtonShown() const;
     /// The button under the pointer (None when none is, or it is not shown).
     int buttonAt(sf::Vector2f mouse) const;
 
@@ -133,6 +158,8 @@ private:
     double exportShare = -1;
     int pressed = None;
     int hovered = None;
+    std::vector<NoticeItem> noticeItems;
+    bool listOpen = false;
 
     charts::BarChart days;
     charts::DotChart shares;

@@ -1,6 +1,7 @@
 #include "progress/ScoreCard.hpp"
 
 #include "progress/Charts.hpp"
+#include "progress/RecordWords.hpp"
 #include "text/Numbers.hpp"
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
@@ -63,67 +64,23 @@ std::string fitting(const char* longer, const char* shorter,
     return wording::fill(wording::tr(shorter), values);
 }
 
-// The first pattern, filled, that takes no more than the notice's lines; the last otherwise.
-std::vector<std::string> noticeFitting(std::initializer_list<const char*> patterns,
-                                       std::initializer_list<std::string> values) {
-    const TextWrapper inside(kInnerRight - kInnerLeft, [](const std::string& line) {
-        return charts::textWidth(line, ScoreCard::noticeTextSize);
+// The first way of saying it that takes no more than `lineCount` lines; the last, cut short,
+// otherwise.
+std::vector<std::string> noticeFitting(const std::vector<std::string>& ways, unsigned size,
+                                       int lineCount) {
+    const TextWrapper inside(kInnerRight - kInnerLeft, [size](const std::string& line) {
+        return charts::textWidth(line, size);
     });
     std::vector<std::string> lines;
-    for (const char* pattern : patterns) {
-        lines = inside.lines(wording::fill(wording::tr(pattern), values));
-        if (lines.size() <= static_cast<std::size_t>(ScoreCard::noticeLineCount)) {
-            break;
+    for (const std::string& way : ways) {
+        lines = inside.lines(way);
+        if (lines.size() <= static_cast<std::size_t>(lineCount)) {
+            return lines;
         }
     }
+    // Lines that would leave the card are not kept.
+    lines.resize(std::min(lines.size(), static_cast<std::size_t>(lineCount)));
     return lines;
-}
-
-std::vector<std::string> noticeWords(const RecordNotice& notice) {
-    const std::string kept = wording::number(notice.kept);
-    const std::string total = wording::number(notice.total);
-    const std::string& aside = notice.asideName;
-    switch (notice.kind) {
-    case RecordNotice::Kind::Salvaged:
-        return noticeFitting({"Your old record was damaged: {0} of {1} questions were saved. "
-                              "The old file is kept as {2}.",
-                              "Record damaged: {0} of {1} questions saved. Old file: {2}",
-                              "Record damaged: {0} of {1} saved. Old file: {2}",
-                              "Record damaged: {0} of {1} questions saved. Old file kept."},
-                             {kept, total, aside});
-    case RecordNotice::Kind::Foreign:
-        return noticeFitting({"Another program's file was where your record goes. "
-                              "It is kept as {2}.",
-                              "Another program's file was moved to {2}",
-                              "Another program's file was moved aside."},
-                             {kept, total, aside});
-    case RecordNotice::Kind::ForeignLog:
-        return noticeFitting({"A log from another file was beside your record: {0} of {1} "
-                              "questions were kept. Both are kept as {2}.",
-                              "A stray log was found: {0} of {1} questions kept. Old files: {2}",
-                              "Stray log: {0} of {1} questions kept. Old files: {2}",
-                              "A stray log was found: {0} of {1} questions kept."},
-                             {kept, total, aside});
-    case RecordNotice::Kind::Mended:
-        return noticeFitting({"Your record had a fault. It was mended; nothing was lost.",
-                              "Record mended; nothing was lost."},
-                             {});
-    case RecordNotice::Kind::Recreated:
-        return noticeFitting({"Your record was deleted while you practised: {0} of {1} "
-                              "questions of this session were written again.",
-                              "Record deleted: {0} of {1} questions of this session saved again.",
-                              "Record deleted; this session saved again."},
-                             {kept, total});
-    case RecordNotice::Kind::JournalUnreadable:
-        return noticeFitting({"Some practice saved for later could not be read back. "
-                              "The file is kept as {2}.",
-                              "Some saved practice could not be read back. File: {2}",
-                              "Some saved practice could not be read back; the file is kept."},
-                             {kept, total, aside});
-    case RecordNotice::Kind::None:
-        break;
-    }
-    return {};
 }
 
 struct Point {
@@ -218,10 +175,6 @@ void ScoreCard::show(const TodayFigures& figures) {
     if (figures.finished != today.finished) {
         coachSays.clear();
     }
-    // A notice stands until the next question is finished.
-    if (anyShown && figures.finished > today.finished) {
-        notice.clear();
-    }
     today = figures;
     notSaved = false;
     anyShown = true;
@@ -235,8 +188,12 @@ bool ScoreCard::showNotice(const RecordNotice& given) {
         return false;
     }
     lastNotice = given;
-    notice = noticeWords(given);
+    notice = noticeFitting(wording::noticeWords(given), noticeTextSize, noticeLineCount);
     return true;
+}
+
+void ScoreCard::dismissNotice() {
+    notice.clear();
 }
 
 void ScoreCard::showLearner(const std::string& name, const Colour& colour) {
@@ -320,9 +277,10 @@ void ScoreCard::drawCoachLine(RenderContext& context) {
     }
 }
 
-void ScoreCard::showUnavailable() {
+void ScoreCard::showUnavailable(const std::string& why) {
     notSaved = true;
     growAge = growSeconds;
+    whyLines = noticeFitting({why}, noticeTextSize, noticeLineCount);
 }
 
 void ScoreCard::update(float dt) {
@@ -414,12 +372,20 @@ void ScoreCard::draw(RenderContext& context) {
                                               box.width - 2 * kEdge, box.height - 2 * kEdge),
                                 kEdge);
     }
-    if (notSaved) {
+    if (notSaved && whyLines.empty()) {
         charts::drawCentred(
             context,
             fitting("Progress is not being saved.", "Progress is not saved.", {}, kTextSize),
             palette::ink, kTextSize,
             sf::Vector2f(box.left + box.width * 0.5f, box.top + box.height * 0.5f));
+        return;
+    }
+    if (notSaved) {
+        // The heading where today's count stands, and why under it.
+        context.drawLabel(
+            Label(fitting("Progress is not being saved", "Progress is not saved", {}, kTitleSize),
+                  palette::signBlue, kInnerLeft, 207, kTitleSize));
+        drawLinesFrom(context, whyLines, palette::ink);
         return;
     }
     drawLines(context);
@@ -493,9 +459,14 @@ void ScoreCard::drawLines(RenderContext& context) {
 }
 
 void ScoreCard::drawNotice(RenderContext& context) {
+    drawLinesFrom(context, notice, palette::signBlue);
+}
+
+void ScoreCard::drawLinesFrom(RenderContext& context, const std::vector<std::string>& lines,
+                              const Colour& colour) {
     float y = 240;
-    for (const std::string& line : notice) {
-        context.drawLabel(Label(line, palette::signBlue, kInnerLeft, y, noticeTextSize));
+    for (const std::string& line : lines) {
+        context.drawLabel(Label(line, colour, kInnerLeft, y, noticeTextSize));
         y += static_cast<float>(noticeTextSize) + 4;
     }
 }

@@ -50,14 +50,20 @@ public:
     sf::FloatRect nameArea() const;
     /// The name as it fits on the card: cut short with an ellipsis when it is too long.
     std::string nameShown() const;
-    /// Says in one line that progress is not being saved (a run without a record).
-    void showUnavailable();
+    /// Says that progress is not being saved (a run without a record) and, under it in a few
+    /// short lines, `why` (see wording::notSavedWhy); without a reason, in one line.
+    void showUnavailable(const std::string& why = std::string());
+    /// The reason's lines as drawn (none when no reason shows).
+    const std::vector<std::string>& unavailableLines() const { return whyLines; }
     /// Says in a few short lines what happened to the record's file (e.g. damaged, and how
     /// much was saved, and where the old file is), under today's count in place of the other
-    /// lines,
-    /// until the next question is finished. The same notice given again is not shown again;
-    /// true when this one is new.
+    /// lines, until it is clicked (see dismissNotice) or the program starts again. The same
+    /// notice given again is not shown again; true when this one is new.
     bool showNotice(const RecordNotice& notice);
+    /// Takes the notice off the card (it was clicked); it is not shown again.
+    void dismissNotice();
+    /// Whether a notice shows on the card.
+    bool noticeShown() const { return !notice.empty(); }
     /// The notice's lines as drawn (none when no notice shows).
     const std::vector<std::string>& noticeLines() const { return notice; }
     /// The most lines a notice takes, and their text size.
@@ -93,6 +99,9 @@ private:
     void drawStar(RenderContext& context, int index, bool gold, float scale);
     void drawLines(RenderContext& context);
     void drawNotice(RenderContext& context);
+    /// Draws lines of the notice's size under the card's title line.
+    void drawLinesFrom(RenderContext& context, const std::vector<std::string>& lines,
+                       const Colour& colour);
     void drawCoachLine(RenderContext& context);
 
     /// The name's label where it is drawn.
@@ -103,6 +112,8 @@ private:
     Colour learnerColour;
     std::string coachSays;
     bool notSaved = false;
+    /// Why progress is not saved, as drawn.
+    std::vector<std::string> whyLines;
     bool lit = false;
     /// The notice's lines while it shows, and the last notice given.
     std::vector<std::string> notice;

@@ -110,6 +110,12 @@ bool ProgressRecord::endQuestion(const std::string& outcome, Clock::time_point a
     return true;
 }
 
+bool ProgressRecord::finishWriting() {
+    // An export still being written is stopped; its files are not left half-written.
+    exporting.stop();
+    return life.finishWriting();
+}
+
 bool ProgressRecord::flush(std::chrono::milliseconds limit) {
     return life.writer().flush(limit);
 }

@@ -60,6 +60,11 @@ public:
     /// program's file or log was moved aside, or it was written again after being deleted. A
     /// salvage or mend runs on the record's own thread: it is told once advance() took it in.
     const RecordNotice& notice() const { return life.notice(); }
+    /// The notices told about the file over the last 30 days (the log beside it), newest
+    /// first.
+    std::vector<RecordNoticeLog::Entry> recentNotices(Clock::time_point now) const {
+        return life.recentNotices(now);
+    }
     /// The file's path as given.
     const std::string& path() const { return life.path(); }
 
@@ -174,6 +179,12 @@ public:
     /// opening, and deals with what they found (for tests and the benchmark: it may take
     /// seconds on a long record).
     void waitForCheck();
+
+    /// Ends this run's writing, as closing does: an export is stopped, what is queued is
+    /// written for at most kClosingPatience, then what is left is kept in the pending journal.
+    /// False when something is left that could not all be kept (the folder is full; as much as
+    /// fits is kept); called again, it tries again to keep it all.
+    bool finishWriting();
 
     /// How long closing goes on writing what is queued before keeping it in the journal.
     static constexpr std::chrono::milliseconds kClosingPatience = RecordLifecycle::kClosingPatience;

@@ -172,6 +172,13 @@ std::string RecordInspection::uriOf(const std::string& path, const char* query) 
     return uri + "?" + query;
 }
 
+bool RecordInspection::hasDatabaseHeader(const std::string& path) {
+    // A file cut short inside the header is a damaged database still.
+    const std::string start = head(path, 16);
+    return !start.empty() &&
+           std::string("SQLite format 3\0", 16).compare(0, start.size(), start) == 0;
+}
+
 RecordInspection::Verdict RecordInspection::inspect(const std::string& path) {
     // Another Pommavel creating the record at this moment leaves a log without its header, or a
     // file without its tables yet, for a few milliseconds: a file is taken for another

@@ -32,6 +32,11 @@ public:
     /// Looks at the file at `path` and its "-wal" log.
     static Verdict inspect(const std::string& path);
 
+    /// Whether the file at `path` begins with a database's header (or the start of one, cut
+    /// short); false for a file of any other kind (e.g. plain text), which holds nothing a
+    /// salvage could read.
+    static bool hasDatabaseHeader(const std::string& path);
+
     /// A URI naming the file for sqlite3_open_v2 with SQLITE_OPEN_URI, with `query` (e.g.
     /// "immutable=1") after it.
     static std::string uriOf(const std::string& path, const char* query);

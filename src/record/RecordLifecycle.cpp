@@ -3,6 +3,7 @@
 #include "platform/AccountName.hpp"
 #include "platform/WriteAccess.hpp"
 #include "record/LearnerRoster.hpp"
+#include "record/RecordInspection.hpp"
 #include "record/RecordSalvage.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Translation.hpp"
@@ -26,7 +27,8 @@ fs::path folderOf(const std::string& file) {
 
 } // namespace
 
-RecordLifecycle::RecordLifecycle(std::string path) : file(std::move(path)), connection(file) {
+RecordLifecycle::RecordLifecycle(std::string path)
+    : file(std::move(path)), connection(file), noticeLog(file) {
     const fs::path target(file);
     std::error_code error;
     const bool existed = fs::exists(target, error);
@@ -46,6 +48,11 @@ RecordLifecycle::RecordLifecycle(std::string path) : file(std::move(path)), conn
 }
 
 RecordLifecycle::~RecordLifecycle() {
+    finishWriting();
+    close();
+}
+
+bool RecordLifecycle::finishWriting() {
     closing = true;
     // The check is stopped when it takes too long (it runs again next start); what it found
     // decides whether the log may go into the file on closing. A repair under way is stopped:
@@ -60,8 +67,12 @@ RecordLifecycle::~RecordLifecycle() {
     // file found sound. What cannot be written in time is kept in the journal for the next
     // start.
     connection.close();
-    writes.finish(kClosingPatience);
-    close();
+    return writes.finish(kClosingPatience);
+}
+
+void RecordLifecycle::tell(const RecordNotice& notice) {
+    told = notice;
+    noticeLog.append(notice, RecordNoticeLog::Clock::now());
 }
 
 RecordLifecycle::Phase RecordLifecycle::phase() const {
@@ -110,8 +121,10 @@ RecordLifecycle::Opened RecordLifecycle::openOrStartAfresh() {
         }
         told = RecordNotice{};
         if (outcome == Opened::Foreign) {
-            told.kind = RecordNotice::Kind::Foreign;
-            told.asideName = fs::path(asidePath).filename().string();
+            RecordNotice foreign;
+            foreign.kind = RecordNotice::Kind::Foreign;
+            foreign.asideName = fs::path(asidePath).filename().string();
+            tell(foreign);
         } else if (fresh == Opened::Ok) {
             // The learner is told once the rows are copied, on the writer's thread.
             repair = RecordRepair::salvage(file, asidePath, false, RecordNotice::Kind::ForeignLog);
@@ -124,11 +137,20 @@ RecordLifecycle::Opened RecordLifecycle::openOrStartAfresh() {
 }
 
 void RecordLifecycle::salvage() {
-    if (!moveAside() || openFile() != Opened::Ok) {
+    // A file with no database header at all (e.g. plain text) holds nothing to salvage.
+    const bool database = RecordInspection::hasDatabaseHeader(file);
+    if (!moveAside(database ? "damaged" : "foreign") || openFile() != Opened::Ok) {
         close();
         return;
     }
     trustFreshFile();
+    if (!database) {
+        RecordNotice notRecord;
+        notRecord.kind = RecordNotice::Kind::NotRecord;
+        notRecord.asideName = fs::path(asidePath).filename().string();
+        tell(notRecord);
+        return;
+    }
     std::error_code error;
     const bool withLog = fs::file_size(asidePath + "-wal", error) > 0 && !error;
     // The rows are copied on the writer's thread before it writes its queue, keeping their
@@ -157,8 +179,10 @@ void RecordLifecycle::finishOpening(Opened outcome) {
         state = Status::Open;
         const std::string unreadJournal = writes.unreadableJournal();
         if (!unreadJournal.empty() && told.kind == RecordNotice::Kind::None) {
-            told.kind = RecordNotice::Kind::JournalUnreadable;
-            told.asideName = fs::path(unreadJournal).filename().string();
+            RecordNotice unread;
+            unread.kind = RecordNotice::Kind::JournalUnreadable;
+            unread.asideName = fs::path(unreadJournal).filename().string();
+            tell(unread);
         }
         // Only reads run on the window's connection: they never wait long for the file.
         connection.setBusyTimeout(kReadBusyMilliseconds);
@@ -210,7 +234,7 @@ bool RecordLifecycle::collectRepair() {
     }
     // The rows are in: the writer starts on its queue, what the reads met before is
     // forgotten, and the file is checked and counted afresh.
-    told = repair->notice();
+    tell(repair->notice());
     repair.reset();
     damageSeen = false;
     if (!writes.start(file)) {
@@ -266,12 +290,13 @@ void RecordLifecycle::recreate(std::vector<long long> runLearners) {
     moved = carried.learners;
     finishOpening(outcome);
     told = afterOpening;
+    // A notice of the file found at the path was told on opening it.
     if (told.kind == RecordNotice::Kind::None) {
-        told.kind = RecordNotice::Kind::Recreated;
-    }
-    if (told.kind == RecordNotice::Kind::Recreated) {
-        told.kept = static_cast<int>(carried.questions.size());
-        told.total = static_cast<int>(runQuestions.size());
+        RecordNotice recreated;
+        recreated.kind = RecordNotice::Kind::Recreated;
+        recreated.kept = static_cast<int>(carried.questions.size());
+        recreated.total = static_cast<int>(runQuestions.size());
+        tell(recreated);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "record/IntegrityCheck.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordNotice.hpp"
+#include "record/RecordNoticeLog.hpp"
 #include "record/RecordRepair.hpp"
 #include "record/RecordWriter.hpp"
 
@@ -38,7 +39,7 @@ public:
 
     /// Opens the file at `path`, or a fresh one in its place when it cannot be used.
     explicit RecordLifecycle(std::string path);
-    /// Stops the work beside the program and keeps what the writer could not write in time.
+    /// Ends the run (see finishWriting()) and closes the file.
     ~RecordLifecycle();
     RecordLifecycle(const RecordLifecycle&) = delete;
     RecordLifecycle& operator=(const RecordLifecycle&) = delete;
@@ -79,6 +80,17 @@ public:
     /// True while a repair holds the writer's queue back.
     bool repairing() const { return repair != nullptr; }
 
+    /// Ends this run's writing, as closing does: the work beside the program is stopped, the
+    /// writer goes on for at most kClosingPatience, then keeps what is left in the pending
+    /// journal. False when something is left that could not all be kept (the folder is full;
+    /// as much as fits is kept); called again, it tries again to keep it all.
+    bool finishWriting();
+    /// The notices told about the file over the last 30 days, newest first.
+    std::vector<RecordNoticeLog::Entry>
+    recentNotices(RecordNoticeLog::Clock::time_point now) const {
+        return noticeLog.recent(now);
+    }
+
     /// Waits for the repair and the full check and takes the steps they lead to (tests).
     void waitForCheck();
 
@@ -105,6 +117,8 @@ private:
     void salvage();
     void trustFreshFile();
     void recreate(std::vector<long long> runLearners);
+    /// Tells the learner `notice` and keeps it in the log of notices.
+    void tell(const RecordNotice& notice);
 
     std::string file;
     std::string asidePath;
@@ -121,5 +135,6 @@ private:
     bool lookForFile = false;
     mutable bool damageSeen = false;
     RecordNotice told;
+    RecordNoticeLog noticeLog;
     std::map<long long, long long> moved;
 };

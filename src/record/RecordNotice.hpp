@@ -23,6 +23,9 @@ struct RecordNotice {
         /// Practice kept from an earlier run because it could not be saved then (the pending
         /// journal) could not be read back, whole or in part; the file is kept as asideName.
         JournalUnreadable,
+        /// The file at the record's place was no database at all (e.g. plain text); it was
+        /// moved aside and a fresh record started.
+        NotRecord,
     };
 
     Kind kind = Kind::None;

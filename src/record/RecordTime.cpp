@@ -63,6 +63,10 @@ std::string RecordTime::localDate(std::time_t now, int daysBack) {
     return format(localTime(std::mktime(&day)), "%Y-%m-%d");
 }
 
+std::string RecordTime::localClock(std::time_t at) {
+    return format(localTime(at), "%H:%M");
+}
+
 std::string RecordTime::utcDateBound(std::time_t now, int days) {
     return format(utcTime(now + static_cast<std::time_t>(days) * 86400), "%Y-%m-%d");
 }

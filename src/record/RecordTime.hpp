@@ -17,6 +17,8 @@ public:
     static std::string compactUtc(Clock::time_point at);
     /// The local date `daysBack` days before the one holding `now`, "YYYY-MM-DD".
     static std::string localDate(std::time_t now, int daysBack);
+    /// The local time of day of `at`, hours and minutes, "14:05".
+    static std::string localClock(std::time_t at);
     /// The time stamp (as the file keeps them, UTC) at which the local day `daysBack` days
     /// before the one holding `now` begins; a negative `daysBack` is a day to come. Each day
     /// has its own bounds, so a day of 23 or 25 hours keeps its own length.

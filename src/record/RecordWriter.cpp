@@ -30,6 +30,7 @@ RecordWriter::~RecordWriter() {
 void RecordWriter::prepare(const std::string& path) {
     file = path;
     journal = PendingJournal::pathFor(path);
+    reserve.open(path);
     const std::lock_guard<std::mutex> guard(lock);
     if (!journalRead) {
         // The journal's writes go before anything queued in this run.
@@ -84,7 +85,7 @@ bool RecordWriter::finish(std::chrono::milliseconds patience) {
     if (queue.empty() || journal.empty()) {
         return queue.empty();
     }
-    return PendingJournal::save(journal, queue, questions);
+    return reserve.keep(journal, queue, questions);
 }
 
 void RecordWriter::end(std::chrono::milliseconds patience) {
@@ -261,7 +262,9 @@ void RecordWriter::run() {
             continue;
         }
         const bool changeFirst = queue.front().kind == QueuedWrite::Kind::Change;
+        const std::size_t waiting = queue.size();
         guard.unlock();
+        reserve.keepRoomFor(waiting);
         if (checkpoints.load() && !checkpointsOn) {
             connection->allowCheckpoints();
             checkpointsOn = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/JournalReserve.hpp"
 #include "record/RecordChange.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordWrites.hpp"
@@ -137,6 +138,8 @@ private:
 
     std::string file;
     std::string journal;
+    /// Room on the disk for the journal (grown on the writer's thread, used after it stops).
+    JournalReserve reserve;
     std::unique_ptr<RecordConnection> connection;
     std::unique_ptr<RecordWrites> writes;
     std::thread worker;

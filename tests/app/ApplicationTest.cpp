@@ -1,11 +1,17 @@
 #include "app/Application.hpp"
+#include "app/InputRouting.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
+#include "support/SmallDisk.hpp"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -569,4 +575,129 @@ TEST_F(ApplicationTest, ArtworkAndLogoAreDrawnInTheBottomCorners) {
     };
     EXPECT_GT(differing({35, 690, 200, 50}), 100) << "title artwork";
     EXPECT_GT(differing({610, 680, 250, 60}), 100) << "logo";
+}
+
+namespace {
+
+/// A window event of the given type at a point (for presses and releases) or of a key.
+sf::Event eventAt(sf::Event::EventType type, sf::Vector2i at = {0, 0}) {
+    sf::Event event{};
+    event.type = type;
+    event.mouseButton = {sf::Mouse::Left, at.x, at.y};
+    if (type == sf::Event::KeyPressed) {
+        event.key.code = sf::Keyboard::Return;
+    }
+    return event;
+}
+
+/// A whole click through the event routing: true when the window is to close.
+bool routedClick(Application& app, sf::Vector2i at) {
+    app.update(0.f, at);
+    const bool onPress = routeEvent(app, eventAt(sf::Event::MouseButtonPressed, at));
+    return routeEvent(app, eventAt(sf::Event::MouseButtonReleased, at)) || onPress;
+}
+
+} // namespace
+
+// Writes wait for another program's lock, and at exit the disk is full with no reserve left, so
+// not even the journal finds room: the window
+// stays, says so in the free column and hears no keys; Exit again with room closes it and
+// every step is kept; Exit anyway closes it as it is, keeping what fits.
+TEST(ApplicationExit, WithNoRoomForThePracticeTheWindowStaysUntilExitAgainOrExitAnyway) {
+    for (const bool leaveAnyway : {false, true}) {
+        SCOPED_TRACE(leaveAnyway ? "Exit anyway" : "Exit again with room");
+        const testsupport::SmallDisk disk(2 * 1024 * 1024);
+        SKIP_WITHOUT_SMALL_DISK(disk);
+        const testsupport::RuntimeTree tree;
+        testsupport::Offscreen offscreen;
+        Settings settings;
+        const std::string path = disk.file("progress.db");
+        long long accepted = 0;
+        // Held until the program closed, so its log keeps its room on the disk.
+        sqlite3* holder = nullptr;
+        {
+            Application app(
+                offscreen.context, settings, [] { return true; }, path);
+            ASSERT_TRUE(app.record.available());
+            app.record.waitForCheck();
+            // Another program holds the file while the learner practises: the steps wait.
+            ASSERT_EQ(sqlite3_open_v2(path.c_str(), &holder, SQLITE_OPEN_READWRITE, nullptr),
+                      SQLITE_OK);
+            sqlite3_busy_timeout(holder, 5000);
+            ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            StepChecked step;
+            step.phase = StepPhase::Multiply;
+            step.upperDigit = 3;
+            step.lowerDigit = 4;
+            step.expected = 12;
+            step.unitsTyped = 2;
+            step.carryTyped = 1;
+            step.correct = true;
+            for (int q = 0; q < 10; ++q) {
+                app.record.startQuestion(WorkStarted{});
+                for (int s = 0; s < 20; ++s) {
+                    accepted += app.record.addStep(step, "", 1.0) != 0 ? 1 : 0;
+                }
+                app.record.endQuestion("finished");
+            }
+            // Then the disk fills, and no reserve is left to give up.
+            disk.fill();
+            std::filesystem::remove(path + ".journal-reserve");
+            disk.fill();
+            const int mode = app.calculation.mode;
+
+            EXPECT_FALSE(routeEvent(app, eventAt(sf::Event::Closed)));
+            EXPECT_TRUE(app.exitHeld());
+            EXPECT_EQ(app.state, Application::Running);
+            EXPECT_FALSE(app.exitCard.lines().empty());
+            offscreen.clear();
+            app.draw(offscreen.context);
+            offscreen.capture();
+            if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+                offscreen.texture.getTexture().copyToImage().saveToFile(std::string(folder) +
+                                                                        "/exit-held.png");
+            }
+            const sf::FloatRect& card = ExitCard::area;
+            EXPECT_GT(offscreen.count(sf::IntRect(static_cast<int>(card.left) + 4,
+                                                  static_cast<int>(card.top) + 4, 250, 30),
+                                      sf::Color(44, 47, 140), 10),
+                      2000u)
+                << "the card's band is not drawn";
+            // Keys do nothing meanwhile, and a second close without room keeps it open.
+            EXPECT_FALSE(routeEvent(app, eventAt(sf::Event::KeyPressed)));
+            EXPECT_EQ(app.calculation.mode, mode);
+            EXPECT_FALSE(routeEvent(app, eventAt(sf::Event::Closed)));
+            EXPECT_TRUE(app.exitHeld());
+
+            if (leaveAnyway) {
+                const sf::FloatRect leave = app.exitCard.leaveArea();
+                const sf::Vector2i onLeave(static_cast<int>(leave.left + leave.width / 2),
+                                           static_cast<int>(leave.top + leave.height / 2));
+                EXPECT_TRUE(routedClick(app, onLeave));
+            } else {
+                disk.giveRoom();
+                EXPECT_TRUE(routedClick(app, kExit));
+                EXPECT_FALSE(app.exitHeld());
+            }
+        }
+        sqlite3_close_v2(holder);
+        disk.giveRoom();
+        ProgressRecord again(path);
+        again.waitForCheck();
+        ASSERT_TRUE(again.flush(std::chrono::seconds(20)));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM steps", -1, &count, nullptr);
+        sqlite3_step(count);
+        const long long steps = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        sqlite3_close_v2(db);
+        if (leaveAnyway) {
+            EXPECT_LT(steps, accepted) << "the full disk kept everything: nothing was left over";
+        } else {
+            EXPECT_EQ(steps, accepted);
+        }
+    }
 }

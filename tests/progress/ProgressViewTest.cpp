@@ -1,10 +1,14 @@
 #include "progress/ProgressView.hpp"
+#include "record/RecordFile.hpp"
+#include "record/RecordNoticeLog.hpp"
 #include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
 #include "tutor/Wording.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -545,3 +549,81 @@ TEST_F(ProgressViewTest, TheTotalsComeAfterTheViewOpened) {
 }
 
 } // namespace
+
+// The notices of the last 30 days, from a log written by hand in its format, listed newest
+// first with their local day and time behind a button of their own; with nothing to tell the
+// view is drawn as it was, pixel for pixel.
+TEST_F(ProgressViewTest, TheNoticesOfTheLast30DaysAreListedBehindAButton) {
+    const recordtest::TimeZone zone("UTC0");
+    testsupport::RuntimeTree tree;
+    tree.write("progress.db.notices",
+               "pommavel notices 1\n"
+               "2026-12-14T09:30:00.000Z salvaged 3 5 progress.db.damaged-20261214T093000Z\n"
+               "not a line at all\n"
+               "2026-11-01T09:30:00.000Z mended 0 0\n"
+               "2026-12-16T08:05:00.000Z not-record 0 0 progress.db.foreign-20261216T080500Z\n");
+    const RecordNoticeLog log(tree.file("progress.db"));
+    // 2026-12-16 10:00 UTC.
+    const auto now = recordtest::Clock::from_time_t(1797415200);
+
+    view.open(practisedFigures());
+    drawn();
+    const sf::Image before = screen.texture.getTexture().copyToImage();
+    view.showNotices({}, "2026-12-16");
+    drawn();
+    EXPECT_EQ(std::memcmp(before.getPixelsPtr(),
+                          screen.texture.getTexture().copyToImage().getPixelsPtr(),
+                          std::size_t{1024} * 768 * 4),
+              0)
+        << "nothing to tell changed the view";
+
+    view.showNotices(log.recent(now), "2026-12-16");
+    ASSERT_EQ(view.notices().size(), 2u);
+    EXPECT_EQ(view.notices()[0].when, "today, 08:05");
+    EXPECT_NE(view.notices()[0].words.find("is not a Pommavel record"), std::string::npos);
+    EXPECT_NE(view.notices()[0].words.find("progress.db.foreign-20261216T080500Z"),
+              std::string::npos);
+    EXPECT_EQ(view.notices()[1].when, "14 December, 09:30");
+    EXPECT_NE(view.notices()[1].words.find("3 of 5"), std::string::npos);
+    drawn();
+    // The button stands left of Export; the rest of the header and the charts are as they were.
+    const sf::IntRect button(static_cast<int>(ProgressView::noticesArea.left), 8,
+                             static_cast<int>(ProgressView::noticesArea.width), 40);
+    EXPECT_GT(screen.count(button, kBarBlue, 40), 100u);
+    const sf::Image withButton = screen.texture.getTexture().copyToImage();
+    unsigned changed = 0;
+    for (unsigned y = 0; y < 768; ++y) {
+        for (unsigned x = 0; x < 1024; ++x) {
+            const bool inButton = button.contains(static_cast<int>(x), static_cast<int>(y));
+            changed += !inButton && before.getPixel(x, y) != withButton.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(changed, 0u) << "the button changed more than its own place";
+
+    // A click on the button opens the list over the view; one on the list closes it.
+    const sf::Vector2f onButton(ProgressView::noticesArea.left + 10,
+                                ProgressView::noticesArea.top + 10);
+    EXPECT_EQ(click(onButton, onButton), ProgressView::NoticesClicked);
+    EXPECT_TRUE(view.noticeListOpen());
+    drawn();
+    const sf::FloatRect& list = ProgressView::noticeListArea;
+    EXPECT_GT(screen.count(sf::IntRect(static_cast<int>(list.left) + 10, 130, 900, 200),
+                           sf::Color::White, 0),
+              100000u)
+        << "the list does not cover the charts";
+    EXPECT_GT(screen.count(sf::IntRect(36, 110, 600, 110), kBarBlue, 60), 100u);
+    const sf::Vector2f onCloseButton(ProgressView::closeArea.left + 10,
+                                     ProgressView::closeArea.top + 10);
+    const sf::Vector2f onList(500, 500);
+    EXPECT_EQ(click(onList, onList), ProgressView::NoticesClicked);
+    EXPECT_FALSE(view.noticeListOpen());
+    // Close still closes the view with the list open.
+    click(onButton, onButton);
+    EXPECT_EQ(click(onCloseButton, onCloseButton), ProgressView::CloseClicked);
+
+    // An export message takes the button's place; opening again forgets the notices.
+    view.showExportResult("The files could not be written.");
+    EXPECT_EQ(click(onButton, onButton), ProgressView::None);
+    view.open(practisedFigures());
+    EXPECT_TRUE(view.notices().empty());
+}

@@ -1,8 +1,11 @@
 #include "progress/ScoreCard.hpp"
 #include "progress/Charts.hpp"
+#include "progress/RecordWords.hpp"
 #include "support/Offscreen.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <string>
@@ -242,6 +245,51 @@ TEST_F(ScoreCardTest, TheCoachsLineStandsForTheCleanRunUntilTheNextQuestionIsFin
     EXPECT_TRUE(card.coachLine().empty());
 }
 
+// Without a record the card says why, in a sentence of its own for each reason, under a
+// heading where today's count stands; every line fits the card.
+TEST_F(ScoreCardTest, WithoutARecordItSaysWhy) {
+    using Status = ProgressRecord::Status;
+    const std::pair<Status, const char*> reasons[] = {
+        {Status::FolderNotWritable, "read-only"},
+        {Status::NewerFormat, "newer Pommavel"},
+        {Status::Failed, "another program"},
+    };
+    std::vector<std::string> said;
+    for (const auto& [status, word] : reasons) {
+        const std::string why = wording::notSavedWhy(status);
+        SCOPED_TRACE(why);
+        EXPECT_NE(why.find(word), std::string::npos);
+        EXPECT_EQ(std::find(said.begin(), said.end(), why), said.end()) << "said twice";
+        said.push_back(why);
+
+        ScoreCard fresh;
+        fresh.show(today({true, true}));
+        fresh.showUnavailable(why);
+        ASSERT_FALSE(fresh.unavailableLines().empty());
+        EXPECT_LE(fresh.unavailableLines().size(),
+                  static_cast<std::size_t>(ScoreCard::noticeLineCount));
+        std::string all;
+        for (const std::string& line : fresh.unavailableLines()) {
+            EXPECT_LE(charts::textWidth(line, ScoreCard::noticeTextSize), 238.0f) << line;
+            all += (all.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(all, why) << "a word was lost";
+        screen.clear();
+        fresh.draw(screen.context);
+        screen.capture();
+        if (const char* folder = std::getenv("POMMAVEL_SHOTS")) {
+            screen.texture.getTexture().copyToImage().saveToFile(
+                std::string(folder) + "/card-not-saved-" + std::to_string(int(status)) + ".png");
+        }
+        EXPECT_EQ(spilled(), 0u);
+        // The heading in blue on the title line, the reason in ink under it; no stars.
+        EXPECT_GT(screen.count(sf::IntRect(755, 207, 250, 28), sf::Color(44, 47, 140), 60), 50u);
+        EXPECT_GT(screen.count(sf::IntRect(755, 238, 250, 60), kInk, 60), 100u);
+        EXPECT_EQ(screen.count(sf::IntRect(755, 210, 250, 115), kGold, 40), 0u);
+    }
+    EXPECT_EQ(wording::notSavedWhy(Status::Open), "");
+}
+
 TEST_F(ScoreCardTest, WithoutARecordItSaysSoInOneLine) {
     card.show(today({true, true}));
     card.showUnavailable();
@@ -279,7 +327,9 @@ TEST_F(ScoreCardTest, WaitingWritesAreToldInTheLastLine) {
     EXPECT_EQ(screen.count(lastLine, kInk, 60), cleanRunInk);
 }
 
-TEST_F(ScoreCardTest, ANoticeAboutTheRecordFitsTheCardUntilTheNextQuestionIsFinished) {
+// A notice about the file fits the card and stays there until it is clicked: a question
+// finished after it (or the salvaged record's own questions of today coming in) leaves it.
+TEST_F(ScoreCardTest, ANoticeAboutTheRecordFitsTheCardAndStaysUntilClicked) {
     const std::string aside = "progress.db.damaged-20261215T165205Z-2";
     struct Case {
         const char* name;
@@ -296,6 +346,7 @@ TEST_F(ScoreCardTest, ANoticeAboutTheRecordFitsTheCardUntilTheNextQuestionIsFini
         {"a journal not read back",
          RecordNotice::Kind::JournalUnreadable,
          {"read back", "progress.db.damaged-"}},
+        {"no record at all", RecordNotice::Kind::NotRecord, {"a Pommavel record", "damaged-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,11 +383,34 @@ TEST_F(ScoreCardTest, ANoticeAboutTheRecordFitsTheCardUntilTheNextQuestionIsFini
         EXPECT_EQ(screen.count(sf::IntRect(755, 238, 250, 90), kInk, 60), 0u);
         EXPECT_GT(screen.count(sf::IntRect(755, 238, 250, 90), sf::Color(44, 47, 140), 60), 50u);
 
-        // Told once: the same notice again does not come back once a question is finished.
+        const sf::Image withNotice = screen.texture.getTexture().copyToImage();
+
+        // A question finished (or today's salvaged questions counted in) leaves it as it was:
+        // only the count in the title changes.
         fresh.show(today({true, true, false, true}));
+        EXPECT_TRUE(fresh.noticeShown());
+        screen.clear();
+        fresh.draw(screen.context);
+        screen.capture();
+        const sf::Image afterFinish = screen.texture.getTexture().copyToImage();
+        unsigned changed = 0;
+        for (unsigned y = 236; y < 330; ++y) {
+            for (unsigned x = 750; x < 1010; ++x) {
+                changed += withNotice.getPixel(x, y) != afterFinish.getPixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(changed, 0u) << "the notice changed when a question was finished";
+
+        // Clicked, it goes; the same notice given again does not come back.
+        fresh.dismissNotice();
+        EXPECT_FALSE(fresh.noticeShown());
+        EXPECT_FALSE(fresh.showNotice(notice));
         EXPECT_TRUE(fresh.noticeLines().empty());
-        fresh.showNotice(notice);
-        EXPECT_TRUE(fresh.noticeLines().empty());
+        screen.clear();
+        fresh.draw(screen.context);
+        screen.capture();
+        EXPECT_GT(screen.count(sf::IntRect(755, 265, 250, 26), kGold, 40), 50u)
+            << "the stars are back in its place";
     }
 }
 

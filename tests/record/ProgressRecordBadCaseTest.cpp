@@ -59,10 +59,11 @@ void overwrite(const std::string& path, std::size_t offset, const std::string& b
 
 /// A fresh record that works: it holds the questions saved from the old file, as its notice
 /// says, and takes a new one.
-void expectFreshAndWorking(ProgressRecord& record, const std::string& path) {
+void expectFreshAndWorking(ProgressRecord& record, const std::string& path,
+                           RecordNotice::Kind told = RecordNotice::Kind::Salvaged) {
     ASSERT_TRUE(record.available());
     EXPECT_EQ(record.status(), ProgressRecord::Status::Open);
-    EXPECT_EQ(record.notice().kind, RecordNotice::Kind::Salvaged);
+    EXPECT_EQ(record.notice().kind, told);
     const int saved = record.notice().kept;
     EXPECT_GT(record.startQuestion(work(2, 2)), 0);
     ASSERT_TRUE(allWritten(record));
@@ -121,13 +122,18 @@ TEST(ProgressRecordBadCase, DamagedFileIsMovedAsideWithItsBytes) {
     struct Case {
         const char* name;
         std::function<void(const std::string&)> damage;
+        /// How the name it is moved to goes on after the record's, and what the learner is
+        /// told: no database at all is another program's file, and no record.
+        const char* asideAs = ".damaged-";
+        RecordNotice::Kind told = RecordNotice::Kind::Salvaged;
     };
     const Case cases[] = {
         {"not a database",
          [](const std::string& path) {
              std::ofstream(path, std::ios::binary | std::ios::trunc)
                  << std::string(3000, 'x') << "\nsome notes, not a record\n";
-         }},
+         },
+         ".foreign-", RecordNotice::Kind::NotRecord},
         {"too short for a header",
          [](const std::string& path) {
              std::ofstream(path, std::ios::binary | std::ios::trunc) << "SQLite format 3";
@@ -151,9 +157,9 @@ TEST(ProgressRecordBadCase, DamagedFileIsMovedAsideWithItsBytes) {
         // Damage deep inside is found by the full check that runs after opening.
         record.waitForCheck();
         const std::string aside = record.movedAside();
-        ASSERT_EQ(aside.rfind(std::string(kFile) + ".damaged-", 0), 0u) << aside;
+        ASSERT_EQ(aside.rfind(std::string(kFile) + c.asideAs, 0), 0u) << aside;
         EXPECT_EQ(bytesOf(aside), damaged);
-        expectFreshAndWorking(record, tree.file(kFile));
+        expectFreshAndWorking(record, tree.file(kFile), c.told);
     }
 }
 
