@@ -390,14 +390,11 @@ TodayFigures ProgressRecord::today() const {
 // while another program holds the file or the disk is full.
 TodayFigures ProgressRecord::today(Clock::time_point now) const {
     TodayFigures out;
-    writer.read([&](const std::deque<QueuedWrite>& queue,
-                    const std::map<int, QuestionRow>& questions) {
-        out = ProgressFiguresQuery(connection.handle(), &damageSeen, currentLearner).today(now);
-        if (!queue.empty()) {
-            out =
-                QueuedFigures(connection.handle()).add(out, queue, questions, now, currentLearner);
-        }
-    });
+    writer.read(
+        [&](const std::deque<QueuedWrite>& queue, const std::map<int, QuestionRow>& questions) {
+            const ProgressFiguresQuery inFile(connection.handle(), &damageSeen, currentLearner);
+            out = QueuedFigures(inFile).today(queue, questions, now, currentLearner);
+        });
     out.saving = saving();
     return out;
 }
