@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,11 @@ const std::vector<Sequence> kSequences = {
       end("finished"), ask(12, 34), box(1), end("finished")},
      2},
 };
+
+/// A failing sequence is named by its name.
+void PrintTo(const Sequence& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
 
 class QueuedFiguresTest : public ::testing::TestWithParam<Sequence> {
 protected:
