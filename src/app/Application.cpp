@@ -93,6 +93,7 @@ void Application::update(float dt, sf::Vector2i mouse) {
     notice.update(dt);
     // An export goes on while the view is closed; its result is shown when it is done.
     followExport();
+    followOverview();
     if (progressView.isOpen()) {
         scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
@@ -137,6 +138,10 @@ bool Application::animating() const {
     // A pop or the chime that still sounds needs the sound device, whatever is shown; a notice
     // counts down to going.
     if (bubbles.anySounding() || finishCard.animating() || notice.shown()) {
+        return true;
+    }
+    // The overview's figures come in by themselves while they are read.
+    if (overview.filling()) {
         return true;
     }
     // These freeze what update moves, so nothing moves while they are up.
@@ -266,6 +271,7 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
         const int clicked = overview.releaseAt(toFloat(mouse));
         if (clicked == LearnerOverview::CloseClicked) {
             overview.close();
+            overviewRead.stop();
         } else if (clicked == LearnerOverview::RowClicked) {
             openLearnersView(overview.chosenLearner());
         }
@@ -340,6 +346,7 @@ void Application::onViewKey(sf::Keyboard::Key key) {
     }
     if (key == sf::Keyboard::Escape) {
         overview.close();
+        overviewRead.stop();
     } else {
         overview.key(key);
     }
@@ -353,14 +360,42 @@ void Application::onViewWheel(float delta) {
 
 void Application::openOverview() {
     const auto now = std::chrono::system_clock::now();
-    const int today = FactSchedule::localDay(now);
-    const std::vector<LearnerActivity> lines = record.overview(now);
-    std::vector<long long> learners;
-    for (const LearnerActivity& activity : lines) {
-        learners.push_back(activity.id);
+    // The page opens at once on the names; the figures are read beside the window and filled
+    // in as they come (see followOverview).
+    std::vector<LearnerOverview::Row> rows;
+    std::vector<Learner> learners = record.learners();
+    for (const Learner& learner : learners) {
+        LearnerOverview::Row row;
+        row.activity.id = learner.id;
+        row.activity.name = learner.name;
+        row.reading = true;
+        row.readingSecure = true;
+        rows.push_back(std::move(row));
     }
-    // Every learner's evidence read at once, for the secure facts.
-    const std::vector<CoachEvidence> evidence = record.coachEvidence(learners, Coach::kStepsNeeded);
+    overviewToday = FactSchedule::localDay(now);
+    if (record.available()) {
+        // Writes just made are normally in the file a moment later.
+        record.flush(ProgressRecord::kReadPatience);
+        overviewRead.start(record.path(), std::move(learners), now, Coach::kStepsNeeded);
+    }
+    scoreCard.setHovered(false);
+    overview.open(std::move(rows),
+                  RecordTime::localDate(std::chrono::system_clock::to_time_t(now), 0));
+}
+
+void Application::followOverview() {
+    if (!overview.filling()) {
+        return;
+    }
+    const OverviewRun::Stage stage = overviewRead.stage();
+    const bool linesRead = stage == OverviewRun::Stage::LinesRead;
+    const bool done = stage == OverviewRun::Stage::Done;
+    if (!linesRead && !done) {
+        return;
+    }
+    const std::vector<LearnerActivity> lines = overviewRead.lines();
+    const std::vector<CoachEvidence> evidence =
+        done ? overviewRead.evidence() : std::vector<CoachEvidence>();
     std::vector<LearnerOverview::Row> rows;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LearnerActivity& activity = lines[i];
@@ -376,14 +411,22 @@ void Application::openOverview() {
         }
         row.level = levels::words(levels::generated[kept.difficulty].name);
         // Secure facts once the coach has evidence enough to judge them.
-        if (evidence[i].steps >= Coach::kStepsNeeded) {
-            row.secureFacts = Coach::secureFacts(evidence[i], today);
+        row.readingSecure = !done;
+        if (i < evidence.size() && evidence[i].steps >= Coach::kStepsNeeded) {
+            row.secureFacts = Coach::secureFacts(evidence[i], overviewToday);
         }
         rows.push_back(std::move(row));
     }
-    scoreCard.setHovered(false);
-    overview.open(std::move(rows),
-                  RecordTime::localDate(std::chrono::system_clock::to_time_t(now), 0));
+    if (done && lines.empty()) {
+        // The file could not be read: the rows show what is not known.
+        for (const LearnerOverview::Row& shown : overview.rows()) {
+            LearnerOverview::Row row;
+            row.activity.id = shown.activity.id;
+            row.activity.name = shown.activity.name;
+            rows.push_back(std::move(row));
+        }
+    }
+    overview.fillIn(rows);
 }
 
 void Application::openProgressView() {
@@ -536,7 +579,11 @@ void Application::reviewByCoach() {
 
 void Application::refreshScoreCard() {
     if (record.available()) {
+        // Writes still queued are counted as the file will count them; the card reads them
+        // again from the file once they are in (see keepSaving).
+        const bool queued = record.queued() > 0;
         scoreCard.show(record.today());
+        cardCountedQueue = queued;
         scoreCard.showNotice(record.notice());
     } else {
         scoreCard.showUnavailable(wording::notSavedWhy(record.status()));
@@ -544,9 +591,12 @@ void Application::refreshScoreCard() {
 }
 
 void Application::keepSaving(float dt) {
-    // The record writes on its own thread: the card follows when its saving changes.
+    // The record writes on its own thread: the card follows when its saving changes, reads
+    // the file again once the writes it counted from the queue are in, and asks again when the
+    // writer committed throughout its last read.
     if (record.available() &&
-        (record.saving() != scoreCard.figures().saving || record.todayPending())) {
+        (record.saving() != scoreCard.figures().saving || record.todayPending() ||
+         (cardCountedQueue && record.queued() == 0))) {
         refreshScoreCard();
     }
     // A salvage runs on the record's own thread: once done, its rows and its notice are shown.

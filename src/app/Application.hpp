@@ -9,6 +9,7 @@
 #include "progress/LearnerPicker.hpp"
 #include "progress/ProgressView.hpp"
 #include "progress/ScoreCard.hpp"
+#include "record/OverviewRun.hpp"
 #include "record/ProgressRecord.hpp"
 #include "record/RecordKeeper.hpp"
 #include "settings/Settings.hpp"
@@ -151,11 +152,18 @@ private:
     bool closeAllowed = false;
     /// The record's saving as last seen, and the seconds since settings were last tried.
     Saving lastSaving = Saving::Saved;
+    /// The overview's figures read beside the window, and the local day they are judged on.
+    OverviewRun overviewRead;
+    int overviewToday = 0;
+    /// The score card was last read with writes still in the record's queue.
+    bool cardCountedQueue = false;
     float sinceSettingsTry = 0;
     /// Everyone who hears the worksheet's reports.
     StepFanOut stepListeners;
 
     void perform(int command);
+    /// Fills in the overview's figures as they are read.
+    void followOverview();
     /// Opens the progress view of a learner chosen on the overview, over it.
     void openLearnersView(long long learner);
     /// Opens the learner's own progress view, with the notices about the record.

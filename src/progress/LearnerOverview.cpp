@@ -2,6 +2,7 @@
 
 #include "progress/Charts.hpp"
 #include "text/Calendar.hpp"
+#include "text/Levels.hpp"
 #include "text/Numbers.hpp"
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
@@ -120,7 +121,29 @@ void LearnerOverview::open(std::vector<Row> rows, const std::string& localToday)
     hoveredRow = -1;
     chosen = 0;
     shown = true;
+    fitRows();
+}
 
+void LearnerOverview::fillIn(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        for (Row& line : lines) {
+            if (line.activity.id == row.activity.id) {
+                line = row;
+            }
+        }
+    }
+    // Only figures wider than any expected make the text smaller.
+    if (!cellsFit(size)) {
+        fitRows();
+    }
+}
+
+bool LearnerOverview::filling() const {
+    return shown && std::any_of(lines.begin(), lines.end(),
+                                [](const Row& row) { return row.reading || row.readingSecure; });
+}
+
+void LearnerOverview::fitRows() {
     // Fewer learners get higher rows and larger text; thirty fill the page at the smallest.
     const float fit =
         std::floor(rowsArea.height / static_cast<float>(std::max<std::size_t>(lines.size(), 1)));
@@ -128,22 +151,41 @@ void LearnerOverview::open(std::vector<Row> rows, const std::string& localToday)
     // The largest text the row holds at which every cell but the name (which is cut) fits.
     size = 16;
     for (const unsigned tried : {20u, 18u}) {
-        if (pitch < static_cast<float>(tried) + 14) {
+        if (pitch < static_cast<float>(tried) + 14 || !cellsFit(tried)) {
             continue;
         }
-        bool fits = true;
-        for (std::size_t i = 0; i < lines.size() && fits; ++i) {
-            const auto texts = cells(i);
-            for (std::size_t column = LastPractised; column < kColumns && fits; ++column) {
-                fits = charts::textWidth(texts[column], tried) <=
-                       kColumnSpans[column].width - kCellGap;
-            }
-        }
-        if (fits) {
-            size = tried;
-            break;
+        size = tried;
+        break;
+    }
+}
+
+bool LearnerOverview::cellsFit(unsigned textSize) const {
+    // A cell still being read counts as the widest it may turn out, so the text keeps its size
+    // as the figures come in.
+    std::array<std::string, kColumns> widest;
+    widest[LastPractised] = wording::dayWords(today.substr(0, 4) + "-09-30", today);
+    widest[Questions] = wording::number(999);
+    widest[RightFirstTime] =
+        wording::fill(wording::tr("{0} of {1}"), {wording::number(999), wording::number(9999)});
+    for (const levels::Level& level : levels::generated) {
+        const std::string words = levels::words(level.name);
+        if (charts::textWidth(words, textSize) > charts::textWidth(widest[Level], textSize)) {
+            widest[Level] = words;
         }
     }
+    widest[Secure] = wording::fill(wording::tr("{0} of 45"), {wording::number(45)});
+    widest[Wrong] = factWords({{7, 8}, {6, 9}, {4, 7}});
+    const std::string waiting = wording::tr("...");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto texts = cells(i);
+        for (std::size_t column = LastPractised; column < kColumns; ++column) {
+            const std::string& text = texts[column] == waiting ? widest[column] : texts[column];
+            if (charts::textWidth(text, textSize) > kColumnSpans[column].width - kCellGap) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void LearnerOverview::close() {
@@ -182,6 +224,14 @@ std::array<std::string, LearnerOverview::kColumns> LearnerOverview::cells(std::s
     const Row& row = lines[index];
     const LearnerActivity& a = row.activity;
     out[Name] = nameFitting(a.name, size, kColumnSpans[Name].width);
+    // Cells still being read wait with a mark of their own.
+    const std::string waiting = wording::tr("...");
+    if (row.reading) {
+        for (std::size_t column = LastPractised; column < kColumns; ++column) {
+            out[column] = waiting;
+        }
+        return out;
+    }
     out[LastPractised] = wording::dayWords(a.lastPractised, today);
     out[Questions] = wording::number(a.finishedThisWeek);
     out[RightFirstTime] =
@@ -190,7 +240,8 @@ std::array<std::string, LearnerOverview::kColumns> LearnerOverview::cells(std::s
                                                         wording::number(a.firstTriesThisWeek)})
             : wording::tr("-");
     out[Level] = row.level.empty() ? wording::tr("-") : row.level;
-    out[Secure] = row.secureFacts >= 0
+    out[Secure] = row.readingSecure ? waiting
+                  : row.secureFacts >= 0
                       ? wording::fill(wording::tr("{0} of 45"), {wording::number(row.secureFacts)})
                       : wording::tr("-");
     out[Wrong] = factWords(a.weakFacts);

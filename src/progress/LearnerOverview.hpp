@@ -27,6 +27,10 @@ public:
         std::string level;
         /// How many of the 45 facts are secure; negative when not known.
         int secureFacts = -1;
+        /// The record's figures (every cell but the name), and the secure facts, are still
+        /// being read: their cells wait until filled in.
+        bool reading = false;
+        bool readingSecure = false;
     };
 
     /// What a release clicked.
@@ -44,13 +48,18 @@ public:
     /// Where the rows stand (the scroll bar at its right edge when the rows do not all fit).
     static const sf::FloatRect rowsArea;
 
-    /// Opens on the rows (read once; nothing is read while open), seen from the local date
-    /// `today` ("YYYY-MM-DD"); scrolled to the top.
+    /// Opens on the rows, seen from the local date `today` ("YYYY-MM-DD"); scrolled to the
+    /// top. Rows still being read show their names, the rest as it is filled in.
     void open(std::vector<Row> rows, const std::string& today);
+    /// Fills in what was read: each of `rows` takes the place of the row of the same learner;
+    /// the scrolling and the pointer's row stay.
+    void fillIn(const std::vector<Row>& rows);
     /// Closes the page.
     void close();
     /// Whether the page is open.
     bool isOpen() const { return shown; }
+    /// Whether the page is open with figures still being read (they show once filled in).
+    bool filling() const;
     /// Draws the page over the whole window (nothing when closed).
     void draw(RenderContext& context);
 
@@ -94,6 +103,10 @@ public:
 
 private:
     void scrollTo(int row);
+    /// The row height and the largest text size at which every cell but the name fits.
+    void fitRows();
+    /// Whether every cell but the names fits its column at that text size.
+    bool cellsFit(unsigned textSize) const;
     void drawButton(RenderContext& context);
     void drawHeadings(RenderContext& context);
     void drawRow(RenderContext& context, std::size_t index);

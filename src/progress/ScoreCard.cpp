@@ -175,10 +175,12 @@ void ScoreCard::show(const TodayFigures& figures) {
     if (figures.finished != today.finished) {
         coachSays.clear();
     }
+    // The same stars read again (once their writes are in the file) leave a growing star be.
+    const bool sameStars = anyShown && !notSaved && figures.stars == today.stars;
     today = figures;
     notSaved = false;
     anyShown = true;
-    growAge = oneMore ? 0.0f : growSeconds;
+    growAge = oneMore ? 0.0f : sameStars ? growAge : growSeconds;
 }
 
 bool ScoreCard::showNotice(const RecordNotice& given) {

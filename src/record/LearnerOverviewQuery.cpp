@@ -10,6 +10,16 @@
 #include <string>
 #include <tuple>
 
+namespace {
+
+// The time stamp a question's day is taken from: when it was finished, or when it was started
+// when it was not finished.
+const char* const kQuestionStamp =
+    " CASE WHEN q.outcome = 'finished' AND q.finished_at IS NOT NULL THEN q.finished_at"
+    " ELSE q.started_at END";
+
+} // namespace
+
 LearnerOverviewQuery::LearnerOverviewQuery(sqlite3* file, bool* damaged)
     : db(file), damageSeen(damaged) {}
 
@@ -42,28 +52,38 @@ std::vector<LearnerActivity> LearnerOverviewQuery::overview(const std::vector<Le
 }
 
 void LearnerOverviewQuery::readLastPractised(const Lines& lines) const {
-    // Every question once, in the table's order, its learner's latest day kept here: grouping
-    // in SQL would sort every question first, and grouping by the learner's index would fetch
-    // each row from the table one by one. Dates compare as their text does, as MAX does.
-    const std::string sql = std::string("SELECT q.learner_id,") +
-                            ProgressFiguresQuery::kQuestionDay + " FROM questions q";
-    Statement days(db, sql.c_str(), damageSeen);
+    // Every question once, in the table's order, its learner's latest time stamp kept here
+    // (time stamps in the file's form compare as their text does): grouping in SQL would sort
+    // every question first, and working out each one's local date costs more than the reading.
+    const std::string sql =
+        std::string("SELECT q.learner_id,") + kQuestionStamp + " FROM questions q";
+    Statement stamps(db, sql.c_str(), damageSeen);
+    std::unordered_map<long long, std::string> latest;
     long long learner = 0;
-    LearnerActivity* line = nullptr;
-    while (days.row()) {
-        // Rows of one learner mostly come together: the line found for the row before is kept.
-        if (line == nullptr || days.integer64(0) != learner) {
-            learner = days.integer64(0);
-            const auto found = lines.find(learner);
-            line = found != lines.end() ? found->second : nullptr;
-            if (line == nullptr) {
-                continue;
-            }
+    std::string* kept = nullptr;
+    while (stamps.row()) {
+        // Rows of one learner mostly come together: the stamp found for the row before is kept.
+        if (kept == nullptr || stamps.integer64(0) != learner) {
+            learner = stamps.integer64(0);
+            kept = &latest[learner];
         }
-        const std::string day = days.text(1);
-        if (line->lastPractised < day) {
-            line->lastPractised = day;
+        std::string stamp = stamps.text(1);
+        if (*kept < stamp) {
+            *kept = std::move(stamp);
         }
+    }
+    // The local date of each learner's latest stamp: a later time is never an earlier day.
+    Statement day(db, "SELECT date(:stamp, 'localtime')", damageSeen);
+    for (const auto& [id, stamp] : latest) {
+        const auto line = lines.find(id);
+        if (line == lines.end() || stamp.empty()) {
+            continue;
+        }
+        day.bind(":stamp", stamp);
+        if (day.row()) {
+            line->second->lastPractised = day.text(0);
+        }
+        day.reset();
     }
 }
 
@@ -78,75 +98,56 @@ void LearnerOverviewQuery::readSettings(const Lines& lines) const {
 }
 
 void LearnerOverviewQuery::readWeek(const Lines& lines, std::time_t now) const {
-    // The questions of the week as the progress view's chart counts them: found through the
-    // index on their start between the same UTC bounds as the chart's fourteen days, then
-    // each kept on the local day it belongs to ("+q.id", as there, keeps SQLite on that index).
-    const std::string lower = RecordTime::utcDateBound(
-        now, -(ProgressFiguresQuery::kDays - 1 + 2 + ProgressFiguresQuery::kLongestOpenDays));
-    const std::string upper = RecordTime::utcDateBound(now, 2);
-    const std::string sql =
-        std::string("SELECT q.learner_id,") + ProgressFiguresQuery::kQuestionDay +
-        " AS day, q.outcome = 'finished', q.first, q.second,"
-        " COUNT(s.id), COALESCE(SUM(s.correct = 1), 0)"
-        " FROM questions q LEFT JOIN steps s ON s.question_id = q.id AND" +
-        ProgressFiguresQuery::kFirstTryCondition +
-        " WHERE q.started_at >= :from AND q.started_at < :until"
-        " AND day BETWEEN :first_day AND :last_day GROUP BY +q.id ORDER BY +q.id";
-    Statement rows(db, sql.c_str(), damageSeen);
-    rows.bind(":from", lower)
-        .bind(":until", upper)
-        .bind(":first_day", RecordTime::localDate(now, kWeekDays - 1))
-        .bind(":last_day", RecordTime::localDate(now, 0));
-    // A learner's two numbers finished on each day so far count for nothing more that day.
-    std::set<std::tuple<long long, std::string, long long, long long>> finishedOnDay;
-    while (rows.row()) {
-        const long long learner = rows.integer64(0);
-        const auto key =
-            std::make_tuple(learner, rows.text(1), rows.integer64(3), rows.integer64(4));
-        if (finishedOnDay.count(key) != 0) {
-            continue;
+    // The questions of the progress view's fourteen days, of every learner at once, each
+    // learner's counted as their chart counts them; the week is its last seven days.
+    const Clock::time_point at = Clock::from_time_t(now);
+    std::unordered_map<long long, std::vector<ProgressFiguresQuery::Tally>> byLearner;
+    for (ProgressFiguresQuery::Tally& question :
+         ProgressFiguresQuery::everyonesTallies(db, damageSeen, at)) {
+        if (lines.count(question.learner) != 0) {
+            byLearner[question.learner].push_back(std::move(question));
         }
-        const bool finished = rows.integer(2) != 0;
-        if (finished) {
-            finishedOnDay.insert(key);
+    }
+    for (const auto& [learner, questions] : byLearner) {
+        LearnerActivity& line = *lines.at(learner);
+        const std::vector<DayFigures> days = ProgressFiguresQuery::daysFrom(questions, at);
+        static_assert(kWeekDays <= ProgressFiguresQuery::kDays, "the week is in the chart");
+        for (auto day = days.end() - kWeekDays; day != days.end(); ++day) {
+            line.finishedThisWeek += day->finished;
+            line.firstTriesThisWeek += day->firstTries;
+            line.rightFirstTimeThisWeek += day->rightFirstTime;
         }
-        const auto line = lines.find(learner);
-        if (line == lines.end()) {
-            continue;
-        }
-        line->second->finishedThisWeek += finished ? 1 : 0;
-        line->second->firstTriesThisWeek += rows.integer(5);
-        line->second->rightFirstTimeThisWeek += rows.integer(6);
     }
 }
 
 void LearnerOverviewQuery::readFacts(std::unordered_map<long long, FactGrid>& grids,
                                      std::time_t now) const {
     // The 30 local days are one range of UTC time stamps: the index on the steps' times finds
-    // them, and each finds its question's learner by the question's id.
+    // them, and each finds its question's learner by the question's id. The steps are counted
+    // here as they come, as SQLite's grouping would sort them all first.
     Statement facts(db,
-                    "SELECT (SELECT learner_id FROM questions WHERE id = question_id) AS learner,"
-                    " upper_digit, lower_digit, correct = 1, COALESCE(mistake, ''), COUNT(*)"
-                    " FROM steps WHERE at >= :from AND at < :until"
-                    " AND phase = 'multiply' AND upper_digit BETWEEN 1 AND 9"
-                    " AND lower_digit BETWEEN 1 AND 9"
-                    " GROUP BY learner, upper_digit, lower_digit, correct = 1,"
-                    " COALESCE(mistake, '')",
+                    "SELECT q.learner_id, s.upper_digit, s.lower_digit, s.correct IS 1, s.mistake"
+                    " FROM steps s CROSS JOIN questions q ON q.id = s.question_id"
+                    " WHERE s.at >= :from AND s.at < :until AND s.phase = 'multiply'"
+                    " AND s.upper_digit BETWEEN 1 AND 9 AND s.lower_digit BETWEEN 1 AND 9",
                     damageSeen);
     facts.bind(":from", RecordTime::localDayStart(now, ProgressFiguresQuery::kFactDays - 1))
         .bind(":until", RecordTime::localDayStart(now, -1));
+    long long learner = 0;
+    FactGrid* grid = nullptr;
     while (facts.row()) {
-        FactFigures& fact = grids[facts.integer64(0)][facts.integer(1) - 1][facts.integer(2) - 1];
+        // Steps of one learner mostly come together: the grid found for the step before is kept.
+        if (grid == nullptr || facts.integer64(0) != learner) {
+            learner = facts.integer64(0);
+            grid = &grids[learner];
+        }
+        FactFigures& fact = (*grid)[facts.integer(1) - 1][facts.integer(2) - 1];
         // What a try tells of its fact, as the progress view's grid judges it.
         const FactVerdict verdict = facts.integer(3) != 0
                                         ? factVerdict(MistakeKind::None)
                                         : factVerdict(mistakeFromName(facts.text(4)));
-        if (verdict != FactVerdict::Neither) {
-            fact.tries += facts.integer(5);
-        }
-        if (verdict == FactVerdict::Blames) {
-            fact.wrong += facts.integer(5);
-        }
+        fact.tries += verdict != FactVerdict::Neither ? 1 : 0;
+        fact.wrong += verdict == FactVerdict::Blames ? 1 : 0;
     }
 }
 

@@ -3,12 +3,16 @@
 #include "record/ProgressFigures.hpp"
 
 #include <chrono>
+#include <climits>
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
+class Statement;
 
 /// The figures the score card and the progress view show, read from the record's file. Days
 /// are the learner's local days; a question belongs to the day it was finished (one not
@@ -22,8 +26,49 @@ public:
     /// because the file is damaged sets `*damaged`.
     ProgressFiguresQuery(sqlite3* file, bool* damaged, long long learner = 1);
 
+    /// One question of the learner as the days' figures see it, before the rule that the same
+    /// two numbers count once a day leaves it out or not.
+    struct Tally {
+        /// Its row id in the file; 0 for one not written yet (it follows every written one).
+        long long id = 0;
+        /// The learner whose question it is.
+        long long learner = 0;
+        /// Time stamps as the file keeps them (UTC): its start, and the one its day is taken
+        /// from (when it was finished, or its start when it was not finished).
+        std::string startedAt;
+        std::string stamp;
+        long long first = 0;
+        long long second = 0;
+        bool finished = false;
+        /// Without a wrong step.
+        bool clean = true;
+        /// Boxes tried, and of them those whose first try was right.
+        int firstTries = 0;
+        int rightFirstTime = 0;
+    };
+
+    /// A box of the worksheet: a step's grid row and column, a NULL one read as kNoCell.
+    using Box = std::pair<long long, long long>;
+    static constexpr long long kNoCell = LLONG_MIN;
+
     /// Today's figures for the score card (the local date holding `now`).
     TodayFigures today(Clock::time_point now) const;
+    /// The question with row id `id` as the file holds it, with the boxes tried in it; false
+    /// (nothing changed) when it is not in the file.
+    bool question(long long id, Tally& out, std::set<Box>& boxes) const;
+    /// The learner's questions of the file that may belong to the day holding `now`, in the
+    /// order of their ids.
+    std::vector<Tally> todayTallies(Clock::time_point now) const;
+    /// Today's figures from `questions` in the order they were written, counted as today()
+    /// counts the file's: the day each belongs to, the same two numbers once a day.
+    static TodayFigures todayFrom(const std::vector<Tally>& questions, Clock::time_point now);
+    /// Every learner's questions of the file that may belong to the progress view's days
+    /// (kDays up to the one holding `now`), in the order of their ids.
+    static std::vector<Tally> everyonesTallies(sqlite3* file, bool* damaged, Clock::time_point now);
+    /// The progress view's days (kDays, oldest first) from one learner's `questions` in the
+    /// order they were written, counted as today() counts today.
+    static std::vector<DayFigures> daysFrom(const std::vector<Tally>& questions,
+                                            Clock::time_point now);
     /// Everything the progress view shows, as of `now`, the all-time totals counted from
     /// every row of the file.
     ProgressFigures figures(Clock::time_point now) const;
@@ -71,10 +116,29 @@ private:
         int rightFirstTime = 0;
     };
 
-    /// The questions belonging to the local days from `daysBack` days before the one holding
-    /// `now` to that day that count there, in the order they were written: a question whose
-    /// two numbers were already finished earlier the same day is left out.
-    std::vector<CountedQuestion> countedQuestions(std::time_t now, int daysBack) const;
+    /// A question being read: its tally, and the first try at each box (the step's id, and
+    /// whether it was right).
+    struct Reading {
+        Tally tally;
+        std::map<Box, std::pair<long long, bool>> firsts;
+    };
+    /// Reads the rows of `rows` (a question and one of its steps each, as kTallyColumns names
+    /// them) into the questions by id, their first tries counted.
+    static std::map<long long, Reading> tallyRows(Statement& rows);
+
+    /// The learner's questions of the file started close enough to the local days from
+    /// `daysBack` days before the one holding `now` to that day to belong to them, by id.
+    std::vector<Tally> tallies(std::time_t now, int daysBack) const;
+    /// The same of every learner (learnerId not looked at).
+    std::vector<Tally> talliesOfEveryone(std::time_t now, int daysBack) const;
+    std::vector<Tally> readTallies(std::time_t now, int daysBack, bool everyone) const;
+    /// Of `questions` (in the order written), those belonging to those days that count there:
+    /// a question whose two numbers were already finished earlier the same day is left out.
+    static std::vector<CountedQuestion> counted(const std::vector<Tally>& questions,
+                                                std::time_t now, int daysBack);
+    /// The UTC bounds on a question's start within which it is looked for.
+    static std::string earliestStart(std::time_t now, int daysBack);
+    static std::string latestStart(std::time_t now);
     /// All time: each question from its start to its last row, less the long gaps.
     double secondsPractised() const;
     /// Finished questions of all time, counting each two numbers once a day, by source.

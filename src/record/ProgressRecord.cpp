@@ -166,25 +166,26 @@ TodayFigures ProgressRecord::today(Clock::time_point now) const {
 
 bool ProgressRecord::readToday(Clock::time_point now, TodayFigures& out) const {
     RecordWriter::Snapshot queued = life.writer().snapshot();
-    // One moment of the file, from its first statement on.
+    // One moment of the file, from the first statement on.
     RecordTransaction reading(life.reader(), RecordTransaction::Kind::Read);
-    out = ProgressFiguresQuery(life.reader(), life.damageFlag(), currentLearner).today(now);
     const bool underWay = queued.commits % 2 != 0;
+    const bool committed = underWay && queued.mark.in(life.reader());
+    if (!underWay && !RecordTransaction::fixMoment(life.reader())) {
+        return false;
+    }
     // No commit began after the queue was copied: the commit under way then, if any, is the
     // only one that may have reached the file meanwhile, and its mark tells whether this
     // moment of the file holds it.
     if (life.writer().commits() > queued.commits + (underWay ? 1 : 0)) {
         return false;
     }
-    if (underWay && queued.mark.in(life.reader())) {
+    if (committed) {
         queued.queue.erase(queued.queue.begin(),
                            queued.queue.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                       queued.committing, queued.queue.size())));
     }
-    if (!queued.queue.empty()) {
-        out = QueuedFigures(life.reader())
-                  .add(out, queued.queue, queued.questions, now, currentLearner);
-    }
+    const ProgressFiguresQuery inFile(life.reader(), life.damageFlag(), currentLearner);
+    out = QueuedFigures(inFile).today(queued.queue, queued.questions, now, currentLearner);
     return true;
 }
 

@@ -1,79 +1,79 @@
 #include "record/QueuedFigures.hpp"
 
 #include "record/RecordTime.hpp"
-#include "record/Statement.hpp"
 
+#include <algorithm>
 #include <set>
-#include <utility>
+#include <vector>
 
 namespace {
 
-/// What is known of a question with writes in the queue: the boxes tried and whether any step
-/// was wrong, from the file and the queue's earlier writes.
-struct SoFar {
-    std::set<std::pair<int, int>> boxes;
-    bool wrong = false;
-    std::string day;
-};
+using Tally = ProgressFiguresQuery::Tally;
 
-std::string localDay(std::chrono::system_clock::time_point at) {
-    return RecordTime::localDate(std::chrono::system_clock::to_time_t(at), 0);
-}
+/// A question with writes in the queue: what the file holds of it, with the queue's writes.
+struct Pending {
+    Tally tally;
+    /// The boxes tried so far: a queued step at one of them is no first try.
+    std::set<ProgressFiguresQuery::Box> boxes;
+};
 
 } // namespace
 
-QueuedFigures::QueuedFigures(sqlite3* file) : db(file) {}
+QueuedFigures::QueuedFigures(const ProgressFiguresQuery& figures) : file(figures) {}
 
-TodayFigures QueuedFigures::add(TodayFigures out, const std::deque<QueuedWrite>& writes,
-                                const std::map<int, QuestionRow>& questions, Clock::time_point now,
-                                long long learner) const {
-    const std::string today = localDay(now);
-    std::map<int, SoFar> seen;
+TodayFigures QueuedFigures::today(const std::deque<QueuedWrite>& writes,
+                                  const std::map<int, QuestionRow>& questions,
+                                  Clock::time_point now, long long learner) const {
+    std::vector<Tally> counted = file.todayTallies(now);
+    // The learner's questions with queued writes, by their number in this run, each as the
+    // file holds it so far with the writes applied in the order the writer puts them in.
+    std::map<int, Pending> pending;
     for (const QueuedWrite& write : writes) {
         const auto question = questions.find(write.question);
         // Another learner's question counts on their own card.
         if (question == questions.end() || question->second.learner != learner) {
             continue;
         }
-        auto [entry, fresh] = seen.try_emplace(write.question);
-        SoFar& soFar = entry->second;
-        if (fresh) {
-            // The question's day is that of its start, or of its first queued write when its row
-            // is in the file but cannot be read.
-            soFar.day = localDay(write.at);
-            const long long id = question->second.id;
-            if (id != 0 && db != nullptr) {
-                Statement steps(db, "SELECT grid_row, grid_column, correct, date(q.started_at,"
-                                    " 'localtime') FROM questions q LEFT JOIN steps s"
-                                    " ON s.question_id = q.id WHERE q.id = :id");
-                steps.bind(":id", id);
-                while (steps.row()) {
-                    soFar.day = steps.text(3);
-                    if (!steps.text(2).empty()) {
-                        soFar.boxes.emplace(steps.integer(0), steps.integer(1));
-                        soFar.wrong = soFar.wrong || steps.integer(2) == 0;
-                    }
-                }
-            }
+        auto [entry, fresh] = pending.try_emplace(write.question);
+        Pending& one = entry->second;
+        Tally& tally = one.tally;
+        const QuestionRow& row = question->second;
+        if (fresh && (row.id == 0 || !file.question(row.id, tally, one.boxes))) {
+            // Not in the file yet: the row as queued.
+            tally.startedAt = row.startedAt;
+            tally.stamp = row.startedAt;
+            tally.first = row.work.first;
+            tally.second = row.work.second;
         }
         if (write.kind == QueuedWrite::Kind::Step) {
-            const bool first =
-                soFar.boxes.emplace(write.step.gridRow, write.step.gridColumn).second;
-            if (first && localDay(write.at) == today) {
-                ++out.firstTries;
-                out.rightFirstTime += write.step.correct ? 1 : 0;
+            if (one.boxes.emplace(write.step.gridRow, write.step.gridColumn).second) {
+                ++tally.firstTries;
+                tally.rightFirstTime += write.step.correct ? 1 : 0;
             }
-            soFar.wrong = soFar.wrong || !write.step.correct;
-        } else if (write.kind == QueuedWrite::Kind::End && write.outcome == "finished" &&
-                   soFar.day == today) {
-            // Queued questions finished after every one in the file.
-            out.stars.push_back(!soFar.wrong);
+            tally.clean = tally.clean && write.step.correct;
+        } else if (write.kind == QueuedWrite::Kind::End) {
+            // The outcome is written over any before it; a finish stamps the day it belongs to.
+            tally.finished = write.outcome == "finished";
+            tally.stamp = tally.finished ? RecordTime::timestamp(write.at) : tally.startedAt;
         }
     }
-    out.finished = static_cast<int>(out.stars.size());
-    out.cleanRun = 0;
-    for (auto star = out.stars.rbegin(); star != out.stars.rend() && *star; ++star) {
-        ++out.cleanRun;
+    // The file's reading of those questions gives way to theirs; the questions not written yet
+    // follow every written one, in the order they were started.
+    const auto byId = [](const Tally& a, const Tally& b) { return a.id < b.id; };
+    std::vector<Tally> unwritten;
+    for (const auto& entry : pending) {
+        const Tally& tally = entry.second.tally;
+        if (tally.id == 0) {
+            unwritten.push_back(tally);
+            continue;
+        }
+        const auto place = std::lower_bound(counted.begin(), counted.end(), tally, byId);
+        if (place != counted.end() && place->id == tally.id) {
+            *place = tally;
+        } else {
+            counted.insert(place, tally);
+        }
     }
-    return out;
+    counted.insert(counted.end(), unwritten.begin(), unwritten.end());
+    return ProgressFiguresQuery::todayFrom(counted, now);
 }

@@ -48,3 +48,8 @@ void RecordTransaction::rollback() {
         Statement::execute(db, "ROLLBACK");
     }
 }
+
+bool RecordTransaction::fixMoment(sqlite3* db) {
+    Statement look(db, "SELECT COUNT(*) FROM sqlite_schema");
+    return look.row();
+}

@@ -28,6 +28,9 @@ public:
     void rollback();
     /// The SQLite code of the failure to begin or to commit; SQLITE_OK when there was none.
     int code() const { return failure; }
+    /// Makes the read transaction open on `db` take its moment of the file now (SQLite takes
+    /// it at the first statement that reads the file); false when the file could not be read.
+    static bool fixMoment(sqlite3* db);
 
 private:
     sqlite3* db;

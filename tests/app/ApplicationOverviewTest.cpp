@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -56,10 +57,26 @@ protected:
     long long first = 0;
 };
 
-TEST_F(ApplicationOverviewTest, OpensOnTheRecordsLearnersWithTheirLevelAndSecureFacts) {
+// The page opens at once on the learners' names; their figures are read beside the window and
+// filled in by the frames that follow, the loop going on until they are all in.
+TEST_F(ApplicationOverviewTest, OpensOnTheNamesAndFillsInTheFiguresAsTheyAreRead) {
     app->openOverview();
     ASSERT_TRUE(app->overview.isOpen());
     EXPECT_TRUE(app->pageOpen());
+    ASSERT_EQ(app->overview.rows().size(), 2u);
+    EXPECT_EQ(app->overview.rows()[0].activity.id, first);
+    EXPECT_EQ(app->overview.cells(1)[LearnerOverview::Name], kZoe);
+    EXPECT_EQ(app->overview.cells(0)[LearnerOverview::LastPractised], "...");
+    EXPECT_TRUE(app->overview.filling());
+    EXPECT_TRUE(app->animating()) << "frames go on while the figures are read";
+    app->draw(offscreen.context);
+    offscreen.capture();
+    const sf::Image waiting = offscreen.texture.getTexture().copyToImage();
+
+    while (app->overview.filling()) {
+        app->update(0.f, sf::Vector2i(10, 10));
+        std::this_thread::yield();
+    }
     EXPECT_FALSE(app->animating());
     const auto& rows = app->overview.rows();
     ASSERT_EQ(rows.size(), 2u);
@@ -79,10 +96,42 @@ TEST_F(ApplicationOverviewTest, OpensOnTheRecordsLearnersWithTheirLevelAndSecure
     EXPECT_EQ(added.level, "Beginner") << "no settings kept for Zoë yet: she starts as new";
     EXPECT_LT(added.secureFacts, 0) << "no evidence for Zoë";
 
-    // Drawn over everything else.
+    // Drawn over everything else: the names as they were, the figures filled in beside them.
     app->draw(offscreen.context);
     offscreen.capture();
+    const sf::Image filled = offscreen.texture.getTexture().copyToImage();
     EXPECT_EQ(offscreen.pixel(600, 740), sf::Color(231, 231, 231)) << "the worksheet is covered";
+    const auto differing = [&](LearnerOverview::Column column) {
+        const sf::IntRect row(app->overview.rowRect(0));
+        const sf::IntRect span(LearnerOverview::columnSpan(column));
+        int count = 0;
+        for (int x = span.left; x < span.left + span.width; ++x) {
+            for (int y = row.top; y < row.top + row.height; ++y) {
+                const auto px = static_cast<unsigned>(x);
+                const auto py = static_cast<unsigned>(y);
+                count += waiting.getPixel(px, py) != filled.getPixel(px, py) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(differing(LearnerOverview::Name), 0) << "the names were drawn at once";
+    EXPECT_GT(differing(LearnerOverview::LastPractised), 0) << "the day practised came later";
+    EXPECT_GT(differing(LearnerOverview::Secure), 0) << "the secure facts came later";
+}
+
+// Closed while its figures are still being read, the page leaves the read behind: opened again,
+// it reads afresh and fills in as before.
+TEST_F(ApplicationOverviewTest, ClosedWhileReadingAndOpenedAgain) {
+    app->openOverview();
+    app->onViewKey(sf::Keyboard::Escape);
+    EXPECT_FALSE(app->overview.isOpen());
+    EXPECT_FALSE(app->animating());
+    app->openOverview();
+    while (app->overview.filling()) {
+        app->update(0.f, sf::Vector2i(10, 10));
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(app->overview.rows()[0].activity.lastPractised, "2026-12-15");
 }
 
 // The progress view's button opens the overview; a row opens that learner's view over it, and

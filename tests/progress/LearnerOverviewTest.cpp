@@ -130,6 +130,45 @@ TEST_F(LearnerOverviewTest, ACellSaysWhatTheRecordAndTheCoachSay) {
     }
 }
 
+// Rows opened while the record is read show their names and wait with the rest; each part read
+// fills in its cells, the page staying where it was scrolled.
+TEST_F(LearnerOverviewTest, RowsBeingReadShowTheirNamesAndFillInLater) {
+    std::vector<LearnerOverview::Row> waiting = learners(40);
+    for (LearnerOverview::Row& row : waiting) {
+        row.reading = true;
+        row.readingSecure = true;
+    }
+    overview.open(waiting, kToday);
+    overview.key(sf::Keyboard::End);
+    const int scrolled = overview.firstShown();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_TRUE(overview.filling());
+    using Cells = std::array<std::string, LearnerOverview::kColumns>;
+    const Cells unread = {"Learner 3", "...", "...", "...", "...", "...", "..."};
+    EXPECT_EQ(overview.cells(2), unread);
+
+    // The lines come first, the secure facts after them.
+    std::vector<LearnerOverview::Row> read = learners(40);
+    for (LearnerOverview::Row& row : read) {
+        row.activity.lastPractised = "2026-12-14";
+        row.readingSecure = true;
+    }
+    overview.fillIn(read);
+    EXPECT_TRUE(overview.filling());
+    EXPECT_EQ(overview.cells(2)[LearnerOverview::LastPractised], "yesterday");
+    EXPECT_EQ(overview.cells(2)[LearnerOverview::Secure], "...");
+    for (LearnerOverview::Row& row : read) {
+        row.readingSecure = false;
+        row.secureFacts = 5;
+    }
+    overview.fillIn(read);
+    EXPECT_FALSE(overview.filling());
+    EXPECT_EQ(overview.cells(2)[LearnerOverview::Secure], "5 of 45");
+    EXPECT_EQ(overview.firstShown(), scrolled);
+    overview.close();
+    EXPECT_FALSE(overview.filling()) << "a closed page waits for nothing";
+}
+
 // Thirty learners fill the page without scrolling; every row stands whole above the bottom
 // edge, with its name and figures drawn in it.
 TEST_F(LearnerOverviewTest, ThirtyLearnersAllShowReadably) {
