@@ -2,6 +2,7 @@
 
 #include "record/CoachEvidenceQuery.hpp"
 #include "record/CsvExport.hpp"
+#include "record/LearnerChanges.hpp"
 #include "record/LearnerOverviewQuery.hpp"
 #include "record/LearnerRoster.hpp"
 #include "record/ProgressFiguresQuery.hpp"
@@ -9,26 +10,10 @@
 #include "record/RecordTime.hpp"
 #include "record/RecordTransaction.hpp"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
-
-namespace {
-
-/// A change's outcome when the file was locked or full: tried again later.
-int orTryAgain(bool done, int outcome, sqlite3* db) {
-    if (done) {
-        return outcome;
-    }
-    const int code = sqlite3_errcode(db) & 0xff;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL
-               ? RecordChange::kTryAgain
-               : outcome;
-}
-
-} // namespace
 
 std::string ProgressRecord::timestamp(Clock::time_point at) {
     return RecordTime::timestamp(at);
@@ -304,10 +289,7 @@ bool ProgressRecord::chooseLearner(long long id, Clock::time_point at) {
     // The stamp only decides who comes first at the next start: it goes into the file when the
     // writer gets to it, and a file locked by another program does not stop the choice.
     life.writer().change(
-        std::make_shared<RecordChange>([id, stamp = timestamp(at)](sqlite3* db, long long&) {
-            LearnerRoster(db, nullptr).stampUse(id, stamp);
-            return 1;
-        }));
+        std::make_shared<RecordChange>(LearnerChanges::stampUse(id, timestamp(at))));
     if (id != currentLearner) {
         currentLearner = id;
         life.countTotals(currentLearner);
@@ -319,10 +301,7 @@ LearnerChange ProgressRecord::addLearner(const std::string& name, long long& id)
     const std::string at = timestamp(Clock::now());
     long long added = 0;
     const auto outcome = static_cast<LearnerChange>(change(
-        [name, at](sqlite3* db, long long& made) {
-            const LearnerChange result = LearnerRoster(db, nullptr).add(name, at, made);
-            return orTryAgain(result != LearnerChange::Failed, static_cast<int>(result), db);
-        },
+        LearnerChanges::add(name, at),
         static_cast<int>(available() ? LearnerChange::Failed : LearnerChange::NotKept), &added));
     if (outcome == LearnerChange::Done) {
         id = added;
@@ -331,31 +310,15 @@ LearnerChange ProgressRecord::addLearner(const std::string& name, long long& id)
 }
 
 LearnerChange ProgressRecord::renameLearner(long long id, const std::string& name) {
-    const int outcome = change(
-        [id, name](sqlite3* db, long long&) {
-            const LearnerChange made = LearnerRoster(db, nullptr).rename(id, name);
-            return orTryAgain(made != LearnerChange::Failed, static_cast<int>(made), db);
-        },
-        static_cast<int>(available() ? LearnerChange::Failed : LearnerChange::NotKept));
-    return static_cast<LearnerChange>(outcome);
+    return static_cast<LearnerChange>(
+        change(LearnerChanges::rename(id, name),
+               static_cast<int>(available() ? LearnerChange::Failed : LearnerChange::NotKept)));
 }
 
 bool ProgressRecord::removeLearner(long long id) {
     // The removal goes into the queue after every write queued before it, so none of the
     // learner's is written after it.
-    const std::string at = timestamp(Clock::now());
-    const int removed = change(
-        [id, at](sqlite3* db, long long&) {
-            LearnerRoster roster(db, nullptr);
-            // The last learner left, or one not there, stays as it is: no retry.
-            if (roster.lastUsed() == 0 || !roster.present(id)) {
-                return 0;
-            }
-            const bool gone = roster.remove(id, at);
-            return orTryAgain(gone, gone ? 1 : 0, db);
-        },
-        0);
-    if (removed == 0) {
+    if (change(LearnerChanges::remove(id, timestamp(Clock::now())), 0) == 0) {
         return false;
     }
     if (questionLearner == id) {
@@ -386,12 +349,7 @@ std::string ProgressRecord::learnerSettings(long long id) const {
 }
 
 bool ProgressRecord::keepLearnerSettings(long long id, const std::string& lines) {
-    return change(
-               [id, lines](sqlite3* db, long long&) {
-                   const bool kept = LearnerRoster(db, nullptr).keepSettings(id, lines);
-                   return orTryAgain(kept, kept ? 1 : 0, db);
-               },
-               0) == 1;
+    return change(LearnerChanges::keepSettings(id, lines), 0) == 1;
 }
 
 std::vector<LearnerActivity> ProgressRecord::overview() const {

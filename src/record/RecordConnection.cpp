@@ -4,6 +4,7 @@
 #include "record/RecordInspection.hpp"
 #include "record/RecordSchema.hpp"
 #include "record/RecordTime.hpp"
+#include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 
 #include <sqlite3.h>
@@ -113,14 +114,8 @@ bool RecordConnection::markOurs() {
     // The mark is this program's own constant, not a value from outside.
     const std::string mark =
         "PRAGMA application_id=" + std::to_string(RecordInspection::kApplicationId);
-    if (!execute("BEGIN IMMEDIATE")) {
-        return false;
-    }
-    if (execute(mark.c_str()) && RecordIdentity::stampWrite(db) && execute("COMMIT")) {
-        return true;
-    }
-    rollback();
-    return false;
+    RecordTransaction marking(db, RecordTransaction::Kind::Write);
+    return marking.open() && execute(mark.c_str()) && marking.commit();
 }
 
 bool RecordConnection::reopenReadOnly() {

@@ -3,6 +3,7 @@
 #include "platform/AccountName.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordIdentity.hpp"
+#include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 #include "text/Translation.hpp"
 
@@ -159,7 +160,8 @@ RecordSchema::Outcome RecordSchema::migrateLocked(RecordConnection& connection) 
     int code = 0;
     // Another program may be taking the same file forward at the same moment: read the
     // version again once the write lock is held.
-    if (!connection.execute("BEGIN IMMEDIATE")) {
+    RecordTransaction migrating(db, RecordTransaction::Kind::Write);
+    if (!migrating.open()) {
         return Outcome::Failed;
     }
     Outcome outcome = Statement::queryInteger(db, "PRAGMA user_version", version, code)
@@ -178,10 +180,9 @@ RecordSchema::Outcome RecordSchema::migrateLocked(RecordConnection& connection) 
     // The version is this program's own constant, not a value from outside.
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kFormatVersion);
     if (outcome == Outcome::UpToDate && connection.execute(setVersion.c_str()) &&
-        RecordIdentity::stampWrite(db) && connection.execute("COMMIT")) {
+        migrating.commit()) {
         return Outcome::UpToDate;
     }
-    connection.rollback();
     return outcome == Outcome::UpToDate ? Outcome::Failed : outcome;
 }
 
@@ -192,40 +193,34 @@ bool RecordSchema::mendIndexes(RecordConnection& connection, const std::atomic<b
         return false;
     }
     // A damaged entry inside an index page is mended by building the indexes again.
-    if (connection.execute("BEGIN IMMEDIATE")) {
-        if (connection.execute("REINDEX") && quickCheckPasses(db) &&
-            RecordIdentity::stampWrite(db) && connection.execute("COMMIT")) {
+    {
+        RecordTransaction reindexing(db, RecordTransaction::Kind::Write);
+        if (reindexing.open() && connection.execute("REINDEX") && quickCheckPasses(db) &&
+            reindexing.commit()) {
             return true;
         }
-        connection.rollback();
     }
     if (stopped()) {
         return false;
     }
     // A page whose header is gone cannot even be freed: the indexes are struck from the list
     // of the file's contents and built anew, and VACUUM then leaves out their old pages.
-    bool ok = connection.execute("BEGIN IMMEDIATE");
-    if (ok) {
-        ok = connection.execute("PRAGMA writable_schema=ON") &&
+    bool ok = false;
+    {
+        RecordTransaction rebuilding(db, RecordTransaction::Kind::Write);
+        ok = rebuilding.open() && connection.execute("PRAGMA writable_schema=ON") &&
              connection.execute("DELETE FROM sqlite_schema WHERE type = 'index'"
                                 " AND tbl_name IN ('questions', 'steps', 'learners')"
                                 " AND sql IS NOT NULL") &&
              connection.execute("PRAGMA writable_schema=RESET") && connection.execute(kIndexes) &&
-             RecordIdentity::stampWrite(db) && connection.execute("COMMIT");
-        if (!ok) {
-            connection.rollback();
-        }
-        connection.execute("PRAGMA writable_schema=RESET");
+             rebuilding.commit();
     }
+    connection.execute("PRAGMA writable_schema=RESET");
     if (!ok || stopped() || !connection.execute("VACUUM")) {
         return false;
     }
     // VACUUM rewrites every page in a transaction of its own, which cannot be counted: one
     // counted right after it tells its log from another file's.
-    const bool counted = connection.execute("BEGIN IMMEDIATE") && RecordIdentity::stampWrite(db) &&
-                         connection.execute("COMMIT");
-    if (!counted) {
-        connection.rollback();
-    }
+    RecordTransaction(db, RecordTransaction::Kind::Write).commit();
     return quickCheckPasses(db);
 }

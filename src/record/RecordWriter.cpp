@@ -207,14 +207,10 @@ void RecordWriter::remapRows(const std::map<long long, long long>& copied,
 }
 
 void RecordWriter::limitSize(long long extraPages) {
-    std::unique_lock<std::mutex> guard(lock);
-    if (!worker.joinable()) {
-        return;
+    // SQLite serialises calls on one connection: the cap is set between two of the writer's.
+    if (worker.joinable() && connection) {
+        connection->limitSize(extraPages);
     }
-    sizeRequest = extraPages;
-    sizeRequested = true;
-    wake.notify_all();
-    written.wait(guard, [this] { return !sizeRequested; });
 }
 
 RecordWriter::Snapshot RecordWriter::snapshot() const {
@@ -238,11 +234,6 @@ void RecordWriter::run() {
     retry.succeeded(Steady::now());
     std::unique_lock<std::mutex> guard(lock);
     while (true) {
-        if (sizeRequested) {
-            connection->limitSize(sizeRequest);
-            sizeRequested = false;
-            written.notify_all();
-        }
         const Steady::time_point now = Steady::now();
         const bool idle = queue.empty() || damageFound.load();
         if (stopping && (idle || now >= deadline)) {

@@ -93,7 +93,7 @@ public:
     /// Lets the write-ahead log go into the file (it was found sound).
     void allowCheckpoints() { checkpoints.store(true); }
     /// Caps the file at its present size plus `extraPages` pages (negative lifts the cap), on
-    /// the writer's own connection; returns once done.
+    /// the writer's own connection (for tests of a full disk).
     void limitSize(long long extraPages);
 
     /// The queue and its questions at one moment; the count of commits begun and ended by
@@ -159,8 +159,6 @@ private:
     std::string journalKept;
     /// Writes at the queue's front that came from the journal; once written it is removed.
     std::size_t fromJournal = 0;
-    long long sizeRequest = 0;
-    bool sizeRequested = false;
 
     std::atomic<Trouble> problem{Trouble::None};
     std::atomic<bool> damageFound{false};
