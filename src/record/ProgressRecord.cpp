@@ -10,7 +10,6 @@
 #include "record/RecordTime.hpp"
 #include "record/RecordTransaction.hpp"
 
-
 #include <algorithm>
 #include <memory>
 #include <utility>
