@@ -14,7 +14,8 @@ bool ExportRun::start(const std::string& path, const std::string& folder, const 
     rowsWritten = 0;
     rowsTotal = 0;
     now = State::Running;
-    job.start([this, path, folder, date, learner](RecordJob::Control& control) {
+    // At the window's priority: the learner who pressed Export waits for the files.
+    job.startAtOnce([this, path, folder, date, learner](RecordJob::Control& control) {
         run(path, folder, date, learner, control);
     });
     return true;
