@@ -4,19 +4,18 @@
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
 #include "widgets/Layout.hpp"
+#include "widgets/NoticeCard.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
 
 namespace {
 
-constexpr unsigned kHeadingSize = 22;
 constexpr unsigned kTextSize = 18;
 constexpr unsigned kButtonSize = 20;
 constexpr float kPadding = 10;
 constexpr float kLineHeight = 22;
 constexpr float kBand = 36;
-constexpr float kEdge = 2;
 constexpr float kButtonHeight = 44;
 const Colour kWhite(255, 255, 255, 255);
 const Colour kQuiet(245, 245, 245, 255);
@@ -75,20 +74,7 @@ void ExitCard::draw(RenderContext& context) {
     const sf::FloatRect button = leaveArea();
     const sf::FloatRect box(area.left, area.top, area.width,
                             button.top + button.height + kPadding * 1.5f - area.top);
-    context.drawFilledBox(kWhite, box);
-    context.drawFilledBox(palette::signBlue, sf::FloatRect(box.left, box.top, box.width, kBand));
-    // The outline lies outside its rectangle, so the rectangle is set in by its width.
-    context.drawOutlinedBox(palette::signBlue,
-                            sf::FloatRect(box.left + kEdge, box.top + kEdge, box.width - 2 * kEdge,
-                                          box.height - 2 * kEdge),
-                            kEdge);
-    context.drawLabel(
-        Label(headingText, palette::panel, box.left + kPadding, box.top + 6, kHeadingSize));
-    float y = box.top + kBand + kPadding;
-    for (const std::string& line : sentenceLines) {
-        context.drawLabel(Label(line, palette::ink, box.left + kPadding, y, kTextSize));
-        y += kLineHeight;
-    }
+    NoticeCard::drawCard(context, box, headingText, sentenceLines);
     const Colour fill = pressed ? palette::highlight : hovered ? kWhite : kQuiet;
     context.drawFilledBox(fill, button);
     context.drawOutlinedBox(

@@ -53,7 +53,13 @@ void NoticeCard::draw(RenderContext& context) {
     }
     const float height =
         kBand + 2 * kPadding + kLineHeight * static_cast<float>(sentenceLines.size());
-    const sf::FloatRect box(place.left, place.top, place.width, std::min(height, place.height));
+    drawCard(context,
+             sf::FloatRect(place.left, place.top, place.width, std::min(height, place.height)),
+             headingText, sentenceLines);
+}
+
+void NoticeCard::drawCard(RenderContext& context, const sf::FloatRect& box,
+                          const std::string& heading, const std::vector<std::string>& lines) {
     context.drawFilledBox(kFill, box);
     context.drawFilledBox(palette::signBlue, sf::FloatRect(box.left, box.top, box.width, kBand));
     // The outline lies outside its rectangle, so the rectangle is set in by its width.
@@ -62,9 +68,9 @@ void NoticeCard::draw(RenderContext& context) {
                                           box.height - 2 * kEdge),
                             kEdge);
     context.drawLabel(
-        Label(headingText, palette::panel, box.left + kPadding, box.top + 6, kHeadingSize));
+        Label(heading, palette::panel, box.left + kPadding, box.top + 6, kHeadingSize));
     float y = box.top + kBand + kPadding;
-    for (const std::string& line : sentenceLines) {
+    for (const std::string& line : lines) {
         context.drawLabel(Label(line, palette::ink, box.left + kPadding, y, kTextSize));
         y += kLineHeight;
     }

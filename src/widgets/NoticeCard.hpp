@@ -22,6 +22,10 @@ public:
     void hide();
     /// Draws the card while it shows.
     void draw(RenderContext& context);
+    /// Draws a card of this look into `box`: white, the heading on a blue band along its top,
+    /// the lines under it, a blue edge (also for other cards of the same look).
+    static void drawCard(RenderContext& context, const sf::FloatRect& box,
+                         const std::string& heading, const std::vector<std::string>& lines);
 
     /// Whether the card shows.
     bool shown() const { return secondsLeft > 0; }
