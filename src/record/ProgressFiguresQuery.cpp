@@ -25,12 +25,14 @@ const char* const kQuestionDay = ProgressFiguresQuery::kQuestionDay;
 // A question and one of its steps (NULLs when it has none), as a tally is read from them: the
 // question's id, start, stamp, whether finished, its numbers and whether its mistakes are none;
 // the step's id, its cell (each with whether it is NULL), and whether wrong and whether right.
+// A digit left over from the try before is no try: its steps are left out.
 const std::string kTallyColumns =
     std::string("SELECT q.id, q.started_at,") + kQuestionStamp +
     " AS stamp, q.outcome = 'finished', q.first, q.second, COALESCE(q.mistakes, 0) = 0,"
     " s.id, s.grid_row IS NULL, s.grid_row, s.grid_column IS NULL, s.grid_column,"
     " s.correct IS 0, s.correct IS 1, q.learner_id"
-    " FROM questions q LEFT JOIN steps s ON s.question_id = q.id";
+    " FROM questions q LEFT JOIN steps s ON s.question_id = q.id"
+    " AND s.mistake IS NOT 'leftover_digit'";
 
 } // namespace
 
@@ -326,7 +328,8 @@ ProgressFigures ProgressFiguresQuery::recent(Clock::time_point now) const {
             fact.tries += verdict != FactVerdict::Neither ? 1 : 0;
             fact.wrong += verdict == FactVerdict::Blames ? 1 : 0;
         }
-        if (steps.integer(4) != 0 && !mistake.empty()) {
+        if (steps.integer(4) != 0 && !mistake.empty() &&
+            countsAsMistake(mistakeFromName(mistake))) {
             ++mistakeCounts[mistake];
         }
     }

@@ -1,6 +1,7 @@
 #include "record/QueuedFigures.hpp"
 
 #include "record/RecordTime.hpp"
+#include "tutor/Mistake.hpp"
 
 #include <algorithm>
 #include <set>
@@ -45,7 +46,10 @@ TodayFigures QueuedFigures::today(const std::deque<QueuedWrite>& writes,
             tally.first = row.work.first;
             tally.second = row.work.second;
         }
-        if (write.kind == QueuedWrite::Kind::Step) {
+        if (write.kind == QueuedWrite::Kind::Step && !write.step.correct &&
+            !countsAsMistake(mistakeFromName(write.mistake))) {
+            // A digit left over from the try before is no try, as the file counts it.
+        } else if (write.kind == QueuedWrite::Kind::Step) {
             if (one.boxes.emplace(write.step.gridRow, write.step.gridColumn).second) {
                 ++tally.firstTries;
                 tally.rightFirstTime += write.step.correct ? 1 : 0;

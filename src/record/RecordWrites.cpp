@@ -3,6 +3,7 @@
 #include "record/RecordConnection.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
+#include "tutor/Mistake.hpp"
 
 #include <sqlite3.h>
 
@@ -145,7 +146,9 @@ RecordWrites::Result RecordWrites::step(long long questionId, const QueuedWrite&
     if (!insertStep.run()) {
         return failure(insertStep.code());
     }
-    if (!step.correct && !countMistake.bind(":id", questionId).run()) {
+    // A digit left over from the try before is stored, but is no mistake of the question.
+    const bool mistake = !step.correct && countsAsMistake(mistakeFromName(write.mistake));
+    if (mistake && !countMistake.bind(":id", questionId).run()) {
         return failure(countMistake.code());
     }
     return Result::Written;

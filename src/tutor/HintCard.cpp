@@ -21,6 +21,16 @@ void HintCard::stepChecked(const StepChecked& step) {
         return;
     }
 
+    // A digit left over from the try before is no new wrong try: the card says how to clear it.
+    if (diagnosis.kind == MistakeKind::LeftoverDigit) {
+        kind = diagnosis.kind;
+        phase = step.phase;
+        held = Stage::Nudge;
+        headingText = wording::tr("Hint");
+        sentenceText = wording::nudge(step, diagnosis);
+        return;
+    }
+
     if (step.gridRow == wrongRow && step.gridColumn == wrongColumn) {
         ++wrongTries;
     } else {

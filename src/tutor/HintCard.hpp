@@ -10,7 +10,8 @@
 
 /// The hint card in the free column: a nudge after the first wrong try at a step, the worked
 /// step with every number after the second, gone when the step is accepted or the question
-/// changes. Nothing shows while the Hints setting is off.
+/// changes; a digit left over from the try before is no wrong try, the card says how to clear
+/// it. Nothing shows while the Hints setting is off.
 class HintCard : public StepListener {
 public:
     /// What the card holds.

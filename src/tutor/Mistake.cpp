@@ -13,6 +13,7 @@ struct KindRow {
     FactVerdict fact;
 };
 const KindRow kKinds[] = {
+    {MistakeKind::LeftoverDigit, "leftover_digit", FactVerdict::Neither},
     {MistakeKind::ShiftZero, "shift_zero", FactVerdict::Neither},
     {MistakeKind::CarryNotAdded, "carry_not_added", FactVerdict::FactRight},
     {MistakeKind::UnitsCarrySwapped, "units_carry_swapped", FactVerdict::FactRight},
@@ -20,6 +21,7 @@ const KindRow kKinds[] = {
     {MistakeKind::CarryAsTens, "carry_as_tens", FactVerdict::FactRight},
     {MistakeKind::CarryBeforeMultiply, "carry_before_multiply", FactVerdict::Neither},
     {MistakeKind::CarryMultiplied, "carry_multiplied", FactVerdict::Neither},
+    {MistakeKind::CarryUsedAgain, "carry_used_again", FactVerdict::FactRight},
     {MistakeKind::ZeroFact, "zero_fact", FactVerdict::Blames},
     {MistakeKind::AddedNotMultiplied, "added_not_multiplied", FactVerdict::Neither},
     {MistakeKind::WrongDigit, "wrong_digit", FactVerdict::Neither},
@@ -61,10 +63,12 @@ bool findQuestionFact(const StepChecked& step, int product, Diagnosis& out) {
     return false;
 }
 
-/// Looks for another fact of upper × lower's row or column of the times table (one factor
-/// moved to another digit 1-9, nearest first), then for one with both factors one off.
-bool findTableFact(int upper, int lower, int product, Diagnosis& out) {
-    for (int distance = 1; distance <= 9; ++distance) {
+/// Looks for another fact of the times table near upper × lower whose product is `product`:
+/// unless `far`, a neighbouring one (one factor moved by one, then by two, then both factors one
+/// off); when `far`, one of the same row or column with a factor moved three or more (nearest
+/// first).
+bool findTableFact(int upper, int lower, int product, bool far, Diagnosis& out) {
+    const auto moved = [&](int distance) {
         for (const int sign : {-1, 1}) {
             const int movedLower = lower + sign * distance;
             if (isDigitOneToNine(movedLower) && upper * movedLower == product) {
@@ -77,16 +81,28 @@ bool findTableFact(int upper, int lower, int product, Diagnosis& out) {
                 return true;
             }
         }
-    }
-    for (const int upperSign : {-1, 1}) {
-        for (const int lowerSign : {-1, 1}) {
-            const int movedUpper = upper + upperSign;
-            const int movedLower = lower + lowerSign;
-            if (isDigitOneToNine(movedUpper) && isDigitOneToNine(movedLower) &&
-                movedUpper * movedLower == product) {
-                setSlip(out, movedUpper, movedLower);
-                return true;
+        return false;
+    };
+    if (!far) {
+        if (moved(1) || moved(2)) {
+            return true;
+        }
+        for (const int upperSign : {-1, 1}) {
+            for (const int lowerSign : {-1, 1}) {
+                const int movedUpper = upper + upperSign;
+                const int movedLower = lower + lowerSign;
+                if (isDigitOneToNine(movedUpper) && isDigitOneToNine(movedLower) &&
+                    movedUpper * movedLower == product) {
+                    setSlip(out, movedUpper, movedLower);
+                    return true;
+                }
             }
+        }
+        return false;
+    }
+    for (int distance = 3; distance <= 9; ++distance) {
+        if (moved(distance)) {
+            return true;
         }
     }
     return false;
@@ -110,6 +126,11 @@ MistakeKind multiplyingKind(const StepChecked& step, Diagnosis& out) {
     if (c > 0 && typed == u * c) {
         return MistakeKind::CarryMultiplied;
     }
+    // The step before's carry, crossed out or not, taken instead of this one or added as well.
+    const int old = step.usedCarry;
+    if (old > 0 && ((old != c && typed == u * l + old) || typed == u * l + c + old)) {
+        return MistakeKind::CarryUsedAgain;
+    }
     // The carry was added as it should be; the fact behind it went wrong.
     const int fact = typed - c;
     if ((u == 0 || l == 0) && fact == u + l) {
@@ -118,10 +139,14 @@ MistakeKind multiplyingKind(const StepChecked& step, Diagnosis& out) {
     if (u != 0 && l != 0 && fact == u + l) {
         return MistakeKind::AddedNotMultiplied;
     }
+    // A neighbouring fact is the likelier slip than a digit of another step.
+    if (findTableFact(u, l, fact, false, out)) {
+        return MistakeKind::TableSlip;
+    }
     if (findQuestionFact(step, fact, out)) {
         return MistakeKind::WrongDigit;
     }
-    if (findTableFact(u, l, fact, out)) {
+    if (findTableFact(u, l, fact, true, out)) {
         return MistakeKind::TableSlip;
     }
     return MistakeKind::Other;
@@ -156,14 +181,25 @@ Diagnosis diagnose(const StepChecked& step) {
         return out;
     }
 
+    const int expectedUnits = step.expected % 10;
+    const int expectedTens = step.expected / 10;
+
+    // Each wrong cell still holds a digit of the try before, and a digit typed since is right:
+    // the box was not cleared, the step itself was worked out.
+    const bool unitsWrong = step.unitsTyped != expectedUnits;
+    const bool carryWrong = (step.carryTyped < 0 ? 0 : step.carryTyped) != expectedTens;
+    const bool typedSince = !step.unitsLeftOver || (step.carryTyped >= 0 && !step.carryLeftOver);
+    if (typedSince && (!unitsWrong || step.unitsLeftOver) && (!carryWrong || step.carryLeftOver)) {
+        out.kind = MistakeKind::LeftoverDigit;
+        return out;
+    }
+
     // A shift zero has no carry and no fact behind it: anything but 0 misses the shift.
     if (step.phase == StepPhase::Zero) {
         out.kind = MistakeKind::ShiftZero;
         return out;
     }
 
-    const int expectedUnits = step.expected % 10;
-    const int expectedTens = step.expected / 10;
     const int product = step.phase == StepPhase::Multiply ? step.upperDigit * step.lowerDigit
                                                           : step.expected - step.carryIn;
     if (step.carryIn > 0 && out.typed == product) {
@@ -175,17 +211,17 @@ Diagnosis diagnose(const StepChecked& step) {
         out.kind = MistakeKind::UnitsCarrySwapped;
         return out;
     }
-
-    out.kind =
-        step.phase == StepPhase::Multiply ? multiplyingKind(step, out) : addingKind(step, out);
-    if (out.kind != MistakeKind::Other) {
+    // The ones right and no carry written: the work was right, the carry not put down.
+    if (step.unitsTyped == expectedUnits && step.carryTyped <= 0 && step.expected >= 10) {
+        out.kind = MistakeKind::CarryMissing;
         return out;
     }
 
-    // Last, the kinds that explain the ones digit alone.
-    if (step.unitsTyped == expectedUnits && step.carryTyped <= 0 && step.expected >= 10) {
-        out.kind = MistakeKind::CarryMissing;
-    } else if (step.unitsTyped == expectedUnits && step.carryTyped >= 0) {
+    out.kind =
+        step.phase == StepPhase::Multiply ? multiplyingKind(step, out) : addingKind(step, out);
+    if (out.kind == MistakeKind::Other && step.unitsTyped == expectedUnits &&
+        step.carryTyped >= 0) {
+        // Last, the ones digit alone explained.
         out.kind = MistakeKind::CarryWrong;
     }
     return out;
@@ -219,4 +255,8 @@ FactVerdict factVerdict(MistakeKind kind) {
         }
     }
     return FactVerdict::Neither;
+}
+
+bool countsAsMistake(MistakeKind kind) {
+    return kind != MistakeKind::None && kind != MistakeKind::LeftoverDigit;
 }

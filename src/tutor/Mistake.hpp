@@ -6,15 +6,21 @@
 
 /// The kinds of wrong step the tutor tells apart, in the order they are tried: a kind is named
 /// only when its explanation gives every digit the child typed, and the first such kind wins.
-/// The kinds that explain the ones digit alone (CarryMissing, CarryWrong) come last.
+/// A neighbouring fact of the times table comes before a wrong digit of the question, and
+/// CarryWrong, which explains the ones digit alone, comes last.
 enum class MistakeKind {
     None,
+    /// Every wrong digit is one left over from the try before at the same box, and what was
+    /// typed since is right: no mistake, the box was not cleared.
+    LeftoverDigit,
     /// A shift zero at the right end of a partial row was not typed as 0.
     ShiftZero,
     /// The result without the carry that flowed in.
     CarryNotAdded,
     /// The ones and the carry written the wrong way round.
     UnitsCarrySwapped,
+    /// The ones right, the carry left blank or 0 where there is one.
+    CarryMissing,
     /// A result ending in 0 typed as its tens alone (60 typed as 6).
     ZeroDropped,
     /// The carry added as tens: upper × lower + 10 × carry.
@@ -23,20 +29,23 @@ enum class MistakeKind {
     CarryBeforeMultiply,
     /// The carry multiplied instead of added: upper × carry.
     CarryMultiplied,
+    /// The carry of the step before, used there already, added again (instead of this step's
+    /// carry or as well as it).
+    CarryUsedAgain,
     /// A fact with 0 given as the other factor (0 × 2 typed as 2), carry added.
     ZeroFact,
     /// The two digits added instead of multiplied, carry added.
     AddedNotMultiplied,
-    /// Two digits of the question multiplied of which one is not this step's, carry added.
-    WrongDigit,
-    /// Another fact of the same row or column of the times table, or both factors one off.
+    /// Another fact of the times table, carry added: first a neighbouring one (a factor one or
+    /// two off, or both one off), after WrongDigit any other of the same row or column.
     TableSlip,
+    /// Two digits of the question multiplied of which one is not this step's, carry added,
+    /// where no neighbouring fact explains it.
+    WrongDigit,
     /// A column of two digits multiplied instead of added.
     MultipliedInSum,
     /// A column's sum one or two off.
     AddingSlip,
-    /// The ones right, the carry left blank or 0 where there is one.
-    CarryMissing,
     /// The ones right, the carry wrong.
     CarryWrong,
     /// None of the above.
@@ -81,3 +90,7 @@ MistakeKind mistakeFromName(const std::string& name);
 
 /// What a kind says about the fact of its step; a right step (None) has the fact right.
 FactVerdict factVerdict(MistakeKind kind);
+
+/// Whether a wrong step of this kind counts as a mistake in the record's figures (a digit left
+/// over from the try before does not; None is no mistake either).
+bool countsAsMistake(MistakeKind kind);

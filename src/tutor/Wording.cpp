@@ -38,19 +38,10 @@ std::string countWord(int count) {
     return wording::tr(words[count]);
 }
 
-/// The digits of an adding step's column that are added up: its shift zeros left out (a
-/// column of shift zeros alone reads as one 0).
-std::vector<int> addedDigits(const StepChecked& step) {
-    std::vector<int> digits;
-    for (std::size_t i = 0; i < step.columnDigits.size(); ++i) {
-        if (i >= step.columnShiftZeros.size() || !step.columnShiftZeros[i]) {
-            digits.push_back(step.columnDigits[i]);
-        }
-    }
-    if (digits.empty() && !step.columnDigits.empty()) {
-        digits.push_back(0);
-    }
-    return digits;
+/// Whether an adding step's column holds a single digit and nothing was carried into it: the
+/// digit itself is the answer, so a nudge does not name it.
+bool loneDigit(const StepChecked& step) {
+    return step.phase == StepPhase::Add && step.columnDigits.size() == 1 && step.carryIn == 0;
 }
 
 /// A number given by its digits, ones first ("" when there are none).
@@ -69,13 +60,23 @@ std::string numberOfDigits(const std::vector<int>& digits) {
 ///   {4} the carry typed, {5} {6} the two digits of the fact the slip came from,
 ///   {7} the column as a sum, {8} the upper number, {9} the lower number,
 ///   {10} the digit a shift zero's row multiplies by, {11} what that digit is worth,
-///   {12} the column of the shift zero.
+///   {12} the column of the shift zero, {13} the carry of the step before (used there).
 struct KindWords {
     MistakeKind kind;
     const char* plain;
-    const char* nudges[3];
+    const char* nudges[4];
 };
 const KindWords kKindWords[] = {
+    // Delete empties the cell under the cursor; the left arrow puts the cursor on the carry
+    // cell, the right arrow on the ones cell.
+    {MistakeKind::LeftoverDigit,
+     "Digit left from the try before",
+     {"The ones are right! But the {4} from your last try is still in the carry box. Press the "
+      "left arrow key, then Delete to clear it.",
+      "The ones are right! But the {4} from your last try is still in the carry box. Press the "
+      "left arrow key and type the carry again.",
+      "The carry is right! But the {3} from your last try is still in the ones box. Press the "
+      "right arrow key and type the ones again."}},
     {MistakeKind::ShiftZero,
      "Place-value zero missed",
      {"This row is for the {10} in {9}. That {10} is worth {11}, so what goes in the {12} "
@@ -99,10 +100,16 @@ const KindWords kKindWords[] = {
     {MistakeKind::CarryMultiplied,
      "Multiplied the carry",
      {"The {2} you carried is added, not multiplied. Work out {0} \xD7 {1}, then add {2}."}},
+    {MistakeKind::CarryUsedAgain,
+     "Used a carry twice",
+     {"Did you add the {13} from the step before? That carry is used up already. What is "
+      "{0} \xD7 {1}?",
+      "Did you add the {13} from the step before? That carry is used up already. Work out "
+      "{0} \xD7 {1}, then add only the {2} you carried."}},
     {MistakeKind::ZeroFact,
      "Forgot times 0 is 0",
-     {"Anything times 0 is 0. What is {0} \xD7 {1}?",
-      "Anything times 0 is 0. What is {0} \xD7 {1}? Then add what you carried."}},
+     {"{0} \xD7 {1} means {0} lots of {1}. How much is that?",
+      "{0} \xD7 {1} means {0} lots of {1}. How much is that? Then add the {2} you carried."}},
     {MistakeKind::AddedNotMultiplied,
      "Added instead of times",
      {"Did you add {0} and {1}? This step multiplies: what is {0} \xD7 {1}?",
@@ -119,11 +126,15 @@ const KindWords kKindWords[] = {
     {MistakeKind::MultipliedInSum,
      "Multiplied in the sum",
      {"This part adds, it does not multiply. Add {7}."}},
-    {MistakeKind::AddingSlip, "Adding slip", {"Nearly! Add {7} once more."}},
+    {MistakeKind::AddingSlip,
+     "Adding slip",
+     {"Nearly! Add {7} once more.",
+      "Only one digit stands in this column, and nothing was carried into it. What do you put "
+      "under it?"}},
     {MistakeKind::CarryMissing,
      "Carry not written",
-     {"{3} in the ones is right. The answer is 10 or more, so what is the carry?",
-      "{3} in the ones is right. The answer is 10 or more: how many tens go beside it?"}},
+     {"{3} in the ones is right. The answer has tens too, so what is the carry?",
+      "{3} in the ones is right. The answer has tens too: how many tens go beside it?"}},
     {MistakeKind::CarryWrong,
      "Wrong carry",
      {"Count the tens again: how many tens are in {0} \xD7 {1}?",
@@ -132,7 +143,9 @@ const KindWords kKindWords[] = {
     {MistakeKind::Other,
      "Something else",
      {"Work out {0} \xD7 {1} again.", "Work out {0} \xD7 {1} again, then add the {2} carried.",
-      "Add the column again: {7}."}},
+      "Add up the column again: {7}.",
+      "Only one digit stands in this column, and nothing was carried into it. What do you put "
+      "under it?"}},
 };
 
 const KindWords& wordsFor(MistakeKind kind) {
@@ -156,6 +169,13 @@ int nudgeWay(const StepChecked& step, const Diagnosis& diagnosis) {
     case MistakeKind::UnitsCarrySwapped:
         // Below ten the carry typed is the answer itself.
         return diagnosis.expected < 10 ? 1 : 0;
+    case MistakeKind::LeftoverDigit:
+        // The wrong digit is the one left over: in the carry cell when the ones are new.
+        if (step.carryLeftOver && !step.unitsLeftOver) {
+            return diagnosis.expected < 10 ? 0 : 1;
+        }
+        return 2;
+    case MistakeKind::CarryUsedAgain:
     case MistakeKind::ZeroFact:
     case MistakeKind::AddedNotMultiplied:
         return step.carryIn > 0 ? 1 : 0;
@@ -165,9 +185,12 @@ int nudgeWay(const StepChecked& step, const Diagnosis& diagnosis) {
                                                         : 2;
     case MistakeKind::CarryMissing:
         return step.carryBeside ? 1 : 0;
+    case MistakeKind::AddingSlip:
+        return loneDigit(step) ? 1 : 0;
     case MistakeKind::CarryWrong:
-    case MistakeKind::Other:
         return adding ? 2 : step.carryIn > 0 ? 1 : 0;
+    case MistakeKind::Other:
+        return loneDigit(step) ? 3 : adding ? 2 : step.carryIn > 0 ? 1 : 0;
     default:
         return 0;
     }
@@ -212,12 +235,13 @@ std::string nudge(const StepChecked& step, const Diagnosis& diagnosis) {
                  number(step.unitsTyped), number(step.carryTyped), number(diagnosis.slipUpper),
                  number(diagnosis.slipLower), columnSum(step),
                  numberOfDigits(step.upperNumberDigits), numberOfDigits(step.lowerNumberDigits),
-                 number(multiplier), placeValue(step), placeName(step.place)});
+                 number(multiplier), placeValue(step), placeName(step.place),
+                 number(step.usedCarry)});
 }
 
 std::string columnSum(const StepChecked& step) {
     std::string sum;
-    for (const int digit : addedDigits(step)) {
+    for (const int digit : step.columnDigits) {
         if (!sum.empty()) {
             sum += tr(" + ");
         }
@@ -251,10 +275,9 @@ std::string workedStep(const StepChecked& step) {
         break;
     }
     // A column holding a single digit and no carry has nothing to add up.
-    const std::vector<int> digits = addedDigits(step);
-    if (digits.size() == 1 && step.carryIn == 0) {
+    if (loneDigit(step)) {
         return fill(tr("Only {0} stands in this column: {1}"),
-                    {number(digits.front()), writeResult(step)});
+                    {number(step.columnDigits.front()), writeResult(step)});
     }
     return fill(tr("{0} = {1}: {2}"), {columnSum(step), number(step.expected), writeResult(step)});
 }

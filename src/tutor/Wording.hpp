@@ -29,8 +29,8 @@ std::string workedStep(const StepChecked& step);
 /// 1 tens, …; -1 when not known).
 std::string shiftZeroWorked(int place, int zeroColumn);
 
-/// The column of an adding step as a sum: its digits joined by " + " (shift zeros left out),
-/// then the carry ("4 + 7 + 1 carried").
+/// The column of an adding step as a sum of what stands in it: its digits joined by " + "
+/// (shift zeros too, as the child sees them), then the carry ("4 + 7 + 0 + 1 carried").
 std::string columnSum(const StepChecked& step);
 
 } // namespace wording

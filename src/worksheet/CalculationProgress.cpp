@@ -135,6 +135,7 @@ void Calculation::workingReturn() {
     if (listener != nullptr) {
         listener->stepChecked(describeStep(expected, shiftZero || typed == expected));
     }
+    entryBox.markChecked();
     if (!shiftZero) {
         if (typed != expected) {
             mode = multiplying ? MultiplyingWrong : AddingWrong;
@@ -367,10 +368,18 @@ StepChecked Calculation::describeStep(int expected, bool correct) const {
         }
     }
     report.carryIn = report.phase == StepPhase::Zero ? 0 : carryIn();
+    // The carry before the last one in `carries` flowed into the step before this one, when
+    // that step was in the same row or sum and was not its first.
+    const int stepsBefore = report.phase == StepPhase::Add ? sumColumn - unitsColumn : topIndex;
+    if (report.phase != StepPhase::Zero && stepsBefore >= 2 && carries.size() >= 2) {
+        report.usedCarry = carries[carries.size() - 2].value;
+    }
     report.expected = expected;
     report.unitsTyped = entryBox.unitsCell.value;
     report.carryTyped = entryBox.carryCell.blank ? -1 : entryBox.carryCell.value;
     report.carryBeside = entryBox.carryBeside;
+    report.unitsLeftOver = entryBox.unitsLeftOver();
+    report.carryLeftOver = entryBox.carryLeftOver();
     report.correct = correct;
     return report;
 }

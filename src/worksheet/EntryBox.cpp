@@ -49,10 +49,12 @@ void EntryBox::typeDigit(unsigned d) {
     if (cursor == 0) {
         unitsCell.showNormal();
         unitsCell.setValue(digit);
+        unitsFresh = true;
         selectCarryCell();
     } else {
         carryCell.showNormal();
         carryCell.setValue(digit);
+        carryFresh = true;
         selectUnitsCell();
     }
 }
@@ -88,6 +90,21 @@ int EntryBox::typedNumber() const {
     const int units = unitsCell.blank ? 0 : unitsCell.value;
     const int carry = carryCell.blank ? 0 : carryCell.value;
     return units + 10 * carry;
+}
+
+void EntryBox::markChecked() {
+    unitsFresh = false;
+    carryFresh = false;
+}
+
+// A cell is filled only by typing, so a digit not typed since the last Return was typed before
+// it, at this box (the box is emptied whenever it moves on).
+bool EntryBox::unitsLeftOver() const {
+    return !unitsCell.blank && !unitsFresh;
+}
+
+bool EntryBox::carryLeftOver() const {
+    return !carryCell.blank && !carryFresh;
 }
 
 // Frames sit a little below their text, whose glyphs start below the text's top; the small

@@ -19,6 +19,11 @@ public:
     Digit unitsCell;
     CarryDigit carryCell;
 
+    /// Whether a digit was typed into the units cell, or the carry cell, since the last Return
+    /// at this box.
+    bool unitsFresh = false;
+    bool carryFresh = false;
+
     /// Frame colour of the cell under the cursor.
     static const Colour active;
     /// Frame colour of the other cell.
@@ -41,6 +46,12 @@ public:
     void toggleCell();
     /// The typed number: units plus ten times the carry, blank cells counting as 0.
     int typedNumber() const;
+    /// A Return checked the box: the digits it holds now belong to that try.
+    void markChecked();
+    /// Whether the units cell holds a digit left over from a try before (not typed since).
+    bool unitsLeftOver() const;
+    /// Whether the carry cell holds a digit left over from a try before (not typed since).
+    bool carryLeftOver() const;
 
 private:
     void placeCells();

@@ -61,6 +61,9 @@ struct StepChecked {
     std::vector<int> lowerNumberDigits;
     /// The carry flowing into this step (0 at the first digit of a row or of the sum).
     int carryIn = 0;
+    /// The carry that flowed into the step before this one in the same row or sum, added there
+    /// already (0 at the first two digits of a row or of the sum).
+    int usedCarry = 0;
     /// The right result of the step, carry included (0 for a shift zero).
     int expected = 0;
     /// The units cell's digit.
@@ -69,6 +72,10 @@ struct StepChecked {
     int carryTyped = -1;
     /// The carry is written beside the units as a full digit (the last step of a row or the sum).
     bool carryBeside = false;
+    /// The units cell, or the carry cell, holds a digit left over from the try before at this
+    /// box: not typed into since the last Return here.
+    bool unitsLeftOver = false;
+    bool carryLeftOver = false;
     /// The step was accepted.
     bool correct = false;
 

@@ -284,7 +284,7 @@ TEST_F(ProgressViewTest, EveryKindOfMistakeHasItsOwnBar) {
          {"shift_zero", "carry_not_added", "units_carry_swapped", "zero_dropped", "carry_as_tens",
           "carry_before_multiply", "carry_multiplied", "zero_fact", "added_not_multiplied",
           "wrong_digit", "table_slip", "multiplied_in_sum", "adding_slip", "carry_missing",
-          "carry_wrong", "other"}) {
+          "carry_wrong", "carry_used_again", "leftover_digit", "other"}) {
         EXPECT_LE(charts::textWidth(wording::mistakeWords(kind), rows.characterSize), 220.0f)
             << kind;
     }

@@ -186,6 +186,110 @@ TEST_P(QueuedFiguresTest, CountAsTheFileCountsTheSameRows) {
     EXPECT_EQ(written.cleanRun, queued.cleanRun);
 }
 
+// A digit left over from the try before is kept as a step of its own, but counts in no figure:
+// not in the question's mistakes, its first tries, its being clean, today's figures (queued or
+// written), the kinds of mistake or the facts of the progress view, nor the overview's line.
+// Two files get the same practice, one with the left-over steps and one without.
+TEST(LeftoverDigitFigures, ALeftoverDigitCountsInNoFigure) {
+    RuntimeTree tree;
+    const std::string withPath = tree.file("resources/progress.db");
+    const std::string withoutPath = tree.file("resources/other.db");
+    ProgressRecord with(withPath);
+    ProgressRecord without(withoutPath);
+    ASSERT_TRUE(with.available());
+    ASSERT_TRUE(without.available());
+    // The file with the left-over steps is held by another program: its writes wait queued.
+    sqlite3* holder = RecordFaults::holdLock(withPath);
+    ASSERT_NE(nullptr, holder);
+
+    Clock::time_point at = localAt(1, 9, 0);
+    const auto both = [&](const StepChecked& step, const char* mistake) {
+        at += std::chrono::minutes(1);
+        with.addStep(step, mistake, 2.0, at);
+        without.addStep(step, mistake, 2.0, at);
+    };
+    const auto leftover = [&](const StepChecked& step) {
+        with.addStep(step, "leftover_digit", 1.0, at + std::chrono::seconds(30));
+    };
+    const auto ask = [&](int first, int second) {
+        WorkStarted work;
+        work.first = first;
+        work.second = second;
+        work.product = 1LL * first * second;
+        at += std::chrono::minutes(1);
+        with.startQuestion(work, at);
+        without.startQuestion(work, at);
+    };
+    const auto finish = [&] {
+        at += std::chrono::minutes(1);
+        with.endQuestion("finished", at);
+        without.endQuestion("finished", at);
+    };
+    // 2 x 4 = 8 typed as 12 (a slip of 3 x 4), then the 8 typed with the 1 left in the carry.
+    ask(32, 4);
+    both(Step::multiply(2, 4).at(4, 9).typed(2, 1), "table_slip");
+    leftover(Step::multiply(2, 4).at(4, 9).typed(8, 1).leftOver(false, true));
+    both(Step::multiply(2, 4).at(4, 9).typedNumber(8), "");
+    both(Step::multiply(3, 4).at(4, 8).typedNumber(12).beside(), "");
+    finish();
+    // A question whose one box has a left-over step before it is put right: still clean.
+    ask(2, 3);
+    leftover(Step::multiply(2, 3).at(4, 9).typed(6, 1).leftOver(false, true));
+    both(Step::multiply(2, 3).at(4, 9).typedNumber(6).beside(), "");
+    finish();
+
+    const Clock::time_point now = localAt(1, 18, 0);
+    ASSERT_TRUE(allWritten(without));
+    ASSERT_GT(with.queued(), 0U) << "the writes were not held back";
+    const TodayFigures queued = with.today(now);
+    RecordFaults::releaseLock(holder);
+    ASSERT_TRUE(allWritten(with));
+    const TodayFigures written = with.today(now);
+    const TodayFigures plain = without.today(now);
+
+    EXPECT_EQ(plain.finished, 2);
+    EXPECT_EQ(plain.firstTries, 3);
+    EXPECT_EQ(plain.rightFirstTime, 2);
+    EXPECT_EQ(plain.cleanRun, 1);
+    for (const TodayFigures* figures : {&queued, &written}) {
+        EXPECT_EQ(figures->finished, plain.finished);
+        EXPECT_EQ(figures->firstTries, plain.firstTries);
+        EXPECT_EQ(figures->rightFirstTime, plain.rightFirstTime);
+        EXPECT_EQ(figures->stars, plain.stars);
+        EXPECT_EQ(figures->cleanRun, plain.cleanRun);
+    }
+
+    const ProgressFigures view = with.figures(now);
+    const ProgressFigures plainView = without.figures(now);
+    EXPECT_EQ(view.mistakes, (std::vector<std::pair<std::string, int>>{{"table_slip", 1}}));
+    EXPECT_EQ(view.mistakes, plainView.mistakes);
+    for (int upper = 0; upper < 9; ++upper) {
+        for (int lower = 0; lower < 9; ++lower) {
+            const FactFigures& fact = view.facts[upper][lower];
+            EXPECT_EQ(fact.tries, plainView.facts[upper][lower].tries);
+            EXPECT_EQ(fact.wrong, plainView.facts[upper][lower].wrong);
+        }
+    }
+    ASSERT_EQ(view.days.size(), plainView.days.size());
+    EXPECT_EQ(view.days.back().firstTries, plainView.days.back().firstTries);
+    EXPECT_EQ(view.days.back().rightFirstTime, plainView.days.back().rightFirstTime);
+
+    const std::vector<LearnerActivity> lines = with.overview(now);
+    const std::vector<LearnerActivity> plainLines = without.overview(now);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(plainLines.size(), 1u);
+    EXPECT_EQ(lines[0].firstTriesThisWeek, plainLines[0].firstTriesThisWeek);
+    EXPECT_EQ(lines[0].rightFirstTimeThisWeek, plainLines[0].rightFirstTimeThisWeek);
+    EXPECT_EQ(lines[0].weakFacts, plainLines[0].weakFacts);
+
+    // The steps are kept; the questions' mistakes count the slip alone.
+    RawFile raw(withPath);
+    EXPECT_EQ(raw.value("SELECT COUNT(*) FROM steps WHERE mistake = 'leftover_digit'"), "2");
+    EXPECT_EQ(raw.value("SELECT group_concat(mistakes) FROM (SELECT mistakes FROM questions"
+                        " ORDER BY id)"),
+              "1,0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sequences, QueuedFiguresTest, ::testing::ValuesIn(kSequences),
                          [](const ::testing::TestParamInfo<Sequence>& sequence) {
                              return std::string(sequence.param.name);

@@ -89,6 +89,17 @@ public:
         step.columnShiftZeros = std::move(flags);
         return *this;
     }
+    /// The carry that flowed into the step before, used there already.
+    Step& usedCarry(int carry) {
+        step.usedCarry = carry;
+        return *this;
+    }
+    /// Which cells still hold a digit of the try before (not typed into since its Return).
+    Step& leftOver(bool units, bool carry) {
+        step.unitsLeftOver = units;
+        step.carryLeftOver = carry;
+        return *this;
+    }
     /// Overrides the expected value worked out from the step.
     Step& expected(int value) {
         expectedSet = true;

@@ -56,6 +56,28 @@ protected:
 
 } // namespace
 
+// A digit left from the try before is no wrong try: the card says how to clear it, and the
+// next real slip at that box still gets the worked step.
+TEST_F(HintCardTest, ALeftoverDigitSaysHowToClearItAndIsNoWrongTry) {
+    card.workStarted(question(54, 1, 0));
+    // 5 + 4 = 9 typed as 32, then the 9 typed into the ones with the 3 still in the carry.
+    card.stepChecked(Step::add({5, 4}).typed(2, 3).at(6, 9));
+    ASSERT_EQ(card.stage(), HintCard::Stage::Nudge);
+    card.stepChecked(Step::add({5, 4}).typed(9, 3).leftOver(false, true).at(6, 9));
+    EXPECT_TRUE(card.shown());
+    EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+    EXPECT_EQ(card.mistake(), MistakeKind::LeftoverDigit);
+    EXPECT_EQ(card.sentence(), "The ones are right! But the 3 from your last try is still in the "
+                               "carry box. Press the left arrow key, then Delete to clear it.");
+    // Twice left over: still the same words, no worked step.
+    card.stepChecked(Step::add({5, 4}).typed(9, 3).leftOver(false, true).at(6, 9));
+    EXPECT_EQ(card.stage(), HintCard::Stage::Nudge);
+    // A real second slip at the box: the worked step.
+    card.stepChecked(Step::add({5, 4}).typed(7).at(6, 9));
+    EXPECT_EQ(card.stage(), HintCard::Stage::Worked);
+    EXPECT_EQ(card.sentence(), "5 + 4 = 9: write 9");
+}
+
 TEST_F(HintCardTest, NudgeThenWorkedStepThenGone) {
     card.workStarted(question(78, 4, 0));
     // 7 × 4 + 3 = 31 typed as 28: the carry not added.

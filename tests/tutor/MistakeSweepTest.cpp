@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,35 @@ namespace {
 
 using support::Step;
 
-/// The kinds in the order they are tried.
+/// The kinds in the order they are tried. A table slip is tried twice: a neighbouring fact
+/// before a wrong digit of the question, any other fact of the row or column after it.
 const std::vector<std::string> kOrder = {
-    "shift_zero",           "carry_not_added",       "units_carry_swapped", "zero_dropped",
-    "carry_as_tens",        "carry_before_multiply", "carry_multiplied",    "zero_fact",
-    "added_not_multiplied", "wrong_digit",           "table_slip",          "multiplied_in_sum",
-    "adding_slip",          "carry_missing",         "carry_wrong",
+    "shift_zero",
+    "carry_not_added",
+    "units_carry_swapped",
+    "carry_missing",
+    "zero_dropped",
+    "carry_as_tens",
+    "carry_before_multiply",
+    "carry_multiplied",
+    "carry_used_again",
+    "zero_fact",
+    "added_not_multiplied",
+    "table_slip (neighbour)",
+    "wrong_digit",
+    "table_slip (further)",
+    "multiplied_in_sum",
+    "adding_slip",
+    "carry_wrong",
 };
 
 int rank(const std::string& kind) {
     return static_cast<int>(std::find(kOrder.begin(), kOrder.end(), kind) - kOrder.begin());
+}
+
+/// The name the record keeps for a kind of the order ("table_slip (neighbour)" is table_slip).
+std::string storedName(const std::string& kind) {
+    return kind.substr(0, kind.find(' '));
 }
 
 /// An input a kind's rule makes: the ones and the carry cell (-1 blank). A child writes a result
@@ -71,10 +92,10 @@ void makeCarryKinds(std::vector<Made>& out, int e) {
     }
 }
 
-/// The inputs the multiplying kinds' rules make for upper digit u, lower digit l, carry in c;
-/// `upper` and `lower` are the question's digits, ones first, the step's own at `ownUpper` and
-/// `ownLower`.
-std::vector<Made> multiplyingInputs(int u, int l, int c, const std::vector<int>& upper,
+/// The inputs the multiplying kinds' rules make for upper digit u, lower digit l, carry in c
+/// and the step before's carry `used`; `upper` and `lower` are the question's digits, ones
+/// first, the step's own at `ownUpper` and `ownLower`.
+std::vector<Made> multiplyingInputs(int u, int l, int c, int used, const std::vector<int>& upper,
                                     const std::vector<int>& lower, std::size_t ownUpper,
                                     std::size_t ownLower) {
     const int e = u * l + c;
@@ -90,6 +111,12 @@ std::vector<Made> multiplyingInputs(int u, int l, int c, const std::vector<int>&
         make(out, "carry_before_multiply", (u + c) * l, e);
         make(out, "carry_multiplied", u * c, e);
     }
+    if (used > 0) {
+        if (used != c) {
+            make(out, "carry_used_again", u * l + used, e);
+        }
+        make(out, "carry_used_again", u * l + c + used, e);
+    }
     if (u == 0) {
         make(out, "zero_fact", l + c, e);
     } else {
@@ -102,14 +129,17 @@ std::vector<Made> multiplyingInputs(int u, int l, int c, const std::vector<int>&
             }
         }
     }
+    // A factor one or two off is a neighbouring fact; one further off is not.
     for (int k = 1; k <= 9; ++k) {
-        make(out, "table_slip", u * k + c, e);
-        make(out, "table_slip", k * l + c, e);
+        make(out, std::abs(k - l) <= 2 ? "table_slip (neighbour)" : "table_slip (further)",
+             u * k + c, e);
+        make(out, std::abs(k - u) <= 2 ? "table_slip (neighbour)" : "table_slip (further)",
+             k * l + c, e);
     }
     for (const int du : {-1, 1}) {
         for (const int dl : {-1, 1}) {
             if (u + du >= 1 && u + du <= 9 && l + dl >= 1 && l + dl <= 9) {
-                make(out, "table_slip", (u + du) * (l + dl) + c, e);
+                make(out, "table_slip (neighbour)", (u + du) * (l + dl) + c, e);
             }
         }
     }
@@ -150,9 +180,9 @@ struct Tally {
 /// and over every input the child could type, a named kind always makes that input.
 void checkState(const StepChecked& state, const std::vector<Made>& inputs, Tally& tally,
                 int& faults) {
-    auto madeBy = [&](const std::string& kind, int units, int carry) {
+    auto madeBy = [&](const std::string& name, int units, int carry) {
         return std::any_of(inputs.begin(), inputs.end(), [&](const Made& m) {
-            return m.kind == kind && sameInput(m, units, carry);
+            return storedName(m.kind) == name && sameInput(m, units, carry);
         });
     };
     for (const Made& input : inputs) {
@@ -161,11 +191,6 @@ void checkState(const StepChecked& state, const std::vector<Made>& inputs, Tally
         step.carryTyped = input.carry;
         step.correct = false;
         const std::string named = mistakeName(diagnose(step).kind);
-        const bool right = named == input.kind || (rank(named) < rank(input.kind) &&
-                                                   madeBy(named, input.units, input.carry));
-        ++tally.made[input.kind];
-        tally.right[input.kind] += right ? 1 : 0;
-        tally.own[input.kind] += named == input.kind ? 1 : 0;
         // The first kind in the order that makes the input is the one to name.
         std::string first = input.kind;
         for (const Made& other : inputs) {
@@ -173,10 +198,15 @@ void checkState(const StepChecked& state, const std::vector<Made>& inputs, Tally
                 first = other.kind;
             }
         }
-        if ((!right || named != first) && faults++ < 20) {
+        const bool right = named == storedName(first);
+        ++tally.made[input.kind];
+        tally.right[input.kind] += right ? 1 : 0;
+        tally.own[input.kind] += named == storedName(input.kind) ? 1 : 0;
+        if (!right && faults++ < 20) {
             ADD_FAILURE() << input.kind << " input " << input.carry << "|" << input.units
                           << " (expected " << state.expected << ", carry in " << state.carryIn
-                          << ") named " << named << ", not " << first;
+                          << ", used " << state.usedCarry << ") named " << named << ", not "
+                          << first;
         }
     }
     for (int units = 0; units <= 9; ++units) {
@@ -219,6 +249,64 @@ void report(const char* phase, const Tally& tally) {
     }
 }
 
+/// Neighbouring-fact slips over every multiplying step of Expert questions (five digits times
+/// five, digits 1-9, drawn from a fixed seed), worked right to left with their real carries:
+/// each step typed as the fact with one factor one or two off, carry added, as a child writes it.
+struct SlipCount {
+    int made = 0;
+    int tableSlip = 0;
+    int wrongDigit = 0;
+};
+
+SlipCount neighbouringSlipsAtExpert() {
+    SlipCount count;
+    std::mt19937 draw(20261218);
+    std::uniform_int_distribution<int> digit(1, 9);
+    for (int question = 0; question < 400; ++question) {
+        std::vector<int> upper(5);
+        std::vector<int> lower(5);
+        for (int& d : upper) {
+            d = digit(draw);
+        }
+        for (int& d : lower) {
+            d = digit(draw);
+        }
+        for (const int l : lower) {
+            int carry = 0;
+            int used = 0;
+            for (std::size_t i = 0; i < upper.size(); ++i) {
+                const int u = upper[i];
+                const int expected = u * l + carry;
+                const bool beside = i + 1 == upper.size();
+                for (const int off : {-2, -1, 1, 2}) {
+                    for (const bool moveLower : {false, true}) {
+                        const int su = moveLower ? u : u + off;
+                        const int sl = moveLower ? l + off : l;
+                        const int typed = su * sl + carry;
+                        if (su < 1 || su > 9 || sl < 1 || sl > 9 || typed == expected) {
+                            continue;
+                        }
+                        StepChecked step = Step::multiply(u, l)
+                                               .carryIn(carry)
+                                               .typedNumber(typed)
+                                               .beside(beside)
+                                               .usedCarry(used);
+                        step.upperNumberDigits = upper;
+                        step.lowerNumberDigits = lower;
+                        const std::string named = mistakeName(diagnose(step).kind);
+                        ++count.made;
+                        count.tableSlip += named == "table_slip" ? 1 : 0;
+                        count.wrongDigit += named == "wrong_digit" ? 1 : 0;
+                    }
+                }
+                used = carry;
+                carry = expected / 10;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 TEST(MistakeSweepTest, EveryMultiplyingState) {
@@ -237,18 +325,26 @@ TEST(MistakeSweepTest, EveryMultiplyingState) {
                         known ? std::vector<int>{upperOnes, u} : std::vector<int>{};
                     const std::vector<int> lower =
                         known ? std::vector<int>{l, lowerTens} : std::vector<int>{};
-                    const std::vector<Made> inputs = multiplyingInputs(u, l, c, upper, lower, 1, 0);
-                    for (const bool beside : {false, true}) {
-                        StepChecked state = Step::multiply(u, l).carryIn(c).beside(beside);
-                        state.upperNumberDigits = upper;
-                        state.lowerNumberDigits = lower;
-                        checkState(state, inputs, tally, faults);
+                    // The step before's carry runs through every value it can have (below
+                    // l) while the question is unknown, and is 0 beside the known ones.
+                    for (int used = 0; used < (known ? 1 : l); ++used) {
+                        const std::vector<Made> inputs =
+                            multiplyingInputs(u, l, c, used, upper, lower, 1, 0);
+                        for (const bool beside : {false, true}) {
+                            StepChecked state =
+                                Step::multiply(u, l).carryIn(c).usedCarry(used).beside(beside);
+                            state.upperNumberDigits = upper;
+                            state.lowerNumberDigits = lower;
+                            checkState(state, inputs, tally, faults);
+                        }
                     }
                 }
             }
         }
     }
     report("multiplying", tally);
+    // The ones right and the carry left out is never blamed on a fact.
+    EXPECT_EQ(tally.own["carry_missing"], tally.made["carry_missing"]);
 }
 
 TEST(MistakeSweepTest, EveryAddingColumnOfTwoAndThreeDigits) {
@@ -271,6 +367,7 @@ TEST(MistakeSweepTest, EveryAddingColumnOfTwoAndThreeDigits) {
         }
     }
     report("adding", tally);
+    EXPECT_EQ(tally.own["carry_missing"], tally.made["carry_missing"]);
 }
 
 TEST(MistakeSweepTest, EveryShiftZero) {
@@ -285,4 +382,17 @@ TEST(MistakeSweepTest, EveryShiftZero) {
             }
         }
     }
+}
+
+// A fact next to the right one is taken for a times-table slip, not for a digit of another
+// step that happens to give the same product.
+TEST(MistakeSweepTest, NeighbouringFactsAtExpertAreTableSlips) {
+    const SlipCount count = neighbouringSlipsAtExpert();
+    ASSERT_GT(count.made, 10000);
+    const double tableSlips = static_cast<double>(count.tableSlip) / count.made;
+    std::printf("[ sweep    ] expert neighbouring facts %d made, table_slip %5.1f%%, wrong_digit "
+                "%5.1f%%\n",
+                count.made, 100.0 * tableSlips, 100.0 * count.wrongDigit / count.made);
+    EXPECT_GE(tableSlips, 0.85);
+    EXPECT_EQ(count.wrongDigit, 0);
 }

@@ -33,6 +33,24 @@ const Case cases[] = {
     {"right below ten", Step::multiply(2, 3).typedNumber(6), K::None},
     {"right, the carry typed as 0", Step::multiply(2, 3).typed(6, 0), K::None},
 
+    // 5 + 4 = 9: the 2 typed into the carry at the try before is still there, the 9 is new.
+    {"leftover carry", Step::add({5, 4}).typed(9, 2).leftOver(false, true), K::LeftoverDigit,
+     "the 2 from your last try is still in the carry box. Press the left arrow key, then Delete"},
+    // 7 x 8 = 56: the ones typed anew, the carry 3 of the try before left.
+    {"leftover carry where a carry is due", Step::multiply(7, 8).typed(6, 3).leftOver(false, true),
+     K::LeftoverDigit, "left arrow key and type the carry again"},
+    // 7 x 8 = 56: the carry typed anew, the ones 4 of the try before left.
+    {"leftover ones", Step::multiply(7, 8).typed(4, 5).leftOver(true, false), K::LeftoverDigit,
+     "the 4 from your last try is still in the ones box. Press the right arrow key"},
+    // 24 x 13: the shift zero typed anew, the 3 of the try before still in the carry.
+    {"leftover beside a shift zero", Step::zero().places(1, 0).typed(0, 3).leftOver(false, true),
+     K::LeftoverDigit, "Delete"},
+    // What was typed anew is wrong itself: 49 = 7 x 7, a real slip.
+    {"new digit wrong beside a leftover", Step::multiply(7, 8).typed(9, 4).leftOver(false, true),
+     K::TableSlip, "7 \xD7 7", 7, 7},
+    // Return pressed again with nothing typed: the same wrong answer, diagnosed as it is.
+    {"nothing typed since", Step::multiply(7, 8).typed(6, 3).leftOver(true, true), K::CarryWrong},
+
     // 24 x 13, the row for the 1 of 13: its zero in the ones typed as 5.
     {"shift zero", Step::zero().places(1, 0).question(24, 13).typed(5), K::ShiftZero,
      "the 1 in 13. That 1 is worth 10, so what goes in the ones column"},
@@ -77,10 +95,10 @@ const Case cases[] = {
      "added, not multiplied"},
     // 304 x 2: 0 x 2 = 0, typed 2.
     {"zero fact", Step::multiply(0, 2).question(304, 2).typedNumber(2), K::ZeroFact,
-     "Anything times 0 is 0"},
+     "0 lots of 2. How much is that?"},
     // 506 x 7: 0 x 7 + 4 = 4, typed 11 = 7 + 4.
     {"zero fact with a carry", Step::multiply(0, 7).carryIn(4).question(506, 7).typedNumber(11),
-     K::ZeroFact, "what you carried"},
+     K::ZeroFact, "Then add the 4 you carried"},
     // 23 x 4: 3 x 4 = 12, typed 7.
     {"added, not multiplied", Step::multiply(3, 4).question(23, 4).typedNumber(7),
      K::AddedNotMultiplied, "Did you add 3 and 4"},
@@ -91,9 +109,32 @@ const Case cases[] = {
     // 29 x 38, the row for the 8: 9 x 8 = 72, typed 16 = 2 x 8, the 2 of 29.
     {"wrong digit of the upper number", Step::multiply(9, 8).question(29, 38).typedNumber(16),
      K::WrongDigit, "the 9 of 29, not the 2", 2, 8},
-    // 29 x 38, the row for the 3: 9 x 3 = 27, typed 16 = 2 x 8, both digits another step's.
-    {"wrong digits both", Step::multiply(9, 3).question(29, 38).typedNumber(16), K::WrongDigit,
-     "the 9 of 29 by the 3 of 38", 2, 8},
+    // 93 x 27, the row for the 2: 3 x 2 = 6, typed 63 = 9 x 7, both digits another step's.
+    {"wrong digits both", Step::multiply(3, 2).question(93, 27).typedNumber(63), K::WrongDigit,
+     "the 3 of 93 by the 2 of 27", 9, 7},
+    // 29 x 38, the row for the 3: 9 x 3 = 27, typed 16 = 2 x 8 of the question, but 8 x 2 is
+    // a neighbouring fact (both factors one off).
+    {"neighbouring fact before two wrong digits",
+     Step::multiply(9, 3).question(29, 38).typedNumber(16), K::TableSlip, "8 \xD7 2", 8, 2},
+    // 38837 x 6882, the row for an 8: 8 x 8 = 64, typed 48 = 8 x 6, and 6 is a digit of 6882,
+    // but 8 x 6 is two along from 8 x 8.
+    {"neighbouring fact before a wrong digit",
+     Step::multiply(8, 8).question(38837, 6882).typedNumber(48), K::TableSlip, "8 \xD7 6", 8, 6},
+    // 4763 x 6, the 7: 7 x 6 + 2 = 44, typed 20 = 3 x 6 + 2, the 3 of 4763 and no neighbour.
+    {"wrong digit, no neighbouring fact",
+     Step::multiply(7, 6).carryIn(2).question(4763, 6).typedNumber(20), K::WrongDigit,
+     "the 7 of 4763, not the 3", 3, 6},
+    // 324 x 6, the 2: 2 x 6 + 2 = 14, and the 3 carried into the 4 added again: 17.
+    {"carry used again", Step::multiply(2, 6).carryIn(2).usedCarry(3).typedNumber(17),
+     K::CarryUsedAgain, "the 3 from the step before"},
+    // 3 x 6 with no carry of its own, the 2 of the step before added: 20, as if 4 x 5.
+    {"old carry taken for a new one", Step::multiply(3, 6).usedCarry(2).typedNumber(20),
+     K::CarryUsedAgain, "the 2 from the step before? That carry is used up already. What is"},
+    // 3 x 6 + 1: the old 2 added in place of the 1 (20), or as well (21 = 3 x 7).
+    {"old carry in place of the new", Step::multiply(3, 6).carryIn(1).usedCarry(2).typedNumber(20),
+     K::CarryUsedAgain, "then add only the 1 you carried"},
+    {"old carry as well as the new", Step::multiply(3, 6).carryIn(1).usedCarry(2).typedNumber(21),
+     K::CarryUsedAgain},
     // 7 x 8 = 56, typed 49 = 7 x 7.
     {"table slip, next fact", Step::multiply(7, 8).typedNumber(49), K::TableSlip,
      "looks like 7 \xD7 7", 7, 7},
@@ -111,29 +152,43 @@ const Case cases[] = {
 
     // 8 + 8 = 16, typed 64.
     {"multiplied in a sum", Step::add({8, 8}).typedNumber(64), K::MultipliedInSum, "Add 8 + 8."},
-    // 8 + 8 + a shift zero: still a column of two digits, and the zero is not read out.
+    // 8 + 8 + a shift zero: still a column of two digits; the zero is read out, as it is seen.
     {"multiplied in a sum beside a shift zero",
      Step::add({8, 8, 0}).shiftZeros({false, false, true}).typedNumber(64), K::MultipliedInSum,
-     "Add 8 + 8."},
+     "Add 8 + 8 + 0."},
     // 4 + 7 + 1 = 12, typed 13.
     {"adding slip, one over", Step::add({4, 7}).carryIn(1).typedNumber(13), K::AddingSlip,
      "Add 4 + 7 + 1 carried once more"},
-    // 9 + 9 + 1 + three shift zeros + 1 carried = 20, typed 18; the zeros are not read out.
+    // 9 + 9 + 1 + three shift zeros + 1 carried = 20, typed 18.
     {"adding slip in a long column",
      Step::add({9, 9, 1, 0, 0, 0})
          .shiftZeros({false, false, false, true, true, true})
          .carryIn(1)
          .typedNumber(18)
          .beside(),
-     K::AddingSlip, "Add 9 + 9 + 1 + 1 carried once more"},
+     K::AddingSlip, "Add 9 + 9 + 1 + 0 + 0 + 0 + 1 carried once more"},
+    // 8 and a shift zero = 8, typed 9: the zero the child sees is read out.
+    {"adding slip beside a shift zero", Step::add({8, 0}).shiftZeros({false, true}).typedNumber(9),
+     K::AddingSlip, "Add 8 + 0 once"},
+    // A column of one digit and no carry: its digit is the answer and is not named.
+    {"adding slip in a column of one digit", Step::add({8}).typedNumber(9), K::AddingSlip,
+     "Only one digit stands in this column"},
+    {"other in a column of one digit", Step::add({3}).typedNumber(7), K::Other,
+     "What do you put under it?"},
     // 5 + 3 = 8, typed 5: three off.
-    {"three off a column", Step::add({5, 3}).typedNumber(5), K::Other, "Add the column again"},
+    {"three off a column", Step::add({5, 3}).typedNumber(5), K::Other, "Add up the column again"},
 
     // 7 x 8 = 56, typed 6 with the carry blank, or 0.
     {"carry missing", Step::multiply(7, 8).typed(6), K::CarryMissing, "6 in the ones is right"},
     {"carry missing, typed 0", Step::multiply(9, 9).typed(1, 0), K::CarryMissing},
     {"carry missing, beside", Step::multiply(4, 5).carryIn(2).typed(2).beside(), K::CarryMissing,
      "beside"},
+    // 6 x 2 = 12, typed 2: the ones are right, no fact is blamed (2 = 1 x 2 is no slip).
+    {"carry missing before a table slip", Step::multiply(6, 2).typed(2), K::CarryMissing,
+     "has tens too"},
+    // 24 x 13: 4 x 3 = 12, typed 2 = 2 x 1 of the question, but the ones are right.
+    {"carry missing before a wrong digit", Step::multiply(4, 3).question(24, 13).typed(2),
+     K::CarryMissing},
     // 7 x 8 = 56, typed 46.
     {"carry wrong", Step::multiply(7, 8).typedNumber(46), K::CarryWrong, "Count the tens again"},
     // 1 x 3 = 3, typed 13: a carry where none belongs, and the nudge does not say so.
@@ -168,11 +223,14 @@ TEST(MistakeTest, TableOfSteps) {
         EXPECT_NE(text.find(c.mentions), std::string::npos) << c.mentions;
         EXPECT_EQ(text.find("write"), std::string::npos);
         EXPECT_EQ(text.find('{'), std::string::npos);
-        // The nudge names the step's own digits and carry; the answer is checked when it is not
-        // one of them (0 x 2 = 0 must say 0).
+        // The nudge names the step's own digits and carry, and the digits of a column of more
+        // than one; the answer is checked when it is not one of them (0 x 2 = 0 must say 0).
         const int e = c.step.expected;
-        const bool ownNumber =
-            e == c.step.upperDigit || e == c.step.lowerDigit || e == c.step.carryIn;
+        const std::vector<int>& column = c.step.columnDigits;
+        const bool sum = column.size() + (c.step.carryIn > 0 ? 1 : 0) >= 2;
+        const bool ownNumber = e == c.step.upperDigit || e == c.step.lowerDigit ||
+                               e == c.step.carryIn ||
+                               (sum && std::find(column.begin(), column.end(), e) != column.end());
         if (!ownNumber) {
             EXPECT_FALSE(containsNumber(text, e));
         }
@@ -200,6 +258,8 @@ TEST(MistakeTest, StableNames) {
         {K::CarryBeforeMultiply, "carry_before_multiply"},
         {K::CarryMultiplied, "carry_multiplied"},
         {K::ZeroFact, "zero_fact"},
+        {K::LeftoverDigit, "leftover_digit"},
+        {K::CarryUsedAgain, "carry_used_again"},
         {K::AddedNotMultiplied, "added_not_multiplied"},
         {K::WrongDigit, "wrong_digit"},
         {K::TableSlip, "table_slip"},
@@ -221,7 +281,7 @@ TEST(MistakeTest, StableNames) {
 // A parent reads each kind in its own plain words; only unknown names share "Something else".
 TEST(MistakeTest, EveryKindHasItsOwnPlainWords) {
     std::vector<std::string> seen;
-    for (int k = static_cast<int>(K::ShiftZero); k <= static_cast<int>(K::Other); ++k) {
+    for (int k = static_cast<int>(K::LeftoverDigit); k <= static_cast<int>(K::Other); ++k) {
         const std::string words = wording::mistakeWords(mistakeName(static_cast<MistakeKind>(k)));
         SCOPED_TRACE(words);
         EXPECT_FALSE(words.empty());

@@ -329,3 +329,24 @@ TEST(EntryBoxTest, FramesFollowTheCursorThroughAnyKeySequence) {
         }
     }
 }
+
+// After a Return a cell holds a digit of that try until it is typed into or emptied.
+TEST(EntryBoxTest, DigitsOfTheTryBeforeAreLeftOverUntilTypedOrCleared) {
+    EntryBox box = freshBox();
+    box.typeDigit(6);
+    box.typeDigit(4);
+    EXPECT_FALSE(box.unitsLeftOver());
+    EXPECT_FALSE(box.carryLeftOver());
+    box.markChecked();
+    EXPECT_TRUE(box.unitsLeftOver());
+    EXPECT_TRUE(box.carryLeftOver());
+    // The same digit typed again is typed anew.
+    box.typeDigit(6);
+    EXPECT_FALSE(box.unitsLeftOver());
+    EXPECT_TRUE(box.carryLeftOver());
+    box.clearCell();
+    EXPECT_FALSE(box.carryLeftOver());
+    box.markChecked();
+    EXPECT_TRUE(box.unitsLeftOver());
+    EXPECT_FALSE(box.carryLeftOver());
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -95,6 +96,12 @@ TEST_F(StepReports, EveryReturnIsReportedAsTheWrittenMethodHasIt) {
         std::size_t report = 0;
         for (std::size_t i = 0; i < plan.steps.size(); ++i) {
             const PlannedStep& step = plan.steps[i];
+            // The carry into the step before in the same row, when that step worked a digit.
+            const PlannedStep* before = i > 0 ? &plan.steps[i - 1] : nullptr;
+            const int usedCarry = !step.shiftZero && before != nullptr && before->row == step.row &&
+                                          !before->shiftZero
+                                      ? before->carryIn
+                                      : 0;
             const bool triedWrongly = static_cast<int>(i) == c.wrongAt;
             for (int attempt = triedWrongly ? 0 : 1; attempt < 2; ++attempt, ++report) {
                 SCOPED_TRACE("step " + std::to_string(i + 1) + " attempt " +
@@ -106,7 +113,11 @@ TEST_F(StepReports, EveryReturnIsReportedAsTheWrittenMethodHasIt) {
                 EXPECT_EQ(r.gridColumn, step.column);
                 EXPECT_EQ(r.carryBeside, step.beside);
                 EXPECT_EQ(r.carryIn, step.carryIn);
+                EXPECT_EQ(r.usedCarry, usedCarry);
                 EXPECT_EQ(r.expected, step.answer);
+                // The right answer is typed in full after the wrong one: nothing is left over.
+                EXPECT_FALSE(r.unitsLeftOver);
+                EXPECT_FALSE(r.carryLeftOver);
                 const StepPhase phase = step.adding      ? StepPhase::Add
                                         : step.shiftZero ? StepPhase::Zero
                                                          : StepPhase::Multiply;
@@ -158,6 +169,60 @@ TEST_F(StepReports, EveryReturnIsReportedAsTheWrittenMethodHasIt) {
             }
         }
     }
+}
+
+// A digit typed at the try before and not typed over since is reported as left over, until the
+// next Return; a cell emptied or typed into again is not.
+TEST_F(StepReports, ADigitLeftFromTheTryBeforeIsReportedAsLeftOver) {
+    start(12, 4);
+    EntryBox& box = calc->entryBox;
+    // 2 x 4 = 8: the ones 2 and the carry 3 (32), wrong.
+    box.typeDigit(2);
+    box.typeDigit(3);
+    calc->returnPressed();
+    // The 8 typed into the ones; the 3 stays in the carry.
+    box.typeDigit(8);
+    calc->returnPressed();
+    // Return again with nothing typed: both digits are the try before's.
+    calc->returnPressed();
+    // The carry typed over with 3 again and the ones with 5: both new.
+    box.selectUnitsCell();
+    box.typeDigit(5);
+    box.typeDigit(3);
+    calc->returnPressed();
+    // The carry emptied with Delete and the 8 typed: right.
+    box.selectCarryCell();
+    box.clearCell();
+    box.selectUnitsCell();
+    box.typeDigit(8);
+    calc->returnPressed();
+
+    struct Report {
+        int typed;
+        bool correct;
+        bool unitsLeftOver;
+        bool carryLeftOver;
+    };
+    const Report expected[] = {
+        {32, false, false, false}, {38, false, false, true}, {38, false, true, true},
+        {35, false, false, false}, {8, true, false, false},
+    };
+    ASSERT_EQ(transcript.steps.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("Return " + std::to_string(i + 1));
+        const StepChecked& r = transcript.steps[i];
+        EXPECT_EQ(r.typed(), expected[i].typed);
+        EXPECT_EQ(r.correct, expected[i].correct);
+        EXPECT_EQ(r.unitsLeftOver, expected[i].unitsLeftOver);
+        EXPECT_EQ(r.carryLeftOver, expected[i].carryLeftOver);
+    }
+    // The next box starts with nothing left over: 1 x 4 typed in its ones.
+    box.typeDigit(4);
+    calc->returnPressed();
+    ASSERT_EQ(transcript.steps.size(), std::size(expected) + 1);
+    EXPECT_TRUE(transcript.steps.back().correct);
+    EXPECT_FALSE(transcript.steps.back().unitsLeftOver);
+    EXPECT_FALSE(transcript.steps.back().carryLeftOver);
 }
 
 TEST_F(StepReports, LeavingTheWorkIsReportedOnceAndOnlyWhileItIsUnderWay) {
