@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <set>
 
 namespace {
 
@@ -19,6 +18,8 @@ int daysFromCivil(int year, int month, int day) {
 } // namespace
 
 constexpr int FactSchedule::kReviewDays[];
+constexpr int FactSchedule::kLearningGaps[];
+constexpr double FactSchedule::kSlowAgainstUsual;
 
 int FactSchedule::localDay(Clock::time_point now) {
     const std::time_t t = Clock::to_time_t(now);
@@ -33,55 +34,66 @@ int FactSchedule::localDay(Clock::time_point now) {
 
 FactStanding FactSchedule::standing(const FactEvidence& fact, int today) {
     constexpr int lastInterval = sizeof(kReviewDays) / sizeof(kReviewDays[0]) - 1;
+    constexpr int learningSteps = sizeof(kLearningGaps) / sizeof(kLearningGaps[0]);
     FactStanding out;
-    int streak = 0;
-    std::set<int> streakDays;
+    // Right days since the last miss that moved the fact on, and the newest of them.
+    int stage = 0;
+    int lastGood = -1;
     int reviews = 0;
-    int lastRightDay = -1;
-    for (const FactTry& attempt : fact.history) {
-        if (!attempt.right) {
+    for (const FactDay& day : fact.days) {
+        if (day.rightTries < day.tries) {
             out.secure = false;
-            streak = 0;
-            streakDays.clear();
+            stage = 0;
             reviews = 0;
+            continue;
+        }
+        const bool atPace = day.slowestAgainstUsual <= kSlowAgainstUsual;
+        if (day.rightTries == 0 || !atPace) {
             continue;
         }
         if (out.secure) {
             // A right try on or after the review day moves the fact to the next interval.
-            if (attempt.day >= lastRightDay + kReviewDays[reviews]) {
+            if (day.day >= lastGood + kReviewDays[reviews]) {
                 reviews = std::min(reviews + 1, lastInterval);
-                lastRightDay = attempt.day;
+                lastGood = day.day;
             }
             continue;
         }
-        ++streak;
-        streakDays.insert(attempt.day);
-        if (streak >= 3 && streakDays.size() >= 2) {
+        if (stage == 0 || day.day >= lastGood + kLearningGaps[stage - 1]) {
+            ++stage;
+            lastGood = day.day;
+        }
+        if (stage > learningSteps) {
             out.secure = true;
             reviews = 0;
-            lastRightDay = attempt.day;
         }
     }
     if (out.secure) {
-        out.reviewDay = lastRightDay + kReviewDays[reviews];
+        out.reviewDay = lastGood + kReviewDays[reviews];
         out.reviewDue = today >= out.reviewDay;
+    } else if (stage > 0) {
+        out.resting = today < lastGood + kLearningGaps[stage - 1];
     }
-    // A retry at the same box is no first try: a fact missed and then put right in the same
+    // A retry at the same box is no try: a fact missed and then put right in the same
     // question still waits.
-    const bool lastFirstTryWrong = !fact.history.empty() && !fact.history.back().right;
-    out.spaced = lastFirstTryWrong && fact.history.back().questionsAgo < kSpacingQuestions;
+    const bool lastWrong = fact.tries > 0 && !fact.lastRight;
+    out.spaced =
+        lastWrong && fact.lastQuestionsAgo >= 0 && fact.lastQuestionsAgo < kSpacingQuestions;
 
-    // The share of wrong first tries, with a small prior (an untried fact sits at 0.2, below a
-    // fact once missed); a last first try gone wrong and a slow hand add to it.
-    const int firstTries = static_cast<int>(fact.history.size());
-    const int wrong = firstTries - fact.rightFirstTimes;
-    out.weakness = (wrong + 0.2) / (firstTries + 1.0);
-    if (lastFirstTryWrong) {
+    // The share of wrong tries, with a small prior (an untried fact sits at 0.2, below a fact
+    // once missed); a last try gone wrong, a slow hand and the days since the fact was last
+    // practised add to it.
+    const int wrong = fact.tries - fact.rightFirstTimes;
+    out.weakness = (wrong + 0.2) / (fact.tries + 1.0);
+    if (lastWrong) {
         out.weakness += 0.5;
     }
-    if (fact.timeAgainstUsual > 1.5) {
-        out.weakness += 0.2;
+    if (fact.timeAgainstUsual > kSlowAgainstUsual) {
+        out.weakness += 0.2 + 0.1 * std::min(fact.timeAgainstUsual - kSlowAgainstUsual, 3.0);
     }
-    out.due = (!out.secure || out.reviewDue) && !out.spaced;
+    if (fact.lastDay >= 0) {
+        out.weakness += 0.02 * std::clamp(today - fact.lastDay, 0, 30);
+    }
+    out.due = (!out.secure || out.reviewDue) && !out.spaced && !out.resting;
     return out;
 }

@@ -32,7 +32,8 @@ double factWorth(const FactStanding& fact) {
         // Weakness counts more than linearly, so one weak fact outweighs a few untried ones.
         return 1.0 + 10.0 * fact.weakness * fact.weakness;
     }
-    return fact.reviewDue ? 0.6 : 0.0;
+    // A review long come weighs more, as its fact's weakness grows with the days since.
+    return fact.reviewDue ? 0.6 + fact.weakness : 0.0;
 }
 
 // Puts `digit` at a free place of `number` (an inner place for 0, within the level's zeros).

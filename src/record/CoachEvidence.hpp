@@ -3,30 +3,40 @@
 #include <string>
 #include <vector>
 
-/// One first try at a multiplying box, as it tells of the box's times-table fact.
-struct FactTry {
-    bool right = false;
+/// One local day of a learner's tries at a times-table fact, as the record keeps it by day:
+/// at most one try per question counts (see FactTryCount).
+struct FactDay {
     /// The learner's local day, counted from 1 January 1970.
     int day = 0;
-    /// How many questions back it was: 0 for the newest question of the record.
-    int questionsAgo = 0;
+    /// Tries that count, and those of them with the fact right.
+    int tries = 0;
+    int rightTries = 0;
+    /// Right tries with a time, their seconds added up, and the slowest of them (0 when none).
+    int timedRight = 0;
+    double rightSeconds = 0;
+    double slowestRight = 0;
+    /// The slowest right try's seconds against the learner's usual time (0 when unknown).
+    double slowestAgainstUsual = 0;
+    /// The day's last try had the fact right.
+    bool lastRight = false;
 };
 
 /// What the record tells of one times-table fact; a fact and its swap (7 x 8, 8 x 7) are one.
 struct FactEvidence {
-    /// Every step that tells of the fact, first tries and later ones.
+    /// Tries that count over the whole record, and those with the fact right.
     int tries = 0;
-    /// First tries at a box with the fact right.
     int rightFirstTimes = 0;
-    /// The newest try's result, day and place (-1 for day and place when never tried).
+    /// The newest try's result and day (-1 when never tried).
     bool lastRight = false;
     int lastDay = -1;
+    /// How many questions back the newest try was, among the newest questions read (-1 when
+    /// none of them tried the fact).
     int lastQuestionsAgo = -1;
-    /// Mean seconds of the right first tries on this fact against those on every fact (1 is the
-    /// learner's usual time; 0 when either is unknown).
+    /// Mean seconds of the right tries of the fact's newest days with a time, against the
+    /// learner's usual time (1 is usual; 0 when either is unknown).
     double timeAgainstUsual = 0;
-    /// The first tries, oldest first.
-    std::vector<FactTry> history;
+    /// The days the fact was tried, oldest first.
+    std::vector<FactDay> days;
 };
 
 /// One question of the record as the coach sees it.
@@ -36,7 +46,7 @@ struct QuestionEvidence {
     /// The generated level (0 = Beginner), or -1 for a typed question.
     int level = -1;
     bool finished = false;
-    /// Steps that went wrong.
+    /// Steps that went wrong (a digit left over from the try before is no wrong step).
     int wrongSteps = 0;
     /// An earlier question of the same local day had the same two numbers.
     bool repeat = false;
@@ -50,12 +60,14 @@ struct QuestionEvidence {
     std::vector<std::string> mistakes;
 };
 
-/// The record's evidence for the coach, read from its newest questions.
+/// The record's evidence for the coach: the facts' days, and its newest questions.
 struct CoachEvidence {
     /// Steps in the whole record, counted up to the coach's threshold only.
     int steps = 0;
     /// facts[low][high] with low <= high, digits 0 to 9.
     FactEvidence facts[10][10];
+    /// The learner's usual seconds for a right answer to a fact they know (0 when unknown).
+    double usualSeconds = 0;
     /// The newest questions, oldest first.
     std::vector<QuestionEvidence> questions;
 };

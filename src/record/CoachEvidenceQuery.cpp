@@ -1,8 +1,8 @@
 #include "record/CoachEvidenceQuery.hpp"
 
+#include "record/FactTryCount.hpp"
 #include "record/Statement.hpp"
 #include "text/Levels.hpp"
-#include "tutor/Mistake.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -34,8 +34,26 @@ std::string stepColumns() {
     return kStepColumnsStart + localDay("at");
 }
 
-bool isDigit(int value) {
-    return value >= 0 && value <= 9;
+// How many of the fact's newest timed days tell its time, and how many days back from the
+// learner's newest day tell their usual time.
+constexpr int kTimedDays = 3;
+constexpr int kUsualDays = 60;
+
+// The weighted median of (value, weight) pairs (0 with none).
+double weightedMedian(std::vector<std::pair<double, int>> values) {
+    std::sort(values.begin(), values.end());
+    long long total = 0;
+    for (const auto& value : values) {
+        total += value.second;
+    }
+    long long seen = 0;
+    for (const auto& value : values) {
+        seen += value.second;
+        if (2 * seen >= total) {
+            return value.first;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -185,11 +203,9 @@ CoachEvidence CoachEvidenceQuery::finish(Window& window, std::vector<StepRow>& r
     }
     out.steps = countSteps(stepsNeeded, static_cast<int>(rows.size()));
 
-    std::set<std::tuple<long long, int, int>> boxesTried;
-    double factSeconds[10][10] = {};
-    int factTimed[10][10] = {};
-    double allSeconds = 0;
-    int allTimed = 0;
+    // The facts' newest tries among the questions read, counted as the facts' days count them:
+    // a fact missed lately waits a few questions.
+    std::unordered_map<long long, FactTryCount> counts;
     const int newest = static_cast<int>(out.questions.size()) - 1;
     for (const StepRow& step : rows) {
         const auto found = placeOf.find(step.question);
@@ -199,6 +215,10 @@ CoachEvidence CoachEvidenceQuery::finish(Window& window, std::vector<StepRow>& r
         QuestionEvidence& question = out.questions[found->second];
         const bool right = step.right;
         const std::string& mistake = step.mistake;
+        // A digit left over from the try before is no try at all.
+        if (!right && mistake == FactTryCount::kLeftoverDigit) {
+            continue;
+        }
         if (!right) {
             ++question.wrongSteps;
             question.mistakes.push_back(mistake);
@@ -206,48 +226,87 @@ CoachEvidence CoachEvidenceQuery::finish(Window& window, std::vector<StepRow>& r
         if (step.phase != "multiply") {
             continue;
         }
-        const int upper = step.upper;
-        const int lower = step.lower;
-        if (!isDigit(upper) || !isDigit(lower)) {
+        const FactTryCount::Counted counted = counts[step.question].take(
+            {step.upper, step.lower, right, mistake, step.gridRow, step.gridColumn});
+        if (counted.counts) {
+            out.facts[counted.low][counted.high].lastQuestionsAgo =
+                newest - static_cast<int>(found->second);
+        }
+    }
+    readFactDays(out);
+    return std::move(out);
+}
+
+void CoachEvidenceQuery::readFactDays(CoachEvidence& out) const {
+    Statement days(db,
+                   "SELECT low, high, day, tries, right_tries, timed_right, right_seconds,"
+                   " slowest_right, last_right FROM fact_days WHERE learner_id = :learner"
+                   " ORDER BY low, high, day",
+                   damageSeen);
+    days.bind(":learner", learnerId);
+    int newestDay = 0;
+    while (days.row()) {
+        const int low = days.integer(0);
+        const int high = days.integer(1);
+        if (low < 0 || high < low || high > 9) {
             continue;
         }
-        const FactVerdict verdict =
-            right ? FactVerdict::FactRight : factVerdict(mistakeFromName(mistake));
-        if (verdict == FactVerdict::Neither) {
-            continue;
-        }
-        const bool factRight = verdict == FactVerdict::FactRight;
-        FactEvidence& fact = out.facts[std::min(upper, lower)][std::max(upper, lower)];
-        const int day = step.day;
-        const int ago = newest - static_cast<int>(found->second);
-        ++fact.tries;
-        fact.lastRight = factRight;
-        fact.lastDay = day;
-        fact.lastQuestionsAgo = ago;
-        const bool firstTry =
-            boxesTried.emplace(step.question, step.gridRow, step.gridColumn).second;
-        if (!firstTry) {
-            continue;
-        }
-        fact.history.push_back(FactTry{factRight, day, ago});
-        if (factRight) {
-            ++fact.rightFirstTimes;
-            const double seconds = step.seconds;
-            if (seconds > 0) {
-                factSeconds[std::min(upper, lower)][std::max(upper, lower)] += seconds;
-                ++factTimed[std::min(upper, lower)][std::max(upper, lower)];
-                allSeconds += seconds;
-                ++allTimed;
+        FactDay day;
+        day.day = days.integer(2);
+        day.tries = days.integer(3);
+        day.rightTries = days.integer(4);
+        day.timedRight = days.integer(5);
+        day.rightSeconds = days.real(6);
+        day.slowestRight = days.real(7);
+        day.lastRight = days.integer(8) == 1;
+        FactEvidence& fact = out.facts[low][high];
+        fact.tries += day.tries;
+        fact.rightFirstTimes += day.rightTries;
+        fact.lastRight = day.lastRight;
+        fact.lastDay = day.day;
+        fact.days.push_back(day);
+        newestDay = std::max(newestDay, day.day);
+    }
+    // The usual time: the middle of the right answers' times over the facts the learner gets
+    // right at least nine times in ten, in their last two months.
+    std::vector<std::pair<double, int>> known;
+    for (int low = 0; low < 10; ++low) {
+        for (int high = low; high < 10; ++high) {
+            const FactEvidence& fact = out.facts[low][high];
+            if (fact.tries == 0 || 10 * fact.rightFirstTimes < 9 * fact.tries) {
+                continue;
+            }
+            for (const FactDay& day : fact.days) {
+                if (day.timedRight > 0 && day.day > newestDay - kUsualDays) {
+                    known.emplace_back(day.rightSeconds / day.timedRight, day.timedRight);
+                }
             }
         }
+    }
+    out.usualSeconds = weightedMedian(std::move(known));
+    if (out.usualSeconds <= 0) {
+        return;
     }
     for (int low = 0; low < 10; ++low) {
         for (int high = low; high < 10; ++high) {
-            if (factTimed[low][high] > 0 && allSeconds > 0) {
-                out.facts[low][high].timeAgainstUsual =
-                    (factSeconds[low][high] / factTimed[low][high]) / (allSeconds / allTimed);
+            FactEvidence& fact = out.facts[low][high];
+            double seconds = 0;
+            int timed = 0;
+            int daysTaken = 0;
+            for (auto day = fact.days.rbegin(); day != fact.days.rend() && daysTaken < kTimedDays;
+                 ++day) {
+                if (day->timedRight > 0) {
+                    seconds += day->rightSeconds;
+                    timed += day->timedRight;
+                    ++daysTaken;
+                }
+            }
+            if (timed > 0) {
+                fact.timeAgainstUsual = (seconds / timed) / out.usualSeconds;
+            }
+            for (FactDay& day : fact.days) {
+                day.slowestAgainstUsual = day.slowestRight / out.usualSeconds;
             }
         }
     }
-    return std::move(out);
 }

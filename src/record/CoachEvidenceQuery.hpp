@@ -11,9 +11,9 @@
 class Statement;
 struct sqlite3;
 
-/// The SQL behind the coach's evidence: the facts and questions of the record's newest
+/// The SQL behind the coach's evidence: the facts' days (see FactDays) and the record's newest
 /// questions. Reading only a window of the newest questions keeps the read short however long
-/// the record grows.
+/// the record grows; the facts' history is kept by day, so no review is lost to the window.
 class CoachEvidenceQuery {
 public:
     /// How many of the newest questions are read.
@@ -61,6 +61,8 @@ private:
     static void readSteps(Statement& steps, const std::function<void(StepRow&&)>& keep);
     /// The evidence of the window from the steps of its questions.
     CoachEvidence finish(Window& window, std::vector<StepRow>& rows, int stepsNeeded) const;
+    /// Reads the learner's facts by day into `out`, with their usual time and each fact's.
+    void readFactDays(CoachEvidence& out) const;
     /// The learner's steps, counted up to `stepsNeeded`, knowing the newest questions hold
     /// `windowSteps`.
     int countSteps(int stepsNeeded, int windowSteps) const;

@@ -1,5 +1,6 @@
 #include "record/LearnerRoster.hpp"
 
+#include "record/FactDays.hpp"
 #include "record/LearnerNames.hpp"
 #include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
@@ -138,7 +139,7 @@ bool LearnerRoster::remove(long long id, const std::string& at) {
         Statement mark(db, "UPDATE learners SET removed_at = :at, settings = NULL WHERE id = :id",
                        damageSeen);
         ok = steps.bind(":id", id).run() && questions.bind(":id", id).run() &&
-             mark.bind(":at", at).bind(":id", id).run();
+             mark.bind(":at", at).bind(":id", id).run() && FactDays::forget(db, id);
     }
     return ok && change.commit();
 }

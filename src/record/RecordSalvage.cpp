@@ -1,5 +1,6 @@
 #include "record/RecordSalvage.hpp"
 
+#include "record/FactDays.hpp"
 #include "record/LearnerCopy.hpp"
 #include "record/LearnerMatch.hpp"
 #include "record/PageScan.hpp"
@@ -287,7 +288,15 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
     // were read.
     int bareQuestions = 0;
     const bool stopped = stop != nullptr && stop->load();
-    if (stopped || !copying.open() || !giveBareRows(into, bareQuestions) || !copying.commit()) {
+    if (stopped || !copying.open() || !giveBareRows(into, bareQuestions)) {
+        copying.rollback();
+    }
+    // The facts' days are counted afresh from the steps kept; a count that fails is made
+    // again at the next opening and loses no row.
+    if (copying.open()) {
+        FactDays::rebuild(into);
+    }
+    if (!copying.open() || !copying.commit()) {
         copying.rollback();
         counts.finished = false;
         counts.questionsKept = 0;
@@ -352,6 +361,8 @@ RecordSalvage::Carried RecordSalvage::copyQuestions(sqlite3* from, sqlite3* into
         }
     }
     carried.learners = match.found();
+    // The copied steps are past the facts' mark: counted like any written step.
+    FactDays::catchUp(into);
     if (!copying.commit()) {
         carried = Carried{};
     }

@@ -1,6 +1,7 @@
 #include "record/RecordSchema.hpp"
 
 #include "platform/AccountName.hpp"
+#include "record/FactDays.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordIdentity.hpp"
 #include "record/RecordTransaction.hpp"
@@ -91,6 +92,9 @@ const char* const kMigrations[] = {
            BEGIN UPDATE record_meta SET generation = generation + 1; END;
        CREATE TRIGGER IF NOT EXISTS learners_counted_out AFTER DELETE ON learners
            BEGIN UPDATE record_meta SET generation = generation + 1; END;)",
+    // 3 → 4: each learner's tries at each fact by day, counted from the steps after this (see
+    // FactDays).
+    FactDays::kLayout,
 };
 // The indexes of the newest layout, as built again when they are damaged.
 const char* const kIndexes =
@@ -144,6 +148,14 @@ RecordSchema::Outcome RecordSchema::migrate(RecordConnection& connection) {
         return Statement::damagedCode(code) ? Outcome::Damaged : Outcome::Failed;
     }
     if (version == kFormatVersion) {
+        // Steps another program wrote since the file was last open are counted into the facts'
+        // days; a file held by another writer waits for the next opening.
+        if (FactDays::behind(db)) {
+            RecordTransaction counting(db, RecordTransaction::Kind::Write);
+            if (counting.open() && FactDays::catchUp(db)) {
+                counting.commit();
+            }
+        }
         return Outcome::UpToDate;
     }
     // A column referring to another table is added with a default only while the foreign
@@ -171,8 +183,9 @@ RecordSchema::Outcome RecordSchema::migrateLocked(RecordConnection& connection) 
         outcome = Outcome::Newer;
     }
     for (; outcome == Outcome::UpToDate && version < kFormatVersion; ++version) {
-        const bool ran =
-            connection.execute(kMigrations[version]) && (version != 1 || addFirstLearner(db));
+        const bool ran = connection.execute(kMigrations[version]) &&
+                         (version != 1 || addFirstLearner(db)) &&
+                         (version != 3 || FactDays::rebuild(db));
         if (!ran) {
             outcome = connection.failedFromDamage() ? Outcome::Damaged : Outcome::Failed;
         }

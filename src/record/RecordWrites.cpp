@@ -1,5 +1,6 @@
 #include "record/RecordWrites.hpp"
 
+#include "record/FactDays.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
@@ -209,6 +210,12 @@ RecordWrites::Result RecordWrites::batch(const std::vector<QueuedWrite>& writes,
             last = {WriteMark::Kind::Ended, row.id};
             break;
         }
+    }
+    // The facts' days count the batch's steps in the same transaction.
+    if (!FactDays::catchUp(connection.handle())) {
+        const Result counted = failure(SQLITE_OK);
+        rollback();
+        return counted;
     }
     return Result::Written;
 }

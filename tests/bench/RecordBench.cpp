@@ -417,6 +417,38 @@ BENCHMARK(BM_ProgressViewOpensAtStart)
     ->UseRealTime()
     ->Iterations(5);
 
+/// Opening a copy of a record of state.range(0) steps laid out as layout 3 (no table of the
+/// facts' days): the migration counts every step into the table in one transaction. The
+/// opening of the same record already at layout 4 is its counter "open_ms".
+void BM_MigrationToLayoutFour(benchmark::State& state) {
+    const std::string& path = generated().withSteps(state.range(0));
+    const std::string copy = generated().folder("migration") + "/progress.db";
+    { const ProgressRecord settled(path); }
+    const auto start = std::chrono::steady_clock::now();
+    { const ProgressRecord opened(path); }
+    state.counters["open_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        sqlite3* db = nullptr;
+        sqlite3_open(copy.c_str(), &db);
+        sqlite3_exec(db,
+                     "DROP TABLE fact_days; ALTER TABLE record_meta DROP COLUMN facts_counted_to;"
+                     " PRAGMA user_version = 3",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        state.ResumeTiming();
+        const ProgressRecord migrated(copy);
+        benchmark::DoNotOptimize(migrated.available());
+    }
+}
+BENCHMARK(BM_MigrationToLayoutFour)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 /// The figures as the view read them before the totals were kept: every step read each time.
 void BM_FiguresReadingEveryStep(benchmark::State& state) {
     const std::string& path = generated().withSteps(state.range(0));

@@ -254,9 +254,10 @@ TEST_F(CoachTest, PlanNamesTheFactsNextTheSecureCountAndTheFadedAids) {
         PracticeRecord raw(tree.file(kFile));
         const long long before = raw.question(12, 3, "finished", 0);
         raw.step(before, "multiply", 2, 0, 2, 3, true);
-        // Every fact right on two days: all 45 secure, then one missed.
-        practiseEveryFact(raw, 0);
-        practiseEveryFact(raw, 0);
+        // Every fact right on three days, a day and then three days apart: all 45 secure on
+        // the third, when one is missed.
+        practiseEveryFact(raw, -3);
+        practiseEveryFact(raw, -2);
         const long long q = raw.question(123, 4, "finished", 1, 0, "BEGINNER", without);
         int column = 0;
         for (int a = 1; a <= 9; ++a) {

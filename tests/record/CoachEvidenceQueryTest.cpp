@@ -28,8 +28,10 @@ TEST(CoachEvidenceQueryTest, FactsCountTriesBySwapAndByWhatTheMistakeSaysOfTheFa
         raw.step(q1, "multiply", 2, 9, 7, 6, false, "table_slip", 5.0);
         raw.step(q1, "multiply", 2, 9, 7, 6, true, "", 3.0);
         const long long q2 = raw.question(6, 87, "finished", 1);
-        // 6 x 7 (the swap of 7 x 6) right first time; 6 x 8 with a forgotten carry (the fact
-        // was right); a wrong digit used (says nothing of 6 x 8).
+        // A digit left over from the question before (no try, no wrong step, the box's first
+        // try still to come); 6 x 7 (the swap of 7 x 6) right first time; 6 x 8 with a
+        // forgotten carry (the fact was right); a wrong digit used (says nothing of 6 x 8).
+        raw.step(q2, "multiply", 2, 10, 6, 7, false, "leftover_digit", 1.0);
         raw.step(q2, "multiply", 2, 10, 6, 7, true, "", 4.0);
         raw.step(q2, "multiply", 2, 9, 6, 8, false, "carry_not_added", 2.0);
         raw.step(q2, "multiply", 3, 9, 6, 8, false, "wrong_digit", 2.0);
@@ -37,16 +39,16 @@ TEST(CoachEvidenceQueryTest, FactsCountTriesBySwapAndByWhatTheMistakeSaysOfTheFa
     }
     const ProgressRecord record(tree.file(kFile));
     const CoachEvidence evidence = record.coachEvidence(20);
-    EXPECT_EQ(evidence.steps, 7);
+    EXPECT_EQ(evidence.steps, 8);
 
+    // The retry at the box of the slip is no try.
     const FactEvidence& sixSeven = evidence.facts[6][7];
-    EXPECT_EQ(sixSeven.tries, 3);
+    EXPECT_EQ(sixSeven.tries, 2);
     EXPECT_EQ(sixSeven.rightFirstTimes, 1);
-    ASSERT_EQ(sixSeven.history.size(), 2u);
-    EXPECT_FALSE(sixSeven.history[0].right);
-    EXPECT_TRUE(sixSeven.history[1].right);
-    EXPECT_EQ(sixSeven.history[1].day, sixSeven.history[0].day + 1);
-    EXPECT_EQ(sixSeven.history[0].questionsAgo, 1);
+    ASSERT_EQ(sixSeven.days.size(), 2u);
+    EXPECT_EQ(sixSeven.days[0].rightTries, 0);
+    EXPECT_EQ(sixSeven.days[1].rightTries, 1);
+    EXPECT_EQ(sixSeven.days[1].day, sixSeven.days[0].day + 1);
     EXPECT_TRUE(sixSeven.lastRight);
     EXPECT_EQ(sixSeven.lastQuestionsAgo, 0);
 
@@ -56,9 +58,12 @@ TEST(CoachEvidenceQueryTest, FactsCountTriesBySwapAndByWhatTheMistakeSaysOfTheFa
     EXPECT_EQ(sixEight.rightFirstTimes, 2);
     EXPECT_TRUE(sixEight.lastRight);
     EXPECT_EQ(sixEight.lastDay, sixSeven.lastDay);
-    // First tries with the fact right: 2 s and 2 s on 6 x 8, 4 s on 6 x 7; 8/3 s on average.
-    EXPECT_NEAR(sixEight.timeAgainstUsual, 0.75, 1e-9);
-    EXPECT_NEAR(sixSeven.timeAgainstUsual, 1.5, 1e-9);
+    // The usual time comes from the facts always right (6 x 8 at 2 s; its carry slip is not
+    // timed): 6 x 7 right in 4 s took twice as long.
+    EXPECT_NEAR(evidence.usualSeconds, 2.0, 1e-9);
+    EXPECT_NEAR(sixEight.timeAgainstUsual, 1.0, 1e-9);
+    EXPECT_NEAR(sixSeven.timeAgainstUsual, 2.0, 1e-9);
+    EXPECT_NEAR(sixSeven.days[1].slowestAgainstUsual, 2.0, 1e-9);
     EXPECT_EQ(evidence.facts[1][1].tries, 0);
     EXPECT_EQ(evidence.facts[1][1].lastDay, -1);
 
@@ -103,12 +108,14 @@ TEST(CoachEvidenceQueryTest, QuestionsTellLevelRepeatsAndAidsAndStepsAreCountedT
     EXPECT_FALSE(evidence.questions[2].repeat);
     EXPECT_EQ(evidence.questions[2].level, -1);
     EXPECT_EQ(evidence.questions[2].day, first.day + 1);
-    // Every one of the thirty steps was on one box: one first try.
-    EXPECT_EQ(evidence.facts[2][5].tries, 30);
-    EXPECT_EQ(evidence.facts[2][5].history.size(), 1u);
+    // Every one of the thirty steps was on one box: one try.
+    EXPECT_EQ(evidence.facts[2][5].tries, 1);
+    EXPECT_EQ(evidence.facts[2][5].days.size(), 1u);
 }
 
-TEST(CoachEvidenceQueryTest, OnlyTheNewestQuestionsAreRead) {
+// The questions are the newest only; the facts keep their days however many questions came
+// since.
+TEST(CoachEvidenceQueryTest, OnlyTheNewestQuestionsAreReadButEveryFactDay) {
     RuntimeTree tree;
     {
         PracticeRecord raw(tree.file(kFile));
@@ -125,8 +132,11 @@ TEST(CoachEvidenceQueryTest, OnlyTheNewestQuestionsAreRead) {
     const CoachEvidence evidence = record.coachEvidence(20);
     EXPECT_EQ(evidence.questions.size(),
               static_cast<std::size_t>(CoachEvidenceQuery::kQuestionWindow));
-    EXPECT_EQ(evidence.facts[3][4].tries, 0);
+    EXPECT_EQ(evidence.facts[3][4].tries, 1);
+    EXPECT_FALSE(evidence.facts[3][4].lastRight);
+    EXPECT_EQ(evidence.facts[3][4].lastQuestionsAgo, -1);
     EXPECT_EQ(evidence.facts[5][6].rightFirstTimes, CoachEvidenceQuery::kQuestionWindow);
+    EXPECT_EQ(evidence.facts[5][6].lastQuestionsAgo, 0);
 }
 
 // The steps are counted over all the learner's questions, not only the newest read: newest
@@ -163,7 +173,8 @@ TEST(CoachEvidenceQueryTest, StepsOfOlderQuestionsCountWhenTheNewestHoldTooFew) 
         EXPECT_EQ(evidence.steps, c.steps);
         EXPECT_EQ(evidence.questions.size(),
                   static_cast<std::size_t>(CoachEvidenceQuery::kQuestionWindow));
-        EXPECT_EQ(evidence.facts[3][4].tries, 0);
+        // Five boxes of one question: one try.
+        EXPECT_EQ(evidence.facts[3][4].tries, 1);
         EXPECT_EQ(evidence.facts[7][8].tries, 0);
     }
     EXPECT_EQ(record.coachEvidence(mia, 20).steps, 20);
@@ -174,6 +185,7 @@ namespace {
 
 void expectSameEvidence(const CoachEvidence& got, const CoachEvidence& own) {
     EXPECT_EQ(got.steps, own.steps);
+    EXPECT_DOUBLE_EQ(got.usualSeconds, own.usualSeconds);
     ASSERT_EQ(got.questions.size(), own.questions.size());
     for (std::size_t q = 0; q < own.questions.size(); ++q) {
         EXPECT_EQ(got.questions[q].first, own.questions[q].first);
@@ -192,7 +204,7 @@ void expectSameEvidence(const CoachEvidence& got, const CoachEvidence& own) {
             EXPECT_EQ(a.lastDay, b.lastDay);
             EXPECT_EQ(a.lastQuestionsAgo, b.lastQuestionsAgo);
             EXPECT_DOUBLE_EQ(a.timeAgainstUsual, b.timeAgainstUsual);
-            EXPECT_EQ(a.history.size(), b.history.size());
+            EXPECT_EQ(a.days.size(), b.days.size());
         }
     }
 }

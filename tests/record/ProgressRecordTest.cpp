@@ -42,10 +42,17 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
     // Closed after the full check found it sound: the log is folded into the one file.
     EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "3");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "4");
     // One row of the record's identity and count of writes.
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('record_meta')")),
-              "id INTEGER,identity TEXT,generation INTEGER,log_base INTEGER");
+              "id INTEGER,identity TEXT,generation INTEGER,log_base INTEGER,"
+              "facts_counted_to INTEGER");
+    // Each learner's tries at each fact by day, derived from the steps.
+    EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type || ' ' || pk"
+                              " FROM pragma_table_info('fact_days')")),
+              "learner_id INTEGER 1,low INTEGER 2,high INTEGER 3,day INTEGER 4,tries INTEGER 0,"
+              "right_tries INTEGER 0,timed_right INTEGER 0,right_seconds REAL 0,"
+              "slowest_right REAL 0,last_right INTEGER 0");
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM record_meta"), "1");
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('questions')")),
               "id INTEGER,started_at TEXT,finished_at TEXT,first INTEGER,second INTEGER,"
