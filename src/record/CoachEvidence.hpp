@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// One first try at a multiplying box, as it tells of the box's times-table fact.
@@ -46,8 +47,12 @@ struct QuestionEvidence {
     int autozeroes = 0;
     int highlight = 0;
     int inputhint = 0;
+    /// The hint card was on (1) or off (0) as the question was worked.
+    int hints = 0;
     /// The names of the wrong steps' mistake kinds, in order.
     std::vector<std::string> mistakes;
+    /// The box (grid row, grid column) of each wrong step, in the order of `mistakes`.
+    std::vector<std::pair<int, int>> wrongBoxes;
 };
 
 /// The record's evidence for the coach, read from its newest questions.
