@@ -63,8 +63,9 @@ red=$(count_colour "$(shot working)" 590 195 70 75 "${WRONG[@]}" 30)
 [ "$red" -eq 0 ] || fail "red before any answer ($red pixels)"
 
 note "a wrong first step turns the box red"
-# Neither number ends in 0, so the first product never does either.
-type_digits 0
+# Neither number ends in 0, so the first product never does either: 00 is wrong, whichever
+# cell the box starts on.
+type_digits 00
 press_key Return
 settle
 screenshot wrong
