@@ -225,7 +225,7 @@ bool setByHand(const Settings& settings, AidBit aid) {
 }
 
 // An aid that is off comes back when its kind of slip persists after the nudge in the newest
-// questions worked without it, and the newest chance to show the habit did not.
+// questions worked without it, unless the newest chance at that kind of step went right.
 bool aidBack(const std::vector<QuestionEvidence>& questions, Settings& settings,
              CoachChange& change) {
     for (const AidBit aid : kReturning) {
