@@ -233,6 +233,20 @@ TEST_F(CoachTest, ShiftZeroSlipsAfterTheHintBringAutozeroesOn) {
     EXPECT_EQ(settings.autozeroes, 0);
 }
 
+// A new learner's settings: with Coach on Input hint starts on, everything else as it was; with
+// Coach off nothing changes.
+TEST(CoachNewLearnerTest, InputHintStartsOnOnlyWithCoachOn) {
+    for (const int coach : {1, 0}) {
+        SCOPED_TRACE(coach);
+        Settings made;
+        made.coach = coach;
+        Settings expected = made;
+        expected.inputhint = coach;
+        Coach::startNewLearner(made);
+        EXPECT_EQ(made.toLines(), expected.toLines());
+    }
+}
+
 // The worksheet asks the coach; the coach declines without Coach or without evidence enough,
 // and the questions are then exactly the level's generator's.
 TEST_F(CoachTest, WithoutCoachOrEvidenceTheGeneratorsQuestionsStand) {
