@@ -54,6 +54,11 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     stepListeners.add(&guide);
     calculation.listener = &stepListeners;
     calculation.questionSource = &coach;
+    // A brand-new start makes the settings now: a new learner's aids, written once.
+    if (settings.createdFresh) {
+        Coach::startNewLearner(settings);
+        settingsPanel.showSettings();
+    }
     // The settings file belongs to the learner used last; their lines are kept in the record
     // from the first start on, so every learner has some.
     if (record.available()) {
@@ -539,6 +544,8 @@ void Application::switchLearner(long long learner) {
     Settings arriving(liveSettings.path);
     if (!lines.empty()) {
         arriving.fromLines(lines);
+    } else {
+        Coach::startNewLearner(arriving);
     }
     liveSettings = arriving;
     // Shown in the panel and written to the settings file (tried again while it cannot be).

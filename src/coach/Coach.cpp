@@ -81,6 +81,14 @@ StepLeanings Coach::leanings(const std::vector<QuestionEvidence>& questions) {
     return out;
 }
 
+void Coach::startNewLearner(Settings& learnerSettings) {
+    // Two-digit results typed as they are read (15 as 1, then 5) from the first step; the
+    // hint fades like the other aids.
+    if (learnerSettings.coach == 1) {
+        learnerSettings.inputhint = 1;
+    }
+}
+
 std::vector<std::string> Coach::review() {
     std::vector<std::string> lines;
     if (settings.coach != 1 || !record.available()) {
@@ -90,9 +98,31 @@ std::vector<std::string> Coach::review() {
     if (evidence.steps < kStepsNeeded) {
         return lines;
     }
-    const std::vector<CoachChange> changes = CoachReview::review(evidence.questions, settings);
+    // The probation after Auto set-up faded, which the questions do not show, counts from the
+    // newest question then.
+    if (setupFaded.set) {
+        int after = 0;
+        bool found = false;
+        for (auto q = evidence.questions.rbegin(); q != evidence.questions.rend() && !found; ++q) {
+            found = q->day == setupFaded.day && q->first == setupFaded.first &&
+                    q->second == setupFaded.second;
+            after += !found && q->finished ? 1 : 0;
+        }
+        if (found && after < CoachReview::kProbation) {
+            return lines;
+        }
+        setupFaded.set = false;
+    }
+    const int today = FactSchedule::localDay(clock());
+    const std::vector<CoachChange> changes =
+        CoachReview::review(evidence.questions, secureFacts(evidence, today), settings);
     for (const CoachChange& change : changes) {
         lines.push_back(CoachReview::message(change));
+        if (change.kind == CoachChange::AidOff && change.aid == AID_AUTOSETUP &&
+            !evidence.questions.empty()) {
+            const QuestionEvidence& newest = evidence.questions.back();
+            setupFaded = {true, newest.day, newest.first, newest.second};
+        }
     }
     if (!changes.empty()) {
         settings.save();

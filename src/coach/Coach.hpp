@@ -29,7 +29,10 @@ public:
 
     /// Whether the coach chooses: Coach ON and evidence enough in the record.
     bool active() const;
-    /// Changes the level and the aids as the evidence shows, saving the settings when anything
+    /// The aids a brand-new learner starts with: with Coach on, Input hint is on too. Called
+    /// once, where a new learner's settings are made; with Coach off they stay as they are.
+    static void startNewLearner(Settings& learnerSettings);
+    /// Changes the level or one aid as the evidence shows, saving the settings when anything
     /// changed; the learner's lines for the changes (none when nothing changed or inactive).
     std::vector<std::string> review();
     /// The next question at `level`, chosen by the evidence; false while inactive.
@@ -51,4 +54,14 @@ private:
     Now clock;
     /// The questions handed out this run, by day: never the same two numbers twice a day.
     std::set<std::pair<int, NumberPair>> handedOut;
+    /// The newest question (day and numbers) when the coach took Auto set-up away this run:
+    /// the record does not keep Auto set-up with the questions, so its probation counts from
+    /// here.
+    struct QuestionMark {
+        bool set = false;
+        int day = 0;
+        long long first = 0;
+        long long second = 0;
+    };
+    QuestionMark setupFaded;
 };

@@ -3,12 +3,20 @@
 #include "text/Levels.hpp"
 #include "text/Translation.hpp"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
+using Box = std::pair<int, int>;
+
 // The aids in the order they fade.
 const AidBit kFadeOrder[] = {AID_HIGHLIGHT, AID_INPUTHINT, AID_AUTOZEROES, AID_AUTOSETUP};
+// The aids that come back (Auto set-up never does).
+const AidBit kReturning[] = {AID_HIGHLIGHT, AID_INPUTHINT, AID_AUTOZEROES};
 
 int& aidOf(Settings& settings, AidBit aid) {
     switch (aid) {
@@ -24,107 +32,330 @@ int& aidOf(Settings& settings, AidBit aid) {
     }
 }
 
-// The aid that guards against a kind of mistake (0 for none).
-int aidAgainst(const std::string& mistake) {
-    if (mistake == "shift_zero") {
-        return AID_AUTOZEROES;
+// The aid as a question was worked (1 on, 0 off); the record does not keep Auto set-up (-1).
+int asWorked(const QuestionEvidence& q, AidBit aid) {
+    switch (aid) {
+    case AID_AUTOZEROES:
+        return q.autozeroes;
+    case AID_HIGHLIGHT:
+        return q.highlight;
+    case AID_INPUTHINT:
+        return q.inputhint;
+    case AID_AUTOSETUP:
+    default:
+        return -1;
     }
-    if (mistake == "wrong_digit") {
-        return AID_HIGHLIGHT;
-    }
-    if (mistake.compare(0, 6, "carry_") == 0) {
-        return AID_INPUTHINT;
-    }
-    return 0;
 }
 
-} // namespace
+// Whether an aid prevents a kind of mistake: Input hint a carry not written or written the
+// wrong way round, Zeroes a missed shift zero, Highlight a digit of another step.
+bool prevents(AidBit aid, const std::string& mistake) {
+    switch (aid) {
+    case AID_INPUTHINT:
+        return mistake == "carry_missing" || mistake == "units_carry_swapped";
+    case AID_AUTOZEROES:
+        return mistake == "shift_zero";
+    case AID_HIGHLIGHT:
+        return mistake == "wrong_digit";
+    case AID_AUTOSETUP:
+    default:
+        return false;
+    }
+}
 
-constexpr int CoachReview::kCleanRun;
-constexpr int CoachReview::kHardQuestions;
-constexpr int CoachReview::kSlipsForAid;
+int digitCount(long long number) {
+    int count = 0;
+    for (; number > 0; number /= 10) {
+        ++count;
+    }
+    return count;
+}
 
-std::vector<CoachChange> CoachReview::review(const std::vector<QuestionEvidence>& questions,
-                                             Settings& settings) {
-    std::vector<CoachChange> changes;
-    const int level = static_cast<int>(settings.difficulty);
+int nonZeroDigits(long long number) {
+    int count = 0;
+    for (; number > 0; number /= 10) {
+        count += number % 10 != 0 ? 1 : 0;
+    }
+    return count;
+}
 
-    // The newest finished questions at this level, back to the first at another level.
-    int cleanAtLevel = 0;
-    bool runBroken = false;
-    int finishedAtLevel = 0;
-    int hardAtLevel = 0;
+// The boxes of first x second set up as the automatic set-up does (second below): a step for
+// each digit above and each non-zero digit below, then the sum's columns when there are rows
+// to add.
+int boxesOf(const QuestionEvidence& q) {
+    const int rows = nonZeroDigits(q.second);
+    return digitCount(q.first) * rows + (rows > 1 ? digitCount(q.first * q.second) : 0);
+}
+
+// Whether working first x second (second below) types a two-digit result at some step: a
+// product with its carry, or a column sum with its carry.
+bool typesTwoDigits(long long first, long long second) {
+    std::vector<long long> rows;
+    long long shift = 1;
+    for (long long lower = second; lower > 0; lower /= 10, shift *= 10) {
+        const long long digit = lower % 10;
+        if (digit == 0) {
+            continue;
+        }
+        long long carry = 0;
+        for (long long upper = first; upper > 0; upper /= 10) {
+            const long long step = (upper % 10) * digit + carry;
+            if (step > 9) {
+                return true;
+            }
+            carry = step / 10;
+        }
+        rows.push_back(first * digit * shift);
+    }
+    if (rows.size() < 2) {
+        return false;
+    }
+    long long carry = 0;
+    for (bool more = true; more;) {
+        long long column = carry;
+        more = false;
+        for (long long& row : rows) {
+            column += row % 10;
+            row /= 10;
+            more = more || row > 0;
+        }
+        if (column > 9) {
+            return true;
+        }
+        carry = column / 10;
+    }
+    return false;
+}
+
+// Whether a question gives an aid something to do: every question has digits to find and
+// numbers to set up; shift zeros need a lower number of two digits or more; the input hint
+// needs a two-digit result.
+bool holdsWorkFor(const QuestionEvidence& q, AidBit aid) {
+    switch (aid) {
+    case AID_AUTOZEROES:
+        return q.second >= 10;
+    case AID_INPUTHINT:
+        return typesTwoDigits(q.first, q.second);
+    case AID_HIGHLIGHT:
+    case AID_AUTOSETUP:
+    default:
+        return true;
+    }
+}
+
+int wrongBoxCount(const QuestionEvidence& q) {
+    return static_cast<int>(std::set<Box>(q.wrongBoxes.begin(), q.wrongBoxes.end()).size());
+}
+
+// A question gone hard: wrong steps at several boxes, and at a fifth of them on a long one.
+bool hard(const QuestionEvidence& q) {
+    return wrongBoxCount(q) >= std::max(CoachReview::kHardBoxes, boxesOf(q) / 5);
+}
+
+// The slips of the kinds an aid prevents, one for each box a question went wrong at (a retry
+// at the same box is the same slip), oldest first; each says whether the hint card was on.
+std::vector<bool> slipsAgainst(const std::vector<const QuestionEvidence*>& newestFirst,
+                               AidBit aid) {
+    std::vector<bool> seenWithCard;
+    for (auto q = newestFirst.rbegin(); q != newestFirst.rend(); ++q) {
+        std::set<Box> boxes;
+        for (std::size_t i = 0; i < (*q)->mistakes.size(); ++i) {
+            const Box box = i < (*q)->wrongBoxes.size() ? (*q)->wrongBoxes[i] : Box(-1, -1);
+            if (prevents(aid, (*q)->mistakes[i]) && boxes.insert(box).second) {
+                seenWithCard.push_back((*q)->hints != 0);
+            }
+        }
+    }
+    return seenWithCard;
+}
+
+bool slipsAgainst(const QuestionEvidence& q, AidBit aid) {
+    return std::any_of(q.mistakes.begin(), q.mistakes.end(),
+                       [aid](const std::string& mistake) { return prevents(aid, mistake); });
+}
+
+// The slip went on after the nudge: the child saw the hint card at one slip and slipped again
+// at another box; without the card the red box alone is the nudge, and it takes two more.
+bool persists(const std::vector<bool>& seenWithCard) {
+    const int count = static_cast<int>(seenWithCard.size());
+    for (int i = 0; i < count; ++i) {
+        const int needed = seenWithCard[static_cast<std::size_t>(i)] ? 1 : 2;
+        if (count - 1 - i >= needed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The habit is fixed when the newest finished question that held the aid's kind of step had
+// no slip of that kind (a question with such a slip, finished or not, says it is not).
+bool habitFixed(const std::vector<const QuestionEvidence*>& newestFirst, AidBit aid) {
+    for (const QuestionEvidence* q : newestFirst) {
+        if (slipsAgainst(*q, aid)) {
+            return false;
+        }
+        if (q->finished && holdsWorkFor(*q, aid)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The newest finished questions (not repeats, not typed) worked with the level and the
+// aids as they are now, newest first: the questions since the last change.
+std::vector<const QuestionEvidence*> sinceLastChange(const std::vector<QuestionEvidence>& questions,
+                                                     const Settings& settings) {
+    std::vector<const QuestionEvidence*> out;
     for (auto q = questions.rbegin(); q != questions.rend(); ++q) {
         if (!q->finished || q->repeat || q->level < 0) {
             continue;
         }
-        if (q->level != level) {
+        if (q->level != static_cast<int>(settings.difficulty) ||
+            q->autozeroes != settings.autozeroes || q->highlight != settings.highlight ||
+            q->inputhint != settings.inputhint) {
             break;
         }
-        if (finishedAtLevel < kCleanRun) {
-            ++finishedAtLevel;
-            hardAtLevel += q->wrongSteps >= 3 ? 1 : 0;
-        }
-        if (!runBroken && q->wrongSteps == 0) {
-            ++cleanAtLevel;
-        } else {
-            runBroken = true;
-        }
+        out.push_back(&*q);
     }
-    if (cleanAtLevel >= kCleanRun && level < EXPERT) {
-        settings.difficulty = static_cast<Difficulty>(level + 1);
-        changes.push_back({CoachChange::LevelUp, settings.difficulty, AID_HIGHLIGHT});
-    } else if (hardAtLevel >= kHardQuestions && level > BEGINNER) {
-        settings.difficulty = static_cast<Difficulty>(level - 1);
-        changes.push_back({CoachChange::LevelDown, settings.difficulty, AID_HIGHLIGHT});
-    }
+    return out;
+}
 
-    // Slips an aid guards against bring it back.
-    int slips[AID_INPUTHINT + 1] = {};
-    int looked = 0;
-    for (auto q = questions.rbegin(); q != questions.rend() && looked < 3; ++q, ++looked) {
-        for (const std::string& mistake : q->mistakes) {
-            ++slips[aidAgainst(mistake)];
-        }
-    }
-    bool broughtBack = false;
-    for (const AidBit aid : {AID_HIGHLIGHT, AID_INPUTHINT, AID_AUTOZEROES}) {
-        int& value = aidOf(settings, aid);
-        if (slips[aid] >= kSlipsForAid && value == 0 && (settings.aidsSetByHand & aid) == 0) {
-            value = 1;
-            broughtBack = true;
-            changes.push_back({CoachChange::AidOn, settings.difficulty, aid});
-        }
-    }
-    if (broughtBack) {
-        return changes;
-    }
+bool setByHand(const Settings& settings, AidBit aid) {
+    return (settings.aidsSetByHand & aid) != 0;
+}
 
-    // Clean finished questions in a row worked with the aids as they are now.
-    int cleanWithAids = 0;
-    for (auto q = questions.rbegin(); q != questions.rend(); ++q) {
-        if (!q->finished || q->repeat) {
+// An aid that is off comes back when its kind of slip persists after the nudge in the newest
+// questions worked without it, unless the newest chance at that kind of step went right.
+bool aidBack(const std::vector<QuestionEvidence>& questions, Settings& settings,
+             CoachChange& change) {
+    for (const AidBit aid : kReturning) {
+        if (aidOf(settings, aid) != 0 || setByHand(settings, aid)) {
             continue;
         }
-        const bool sameAids = q->autozeroes == settings.autozeroes &&
-                              q->highlight == settings.highlight &&
-                              q->inputhint == settings.inputhint;
-        if (!sameAids || q->wrongSteps > 0) {
+        std::vector<const QuestionEvidence*> without;
+        for (auto q = questions.rbegin();
+             q != questions.rend() && asWorked(*q, aid) == 0 &&
+             static_cast<int>(without.size()) < CoachReview::kAidLookBack;
+             ++q) {
+            without.push_back(&*q);
+        }
+        if (!persists(slipsAgainst(without, aid)) || habitFixed(without, aid)) {
+            continue;
+        }
+        change.kind = CoachChange::AidOn;
+        change.aid = aid;
+        change.again =
+            std::any_of(questions.begin(), questions.end(),
+                        [aid](const QuestionEvidence& q) { return asWorked(q, aid) == 1; });
+        return true;
+    }
+    return false;
+}
+
+// The level falls when most of the newest questions at it went hard.
+bool fall(const std::vector<const QuestionEvidence*>& since, const Settings& settings,
+          CoachChange& change) {
+    if (settings.difficulty == BEGINNER) {
+        return false;
+    }
+    int looked = 0;
+    int hardOnes = 0;
+    for (const QuestionEvidence* q : since) {
+        if (looked++ == CoachReview::kFallLook) {
             break;
         }
-        ++cleanWithAids;
+        hardOnes += hard(*q) ? 1 : 0;
     }
-    if (cleanWithAids >= kCleanRun) {
-        for (const AidBit aid : kFadeOrder) {
-            int& value = aidOf(settings, aid);
-            if (value == 1 && (settings.aidsSetByHand & aid) == 0) {
-                value = 0;
-                changes.push_back({CoachChange::AidOff, settings.difficulty, aid});
-                break;
-            }
+    if (hardOnes < CoachReview::kHardQuestions) {
+        return false;
+    }
+    change.kind = CoachChange::LevelDown;
+    change.level = static_cast<Difficulty>(settings.difficulty - 1);
+    return true;
+}
+
+// The level rises after a clean run reaching over two days, with the facts mostly secure; a
+// level the learner has come down from within the newest questions needs twice the run over
+// one more day.
+bool rise(const std::vector<QuestionEvidence>& questions,
+          const std::vector<const QuestionEvidence*>& clean, int secureFacts,
+          const Settings& settings, CoachChange& change) {
+    const int level = static_cast<int>(settings.difficulty);
+    if (level >= EXPERT || secureFacts < CoachReview::kSecureToRise[level + 1]) {
+        return false;
+    }
+    const bool cameDown =
+        std::any_of(questions.begin(), questions.end(),
+                    [level](const QuestionEvidence& q) { return q.level > level; });
+    const int runNeeded = cameDown ? 2 * CoachReview::kCleanRun : CoachReview::kCleanRun;
+    const int daysNeeded = cameDown ? CoachReview::kRiseDays + 1 : CoachReview::kRiseDays;
+    std::set<int> days;
+    for (const QuestionEvidence* q : clean) {
+        days.insert(q->day);
+    }
+    if (static_cast<int>(clean.size()) < runNeeded || static_cast<int>(days.size()) < daysNeeded) {
+        return false;
+    }
+    change.kind = CoachChange::LevelUp;
+    change.level = static_cast<Difficulty>(level + 1);
+    return true;
+}
+
+// The next aid fades after a clean run that gave it something to do.
+bool fade(const std::vector<const QuestionEvidence*>& clean, Settings& settings,
+          CoachChange& change) {
+    for (const AidBit aid : kFadeOrder) {
+        if (aidOf(settings, aid) != 1 || setByHand(settings, aid)) {
+            continue;
+        }
+        const auto worked =
+            std::count_if(clean.begin(), clean.end(),
+                          [aid](const QuestionEvidence* q) { return holdsWorkFor(*q, aid); });
+        if (worked >= CoachReview::kCleanRun) {
+            change.kind = CoachChange::AidOff;
+            change.aid = aid;
+            return true;
         }
     }
-    return changes;
+    return false;
+}
+
+} // namespace
+
+std::vector<CoachChange> CoachReview::review(const std::vector<QuestionEvidence>& questions,
+                                             int secureFacts, Settings& settings) {
+    const std::vector<const QuestionEvidence*> since = sinceLastChange(questions, settings);
+    // After any change (the coach's or the learner's own) the next waits for a probation.
+    if (static_cast<int>(since.size()) < kProbation) {
+        return {};
+    }
+    std::vector<const QuestionEvidence*> clean;
+    for (const QuestionEvidence* q : since) {
+        if (q->wrongSteps > 0) {
+            break;
+        }
+        clean.push_back(q);
+    }
+    CoachChange change;
+    change.level = settings.difficulty;
+    // One change at a time: an aid back first, then a fall, a rise, a fade.
+    if (!aidBack(questions, settings, change) && !fall(since, settings, change) &&
+        !rise(questions, clean, secureFacts, settings, change) && !fade(clean, settings, change)) {
+        return {};
+    }
+    switch (change.kind) {
+    case CoachChange::LevelUp:
+    case CoachChange::LevelDown:
+        settings.difficulty = change.level;
+        break;
+    case CoachChange::AidOn:
+        aidOf(settings, change.aid) = 1;
+        break;
+    case CoachChange::AidOff:
+        aidOf(settings, change.aid) = 0;
+        break;
+    }
+    return {change};
 }
 
 std::string CoachReview::message(const CoachChange& change) {
@@ -133,7 +364,7 @@ std::string CoachReview::message(const CoachChange& change) {
         return wording::fill(wording::tr("Level up: {0}!"),
                              {wording::tr(levels::generated[change.level].words)});
     case CoachChange::LevelDown:
-        return wording::fill(wording::tr("Back to {0} for a while."),
+        return wording::fill(wording::tr("Let's do {0} questions for a while."),
                              {wording::tr(levels::generated[change.level].words)});
     case CoachChange::AidOff:
         switch (change.aid) {
@@ -151,12 +382,15 @@ std::string CoachReview::message(const CoachChange& change) {
     default:
         switch (change.aid) {
         case AID_HIGHLIGHT:
-            return wording::tr("Highlight is back on for now.");
+            return change.again ? wording::tr("Highlight is back on for now.")
+                                : wording::tr("Highlight shows the digits to multiply for now.");
         case AID_INPUTHINT:
-            return wording::tr("The input hint is back for now.");
+            return change.again ? wording::tr("The input hint is back for now.")
+                                : wording::tr("The input hint is on for now: type the tens first.");
         case AID_AUTOZEROES:
         default:
-            return wording::tr("Shift zeros are written for you again.");
+            return change.again ? wording::tr("Shift zeros are written for you again.")
+                                : wording::tr("Shift zeros are written for you for now.");
         }
     }
 }

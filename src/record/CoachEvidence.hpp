@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// One local day of a learner's tries at a times-table fact, as the record keeps it by day:
@@ -56,8 +57,12 @@ struct QuestionEvidence {
     int autozeroes = 0;
     int highlight = 0;
     int inputhint = 0;
+    /// The hint card was on (1) or off (0) as the question was worked.
+    int hints = 0;
     /// The names of the wrong steps' mistake kinds, in order.
     std::vector<std::string> mistakes;
+    /// The box (grid row, grid column) of each wrong step, in the order of `mistakes`.
+    std::vector<std::pair<int, int>> wrongBoxes;
 };
 
 /// The record's evidence for the coach: the facts' days, and its newest questions.

@@ -79,7 +79,7 @@ CoachEvidenceQuery::Window CoachEvidenceQuery::readWindow() const {
     Window out;
     const std::string questionSql =
         "SELECT id, first, second, source, outcome, " + localDay("started_at") +
-        ", autozeroes, highlight, inputhint FROM (SELECT * FROM questions"
+        ", autozeroes, highlight, inputhint, hints FROM (SELECT * FROM questions"
         " WHERE learner_id = :learner ORDER BY id DESC LIMIT :window) ORDER BY id";
     Statement questions(db, questionSql.c_str(), damageSeen);
     questions.bind(":learner", learnerId).bind(":window", kQuestionWindow);
@@ -95,6 +95,7 @@ CoachEvidenceQuery::Window CoachEvidenceQuery::readWindow() const {
         q.autozeroes = questions.integer(6);
         q.highlight = questions.integer(7);
         q.inputhint = questions.integer(8);
+        q.hints = questions.integer(9);
         const auto numbers = std::minmax(q.first, q.second);
         q.repeat = !seenOnDay.emplace(q.day, numbers.first, numbers.second).second;
         const long long id = questions.integer64(0);
@@ -222,6 +223,7 @@ CoachEvidence CoachEvidenceQuery::finish(Window& window, std::vector<StepRow>& r
         if (!right) {
             ++question.wrongSteps;
             question.mistakes.push_back(mistake);
+            question.wrongBoxes.emplace_back(step.gridRow, step.gridColumn);
         }
         if (step.phase != "multiply") {
             continue;

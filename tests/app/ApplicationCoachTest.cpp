@@ -53,22 +53,23 @@ protected:
     std::unique_ptr<Application> app;
 };
 
-TEST_F(ApplicationCoachTest, AtStartTheCoachRaisesTheLevelFadesAnAidAndSaysSo) {
+// Five clean questions on one day: not yet a level up (that takes two days), an aid fades.
+TEST_F(ApplicationCoachTest, AtStartTheCoachFadesAnAidAndSaysSo) {
     start();
-    EXPECT_EQ(settings.difficulty, NOVICE);
+    EXPECT_EQ(settings.difficulty, BEGINNER);
     EXPECT_EQ(settings.highlight, 0);
     const std::string file = tree.read("resources/settings.txt");
-    EXPECT_NE(file.find("Difficulty:NOVICE\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Difficulty:BEGINNER\n"), std::string::npos) << file;
     EXPECT_NE(file.find("Highlight:OFF\n"), std::string::npos) << file;
-    // The panel shows the changes; the score card says the first.
-    EXPECT_EQ(app->settingsPanel.difficultyList.selected, NOVICE);
+    // The panel shows the change; the score card says it.
+    EXPECT_EQ(app->settingsPanel.difficultyList.selected, BEGINNER);
     EXPECT_EQ(app->settingsPanel.buttons[3].sheetTop, 300);
-    EXPECT_EQ(app->scoreCard.coachLine(), "Level up: Novice!");
-    // The first question is the coach's, at the new level: two digits times three.
+    EXPECT_EQ(app->scoreCard.coachLine(), "You find the digits to multiply yourself now.");
+    // The first question is the coach's, at the level: one digit times two or three.
     const int first = app->calculation.firstNumber;
     const int second = app->calculation.secondNumber;
-    EXPECT_EQ(std::min(digits(first), digits(second)), 2) << first << " x " << second;
-    EXPECT_EQ(std::max(digits(first), digits(second)), 3) << first << " x " << second;
+    EXPECT_EQ(std::min(digits(first), digits(second)), 1) << first << " x " << second;
+    EXPECT_GE(std::max(digits(first), digits(second)), 2) << first << " x " << second;
 }
 
 TEST_F(ApplicationCoachTest, WithCoachSwitchedOffNothingChangesAndTheLevelsGeneratorAsks) {
@@ -85,8 +86,8 @@ TEST_F(ApplicationCoachTest, WithCoachSwitchedOffNothingChangesAndTheLevelsGener
     ASSERT_EQ(settings.coach, 1);
     click(kSettings);
     click(kNewQuestion);
-    EXPECT_EQ(settings.difficulty, NOVICE);
-    EXPECT_EQ(app->scoreCard.coachLine(), "Level up: Novice!");
+    EXPECT_EQ(settings.highlight, 0);
+    EXPECT_EQ(app->scoreCard.coachLine(), "You find the digits to multiply yourself now.");
 }
 
 } // namespace

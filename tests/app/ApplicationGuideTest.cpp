@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -96,6 +97,30 @@ TEST_F(ApplicationGuideTest, AStartWithASettingsFileOrAFinishedQuestionShowsNoGu
     startProgram();
     EXPECT_TRUE(settings.createdFresh);
     EXPECT_FALSE(app->guide.running());
+}
+
+// A brand-new start makes the settings with Input hint on (Coach is on in them), so the first
+// step's two digits go in as they are read; written once, an Input hint switched off stays
+// off at the next start.
+TEST_F(ApplicationGuideTest, ABrandNewStartHasTheInputHintOnOnce) {
+    startProgram();
+    EXPECT_EQ(settings.inputhint, 1);
+    EXPECT_NE(tree.read("resources/settings.txt").find("Inputhint:ON\n"), std::string::npos);
+    Calculation& sheet = app->calculation;
+    sheet.returnPressed();
+    const int expected = sheet.expectedProduct();
+    if (expected > 9) {
+        sheet.entryBox.typeDigit(static_cast<unsigned>(expected / 10));
+    }
+    sheet.entryBox.typeDigit(static_cast<unsigned>(expected % 10));
+    sheet.returnPressed();
+    EXPECT_NE(sheet.mode, Calculation::MultiplyingWrong) << expected;
+
+    settings.inputhint = 0;
+    ASSERT_TRUE(settings.save());
+    startProgram();
+    EXPECT_FALSE(settings.createdFresh);
+    EXPECT_EQ(settings.inputhint, 0);
 }
 
 TEST_F(ApplicationGuideTest, HintsOffShowsNoGuideAndAHintTakesItsPlace) {

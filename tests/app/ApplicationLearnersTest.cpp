@@ -135,7 +135,7 @@ TEST_F(ApplicationLearnersTest, ChoosingAnotherLearnerSwapsTheSettings) {
 }
 
 // A learner without settings in the record starts from the defaults (as a new settings file
-// would), not from the leaving learner's.
+// would), not from the leaving learner's: a new learner, with Coach on and so Input hint on.
 TEST_F(ApplicationLearnersTest, ALearnerWithoutSettingsStartsFromTheDefaults) {
     {
         ProgressRecord record(kRecord);
@@ -147,7 +147,9 @@ TEST_F(ApplicationLearnersTest, ALearnerWithoutSettingsStartsFromTheDefaults) {
     clickLearner(1);
     EXPECT_EQ(settings.difficulty, Settings().difficulty);
     EXPECT_EQ(settings.hints, Settings().hints);
-    EXPECT_EQ(tree.read(kSettingsFile), Settings().toLines());
+    Settings newLearner;
+    newLearner.inputhint = 1;
+    EXPECT_EQ(tree.read(kSettingsFile), newLearner.toLines());
 }
 
 // The question on the worksheet is left as abandoned, as the leaving learner's, when the

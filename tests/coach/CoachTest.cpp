@@ -119,7 +119,9 @@ TEST_F(CoachTest, AFactMissedInTheLastQuestionIsNotTargetedInTheNext) {
     EXPECT_TRUE(holds(first, second, missed)) << first << " x " << second;
 }
 
-TEST_F(CoachTest, FiveCleanQuestionsTakeHighlightAwayAndRaiseTheLevel) {
+// Five clean questions on one day take Highlight away and save it; the level waits for a
+// second day, and nothing changes again on the same questions.
+TEST_F(CoachTest, FiveCleanQuestionsTakeHighlightAwayAndTheNextChangeWaits) {
     {
         PracticeRecord raw(tree.file(kFile));
         for (int i = 0; i < 5; ++i) {
@@ -131,23 +133,57 @@ TEST_F(CoachTest, FiveCleanQuestionsTakeHighlightAwayAndRaiseTheLevel) {
     }
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
-    const std::vector<std::string> lines = coach.review();
-    EXPECT_EQ(lines, (std::vector<std::string>{"Level up: Novice!",
-                                               "You find the digits to multiply yourself now."}));
+    EXPECT_EQ(coach.review(),
+              std::vector<std::string>{"You find the digits to multiply yourself now."});
     EXPECT_EQ(settings.highlight, 0);
-    EXPECT_EQ(settings.difficulty, NOVICE);
+    EXPECT_EQ(settings.difficulty, BEGINNER);
     const std::string file = tree.read(kSettings);
     EXPECT_NE(file.find("Highlight:OFF\n"), std::string::npos) << file;
-    EXPECT_NE(file.find("Difficulty:NOVICE\n"), std::string::npos) << file;
-    // The same questions change nothing more: the run was worked with the old aids and level.
+    EXPECT_NE(file.find("Difficulty:BEGINNER\n"), std::string::npos) << file;
+    // The same questions change nothing more: they were worked with the old aids.
     EXPECT_TRUE(coach.review().empty());
+}
+
+// The record does not keep Auto set-up with a question: after the coach took it away, the
+// probation holds all the same before the next change.
+TEST_F(CoachTest, AfterAutoSetUpFadesTheProbationHoldsToo) {
+    support::QuestionAids none;
+    none.autozeroes = 0;
+    none.highlight = 0;
+    settings.autozeroes = 0;
+    settings.highlight = 0;
+    const auto practise = [this, &none](int minute, int zeroSlips) {
+        PracticeRecord raw(tree.file(kFile));
+        const long long q = raw.question(120 + minute, 34, "finished", 1, minute, "BEGINNER", none);
+        for (int column = 0; column < 5; ++column) {
+            raw.step(q, "multiply", 2, column, 2, 3, true);
+        }
+        for (int s = 0; s < zeroSlips; ++s) {
+            raw.step(q, "zero", 3 + s, 11, -1, -1, false, "shift_zero");
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        practise(i, 0);
+    }
+    const ProgressRecord record(tree.file(kFile));
+    Coach coach(record, settings, now);
+    EXPECT_EQ(coach.review(), std::vector<std::string>{"You set up the numbers yourself now."});
+    EXPECT_EQ(settings.autosetup, 0);
+    // Shift zeros missed at two boxes after the hint card would bring Zeroes back (never on
+    // before: it is on, not back), but only once the probation is over.
+    for (int i = 5; i < 10; ++i) {
+        practise(i, 2);
+        const std::vector<std::string> lines = coach.review();
+        EXPECT_EQ(lines.empty(), i < 9) << i;
+    }
+    EXPECT_EQ(settings.autozeroes, 1);
 }
 
 TEST_F(CoachTest, AnAidSetByHandIsLeftAloneUntilCoachIsSwitchedOffAndOn) {
     {
         PracticeRecord raw(tree.file(kFile));
         for (int i = 0; i < 5; ++i) {
-            const long long q = raw.question(12 + i, 3, "finished", 1, i, "EXPERT");
+            const long long q = raw.question(12 + i, 34, "finished", 1, i, "EXPERT");
             for (int column = 0; column < 5; ++column) {
                 raw.step(q, "multiply", 2, column, 2, 3, true);
             }
@@ -164,19 +200,21 @@ TEST_F(CoachTest, AnAidSetByHandIsLeftAloneUntilCoachIsSwitchedOffAndOn) {
     EXPECT_NE(tree.read(kSettings).find("Autozeroes:OFF\n"), std::string::npos);
 }
 
-TEST_F(CoachTest, TwoShiftZeroSlipsBringAutozeroesBack) {
+// Shift zeros missed at two boxes, the second after the hint card showed the first, bring
+// Zeroes on; a learner who never had it on is told it is on, not back.
+TEST_F(CoachTest, ShiftZeroSlipsAfterTheHintBringAutozeroesOn) {
     settings.autozeroes = 0;
     support::QuestionAids own;
     own.autozeroes = 0;
     {
         PracticeRecord raw(tree.file(kFile));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             const long long q = raw.question(120 + i, 34, "finished", 1, i, "NOVICE", own);
             for (int column = 0; column < 6; ++column) {
                 raw.step(q, "multiply", 2, column, 2, 3, true);
             }
             // One shift zero missed in each of the last two questions.
-            if (i >= 2) {
+            if (i >= 3) {
                 raw.step(q, "zero", 3, 11, -1, -1, false, "shift_zero");
             }
         }
@@ -184,7 +222,7 @@ TEST_F(CoachTest, TwoShiftZeroSlipsBringAutozeroesBack) {
     settings.difficulty = NOVICE;
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
-    EXPECT_EQ(coach.review(), std::vector<std::string>{"Shift zeros are written for you again."});
+    EXPECT_EQ(coach.review(), std::vector<std::string>{"Shift zeros are written for you for now."});
     EXPECT_EQ(settings.autozeroes, 1);
     EXPECT_NE(tree.read(kSettings).find("Autozeroes:ON\n"), std::string::npos);
 
@@ -193,6 +231,20 @@ TEST_F(CoachTest, TwoShiftZeroSlipsBringAutozeroesBack) {
     settings.aidsSetByHand = AID_AUTOZEROES;
     EXPECT_TRUE(coach.review().empty());
     EXPECT_EQ(settings.autozeroes, 0);
+}
+
+// A new learner's settings: with Coach on Input hint starts on, everything else as it was; with
+// Coach off nothing changes.
+TEST(CoachNewLearnerTest, InputHintStartsOnOnlyWithCoachOn) {
+    for (const int coach : {1, 0}) {
+        SCOPED_TRACE(coach);
+        Settings made;
+        made.coach = coach;
+        Settings expected = made;
+        expected.inputhint = coach;
+        Coach::startNewLearner(made);
+        EXPECT_EQ(made.toLines(), expected.toLines());
+    }
 }
 
 // The worksheet asks the coach; the coach declines without Coach or without evidence enough,

@@ -21,8 +21,10 @@ screenshot question
 
 note "work 45 x 23"
 press_key Return # start the work
-# Each step: units digit, then carry; the shift zero of the second row is written by itself.
-for step in 51 31 01 9 5 3 01; do
+# Each step as it is read, tens first: a brand-new start has Input hint on, so the box starts on
+# the carry cell when the step has two digits. The shift zero of the second row is written by
+# itself.
+for step in 15 13 10 9 5 3 10; do
   type_digits "$step"
   press_key Return
 done

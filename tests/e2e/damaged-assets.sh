@@ -100,7 +100,8 @@ one_run() {
   start_damaged
 
   # Create Question, 3 Tab 4 Return: the question is set up by itself (Autosetup is on);
-  # Return starts the work, 2 and 1 are the units and the carry of 3 x 4, Return finishes.
+  # Return starts the work, 12 typed as read (a brand-new start has Input hint on, so the box
+  # starts on the carry cell), Return finishes.
   click "${CREATE_QUESTION[@]}"
   type_digits 3
   press_key Tab
@@ -108,7 +109,7 @@ one_run() {
   press_key Return
   settle 0.2
   press_key Return
-  type_digits 21
+  type_digits 12
   press_key Return
   settle
   running || fail "$tag: the program ended while a question was worked"

@@ -45,7 +45,8 @@ tap_digits 23
 tap_key Return
 tap_digits 45
 tap_key Return Return
-for step in 51 31 01 9; do
+# As read, tens first: a brand-new start has Input hint on.
+for step in 15 13 10 9; do
   tap_digits "$step"
   tap_key Return
 done
@@ -54,7 +55,7 @@ screenshot guide-sum
 keep_shot guide-sum
 band=$(count_colour "$(shot guide-sum)" "${BAND[@]}" "${ORANGE[@]}" 12)
 [ "$band" -gt 2000 ] || fail "no guide card in the sum ($band pixels of its band)"
-for step in 5 3 01; do
+for step in 5 3 10; do
   tap_digits "$step"
   tap_key Return
 done

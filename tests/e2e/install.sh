@@ -221,7 +221,7 @@ Direction:RTOL
 Autozeroes:ON
 Highlight:ON
 Crosscarry:ON
-Inputhint:OFF
+Inputhint:ON
 Hints:ON
 Coach:ON'
 
@@ -282,8 +282,10 @@ printf 'Difficulty:EXPERT\nHighlight:OFF\n' >"$settings"
 start_program
 wait_for_settings
 # A file without a Coach line reads as Coach OFF.
+# (A brand-new start has Input hint on with Coach; the file read over the program's own
+# defaults has it off.)
 edited=$(echo "$defaults" | sed -e 's/^Difficulty:.*/Difficulty:EXPERT/' -e 's/^Highlight:.*/Highlight:OFF/' \
-    -e 's/^Coach:.*/Coach:OFF/')
+    -e 's/^Inputhint:.*/Inputhint:OFF/' -e 's/^Coach:.*/Coach:OFF/')
 [ "$(cat "$settings")" = "$edited" ] || fail "user's settings not kept: $(cat "$settings")"
 exit_program
 changed=$(find "$stage" -newer "$work/marker")

@@ -20,8 +20,8 @@ tap_digits 38
 tap_key Return Return
 settle
 
-# wrong_try TYPED RIGHT: one wrong Return, erased digit by digit, then the right one (ones digit
-# first).
+# wrong_try TYPED RIGHT: one wrong Return, erased digit by digit, then the right one (as read,
+# tens first: a brand-new start has Input hint on, so a two-digit step starts on the carry).
 wrong_try() {
   local i
   tap_digits "$1"
@@ -33,18 +33,18 @@ wrong_try() {
 }
 
 note "the row for the 9: 8 x 9 = 72, then 3 x 9 + 7 = 34 worked as 3 x 2 + 7 = 13"
-tap_digits 27
+tap_digits 72
 tap_key Return
-tap_digits 31
+tap_digits 13
 tap_key Return
 settle
 screenshot wrong-digit
 tap_key BackSpace BackSpace
-tap_digits 43
+tap_digits 34
 tap_key Return
 
 note "the row for the 2: 8 x 2 = 16, then 3 x 2 + 1 = 7 worked as (3 + 1) x 2 = 8"
-tap_digits 61
+tap_digits 16
 tap_key Return
 wrong_try 8 7
 
@@ -58,7 +58,7 @@ screenshot leftover
 tap_key Left Delete Return
 
 note "then 4 + 6 = 10 worked as 4 x 6 = 24, then 11"
-wrong_try 42 01
+wrong_try 24 10
 tap_digits 11
 tap_key Return
 settle 1

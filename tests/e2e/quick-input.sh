@@ -56,7 +56,8 @@ tap_digits 23
 tap_key Return
 tap_digits 45
 tap_key Return Return
-for step in 51 31 01 9 5 3 01; do
+# As read, tens first: a brand-new start has Input hint on.
+for step in 15 13 10 9 5 3 10; do
   tap_digits "$step"
   tap_key Return
 done

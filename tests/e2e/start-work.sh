@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With the default settings the first question stands in the grid with the start button; Return
-# starts the work with the answer box at the units column under the lower number, and a wrong
+# starts the work with the answer box at the units column under the lower number, its cursor on
+# the carry cell when the step has two digits (a brand-new start has Input hint on), and a wrong
 # first step turns the box red.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -11,11 +12,13 @@ e2e_init "$@"
 INK=(30 30 30)
 START_BLUE=(58 62 158)
 ACTIVE_FRAME=(30 30 100)
+IDLE_FRAME=(180 180 180)
 WRONG=(250 50 50)
 
 start_program
 [ -s "$E2E_RUN/resources/settings.txt" ] || fail "no settings file was written at start-up"
 grep -qx "Autosetup:ON" "$E2E_RUN/resources/settings.txt" || fail "the settings are not the defaults"
+grep -qx "Inputhint:ON" "$E2E_RUN/resources/settings.txt" || fail "a brand-new start has Input hint off"
 
 note "the question stands in the grid with the start button"
 screenshot setup
@@ -33,22 +36,36 @@ note "Return starts the work"
 press_key Return
 settle
 screenshot working
-# The units frame (active) around (619, 208, 30, 48) and the small carry frame (idle) around
-# (599, 243, 15, 24), both outlined outside their rectangles.
-for x in 625 635 645; do
-  [ "$(count_colour "$(shot working)" $x 206 1 1 "${ACTIVE_FRAME[@]}" 15)" -eq 1 ] ||
-    fail "no units frame at the units column of row 2 (at $x, 206: $(pixel "$(shot working)" $x 206))"
+# The units frame around (619, 208, 30, 48) and the small carry frame around (599, 243, 15, 24),
+# both outlined outside their rectangles: one active, the other idle (the carry's active when
+# the first product has two digits).
+frame_at() { # X Y: active, idle or what the pixel is
+  if [ "$(count_colour "$(shot working)" "$1" "$2" 1 1 "${ACTIVE_FRAME[@]}" 15)" -eq 1 ]; then
+    echo active
+  elif [ "$(count_colour "$(shot working)" "$1" "$2" 1 1 "${IDLE_FRAME[@]}" 15)" -eq 1 ]; then
+    echo idle
+  else
+    pixel "$(shot working)" "$1" "$2"
+  fi
+}
+units=$(frame_at 635 206)
+for x in 625 645; do
+  [ "$(frame_at $x 206)" = "$units" ] || fail "the units frame's top edge is not whole (at $x, 206)"
 done
-[ "$(count_colour "$(shot working)" 605 241 1 1 180 180 180 15)" -eq 1 ] ||
-  fail "no carry frame beside it (at 605, 241: $(pixel "$(shot working)" 605 241))"
+carry=$(frame_at 605 241)
+case "$units/$carry" in
+  active/idle | idle/active) ;;
+  *) fail "no units frame at the units column of row 2 with a carry frame beside it: $units/$carry" ;;
+esac
 start=$(count_colour "$(shot working)" 560 150 160 160 "${START_BLUE[@]}" 25)
 [ "$start" -lt 100 ] || fail "the start button is still drawn ($start pixels)"
 red=$(count_colour "$(shot working)" 590 195 70 75 "${WRONG[@]}" 30)
 [ "$red" -eq 0 ] || fail "red before any answer ($red pixels)"
 
 note "a wrong first step turns the box red"
-# Neither number ends in 0, so the first product never does either.
-type_digits 0
+# Neither number ends in 0, so the first product never does either: 00 is wrong, whichever
+# cell the box starts on.
+type_digits 00
 press_key Return
 settle
 screenshot wrong

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using support::PracticeRecord;
@@ -72,6 +73,10 @@ TEST(CoachEvidenceQueryTest, FactsCountTriesBySwapAndByWhatTheMistakeSaysOfTheFa
     EXPECT_EQ(evidence.questions[1].wrongSteps, 3);
     EXPECT_EQ(evidence.questions[1].mistakes,
               (std::vector<std::string>{"carry_not_added", "wrong_digit", "adding_slip"}));
+    // Each wrong step's box, in the same order, a retry at a box as often as it went wrong.
+    EXPECT_EQ(evidence.questions[0].wrongBoxes, (std::vector<std::pair<int, int>>{{2, 9}}));
+    EXPECT_EQ(evidence.questions[1].wrongBoxes,
+              (std::vector<std::pair<int, int>>{{2, 9}, {3, 9}, {4, 9}}));
     EXPECT_EQ(evidence.questions[1].level, 0);
     EXPECT_TRUE(evidence.questions[1].finished);
 }
@@ -84,6 +89,7 @@ TEST(CoachEvidenceQueryTest, QuestionsTellLevelRepeatsAndAidsAndStepsAreCountedT
         plain.highlight = 0;
         plain.autozeroes = 0;
         plain.inputhint = 1;
+        plain.hints = 0;
         raw.question(12, 345, "restarted", 0, 0, "NOVICE", plain);
         raw.question(345, 12, "finished", 0, 5, "NOVICE");
         raw.question(345, 12, "finished", 1, 0, "TYPED");
@@ -102,9 +108,11 @@ TEST(CoachEvidenceQueryTest, QuestionsTellLevelRepeatsAndAidsAndStepsAreCountedT
     EXPECT_EQ(first.highlight, 0);
     EXPECT_EQ(first.autozeroes, 0);
     EXPECT_EQ(first.inputhint, 1);
+    EXPECT_EQ(first.hints, 0);
     // The same numbers the same day, in either order, are a repeat; the next day they are not.
     EXPECT_TRUE(evidence.questions[1].repeat);
     EXPECT_EQ(evidence.questions[1].highlight, 1);
+    EXPECT_EQ(evidence.questions[1].hints, 1);
     EXPECT_FALSE(evidence.questions[2].repeat);
     EXPECT_EQ(evidence.questions[2].level, -1);
     EXPECT_EQ(evidence.questions[2].day, first.day + 1);

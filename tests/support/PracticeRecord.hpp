@@ -15,6 +15,8 @@ struct QuestionAids {
     int autozeroes = 1;
     int highlight = 1;
     int inputhint = 0;
+    /// The hint card.
+    int hints = 1;
 };
 
 /// A learner's record written the way any program may write it: plain INSERTs into the
@@ -43,11 +45,11 @@ public:
                                ? "INSERT INTO questions (started_at, first, second, source,"
                                  " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
                                  " product, outcome) VALUES (?1, ?2, ?3, ?4, 'RTOL', ?5, ?6, 1,"
-                                 " ?7, 1, ?8, ?9)"
+                                 " ?7, ?11, ?8, ?9)"
                                : "INSERT INTO questions (started_at, first, second, source,"
                                  " direction, autozeroes, highlight, crosscarry, inputhint, hints,"
                                  " product, outcome, learner_id) VALUES (?1, ?2, ?3, ?4, 'RTOL',"
-                                 " ?5, ?6, 1, ?7, 1, ?8, ?9, ?10)",
+                                 " ?5, ?6, 1, ?7, ?11, ?8, ?9, ?10)",
                            -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, stamp(day, minute).c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(stmt, 2, first);
@@ -56,6 +58,7 @@ public:
         sqlite3_bind_int(stmt, 5, aids.autozeroes);
         sqlite3_bind_int(stmt, 6, aids.highlight);
         sqlite3_bind_int(stmt, 7, aids.inputhint);
+        sqlite3_bind_int(stmt, 11, aids.hints);
         sqlite3_bind_int64(stmt, 8, first * second);
         sqlite3_bind_text(stmt, 9, outcome, -1, SQLITE_TRANSIENT);
         if (learnerId != 0) {
