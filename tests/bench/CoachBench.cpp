@@ -17,7 +17,9 @@
 //       Expert with every aid off) and at every level;
 //   (f) the time to choose a question on a record of 1,000,000 steps.
 // The worksheet loads its pictures, so it needs a display:
-//   xvfb-run -a build/tests/bench/pommavel_coach_bench [seeds] [days]
+//   xvfb-run -a build/tests/bench/pommavel_coach_bench [seeds] [days] [long record steps] [jobs]
+// (4 seeds, 30 days, 1,000,000 steps and 2 seeds at a time by default; 0 steps leaves (f)
+// out). Each seed runs in a child process of its own.
 
 #include "bench/SimulatedLearner.hpp"
 #include "coach/Coach.hpp"
@@ -39,6 +41,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,8 +119,8 @@ struct RunResult {
     int weakCallsRecalled = 0;
     int questions = 0;
     int cleanQuestions = 0;
-    int steps = 0;
-    double stepSeconds = 0;
+    /// Mean seconds of a first try at a step.
+    double secondsPerTry = 0;
     int levelChanges = 0;
     int levelChangesWithAid = 0;
     int levelChangesEarly = 0;
@@ -183,6 +188,8 @@ RunResult practise(const RunSetup& setup) {
     std::srand(setup.seed);
 
     RunResult out;
+    int firstTries = 0;
+    double firstTrySeconds = 0;
     bool wasSecure[10][10] = {};
     int fadedAt[4] = {-1, -1, -1, -1};
     int lastLevelStep = 0;
@@ -281,8 +288,8 @@ RunResult practise(const RunSetup& setup) {
                 now += std::chrono::milliseconds(static_cast<long long>(meant.seconds * 1000));
                 keeper.seconds = meant.seconds;
                 sheet.returnPressed();
-                ++out.steps;
-                out.stepSeconds += meant.seconds;
+                ++firstTries;
+                firstTrySeconds += meant.seconds;
                 if (!wrongNow(sheet)) {
                     continue;
                 }
@@ -367,6 +374,7 @@ RunResult practise(const RunSetup& setup) {
     const double weakCount = static_cast<double>(learner.weak().size());
     out.weakRecall7 /= weakCount;
     out.weakRecall30 /= weakCount;
+    out.secondsPerTry = firstTrySeconds / std::max(1, firstTries);
     return out;
 }
 
@@ -482,7 +490,7 @@ void printTally(const char* title, const Tally& tally) {
     }
 }
 
-// One profile's comparison: the coach's choice alone, and the coach as it runs, each against
+// One profile's summaries: the coach's choice alone, and the coach as it runs, each against
 // the generator.
 struct Comparison {
     Summary choiceCoach;
@@ -491,8 +499,10 @@ struct Comparison {
     Summary runningGenerator;
 };
 
-void compare(Comparison& into, const LearnerProfile& profile, unsigned seed, int days, int perDay,
-             bool choiceToo) {
+// One profile's comparison: the coach's choice alone (when asked), and the coach as it runs,
+// each followed by the generator; appended to `out` in that order.
+void compare(std::vector<RunResult>& out, const LearnerProfile& profile, unsigned seed, int days,
+             int perDay, bool choiceToo) {
     RunSetup setup;
     setup.profile = profile;
     setup.seed = seed;
@@ -500,19 +510,155 @@ void compare(Comparison& into, const LearnerProfile& profile, unsigned seed, int
     setup.perDay = perDay;
     if (choiceToo) {
         setup.coached = true;
-        into.choiceCoach.runs.push_back(practise(setup));
+        out.push_back(practise(setup));
         setup.coached = false;
-        into.choiceGenerator.runs.push_back(practise(setup));
+        out.push_back(practise(setup));
     }
     setup.coached = true;
     setup.reviewing = true;
     setup.level = BEGINNER;
     const RunResult running = practise(setup);
-    into.runningCoach.runs.push_back(running);
+    out.push_back(running);
     setup.coached = false;
     setup.reviewing = false;
     setup.levels = &running.levels;
-    into.runningGenerator.runs.push_back(practise(setup));
+    out.push_back(practise(setup));
+}
+
+// Every run of one seed, in the order main() sorts them.
+std::vector<RunResult> runSeed(unsigned seed, int days) {
+    std::vector<RunResult> out;
+    compare(out, LearnerProfile::typical(), seed, days, 20, true);
+    compare(out, LearnerProfile::struggling(), seed, days, 20, true);
+    // As many questions as the 20 a day, in half the days.
+    compare(out, LearnerProfile::typical(), seed, std::max(1, days / 2), 40, false);
+    RunSetup expert;
+    expert.profile = LearnerProfile::typical();
+    expert.seed = seed;
+    expert.coached = true;
+    expert.level = EXPERT;
+    expert.aids = {0, 0, 0};
+    expert.days = kExpertDays;
+    out.push_back(practise(expert));
+    return out;
+}
+
+// The figures of a run, as a child process hands them to the parent.
+double RunResult::*const kFractions[] = {&RunResult::weakRecall7, &RunResult::weakRecall30,
+                                         &RunResult::secondsPerTry};
+int RunResult::*const kCounts[] = {&RunResult::daysToExpert,        &RunResult::daysToReliable,
+                                   &RunResult::secureCalls,         &RunResult::secureCallsRecalled,
+                                   &RunResult::fingerCalledSecure,  &RunResult::weakCalls,
+                                   &RunResult::weakCallsRecalled,   &RunResult::levelChanges,
+                                   &RunResult::levelChangesWithAid, &RunResult::levelChangesEarly,
+                                   &RunResult::levelFlipsEarly,     &RunResult::fades,
+                                   &RunResult::fadesBack,           &RunResult::questions,
+                                   &RunResult::cleanQuestions};
+
+void save(std::FILE* file, const std::vector<RunResult>& runs) {
+    for (const RunResult& r : runs) {
+        std::fprintf(file, "run");
+        for (double RunResult::*field : kFractions) {
+            std::fprintf(file, " %.17g", r.*field);
+        }
+        for (int RunResult::*field : kCounts) {
+            std::fprintf(file, " %d", r.*field);
+        }
+        std::fprintf(file, "\n");
+        int which = 0;
+        for (const Tally* tally : {&r.atExpert, &r.atAnyLevel}) {
+            for (const auto& slip : *tally) {
+                for (const auto& named : slip.second) {
+                    std::fprintf(file, "named %d %d %d %s\n", which, static_cast<int>(slip.first),
+                                 named.second, named.first.empty() ? "-" : named.first.c_str());
+                }
+            }
+            ++which;
+        }
+    }
+}
+
+// Reads what save() wrote; false when the file falls short.
+bool load(std::FILE* file, std::vector<RunResult>& runs) {
+    char word[64];
+    while (std::fscanf(file, "%63s", word) == 1) {
+        if (std::string(word) == "run") {
+            runs.emplace_back();
+            for (double RunResult::*field : kFractions) {
+                if (std::fscanf(file, "%lf", &(runs.back().*field)) != 1) {
+                    return false;
+                }
+            }
+            for (int RunResult::*field : kCounts) {
+                if (std::fscanf(file, "%d", &(runs.back().*field)) != 1) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        int which = 0;
+        int slip = 0;
+        int count = 0;
+        if (runs.empty() || std::fscanf(file, "%d %d %d %63s", &which, &slip, &count, word) != 4) {
+            return false;
+        }
+        const std::string name = std::string(word) == "-" ? "" : word;
+        (which == 0 ? runs.back().atExpert
+                    : runs.back().atAnyLevel)[static_cast<Slip>(slip)][name] = count;
+    }
+    return true;
+}
+
+// Runs the seeds in `jobs` child processes at a time (each worksheet and record of its own),
+// every seed's results into its own file of `tree`; the results in the order of the seeds.
+std::vector<std::vector<RunResult>> runSeeds(int seeds, int days, int jobs,
+                                             const testsupport::RuntimeTree& tree,
+                                             std::chrono::steady_clock::time_point started) {
+    std::vector<std::vector<RunResult>> out(static_cast<std::size_t>(seeds));
+    std::map<pid_t, int> running;
+    int next = 1;
+    std::fflush(stdout);
+    while (next <= seeds || !running.empty()) {
+        if (next <= seeds && static_cast<int>(running.size()) < jobs) {
+            const pid_t child = fork();
+            if (child == 0) {
+                const std::vector<RunResult> runs = runSeed(static_cast<unsigned>(next), days);
+                std::FILE* file =
+                    std::fopen(tree.file("seed-" + std::to_string(next)).c_str(), "w");
+                if (file != nullptr) {
+                    save(file, runs);
+                    std::fclose(file);
+                }
+                // Leaves the parent's temporary folder and streams alone.
+                _exit(file != nullptr ? 0 : 1);
+            }
+            running[child] = next++;
+            continue;
+        }
+        int status = 0;
+        const pid_t done = wait(&status);
+        const auto found = running.find(done);
+        if (found == running.end()) {
+            continue;
+        }
+        const int seed = found->second;
+        running.erase(found);
+        std::FILE* file = std::fopen(tree.file("seed-" + std::to_string(seed)).c_str(), "r");
+        const bool read = file != nullptr && load(file, out[static_cast<std::size_t>(seed - 1)]) &&
+                          out[static_cast<std::size_t>(seed - 1)].size() == 11;
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) {
+            std::fprintf(stderr, "seed %d failed\n", seed);
+            std::exit(1);
+        }
+        std::printf(
+            "seed %d done (%.0f s)\n", seed,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        std::fflush(stdout);
+    }
+    return out;
 }
 
 void printRecall(const char* what, const Summary& coach, const Summary& generator) {
@@ -528,8 +674,7 @@ void printComparison(const char* name, const Comparison& c, bool choiceToo) {
                 " try\n",
                 r.total(&RunResult::cleanQuestions) /
                     static_cast<double>(r.total(&RunResult::questions)),
-                r.mean(&RunResult::stepSeconds) * static_cast<double>(r.runs.size()) /
-                    r.total(&RunResult::steps));
+                r.mean(&RunResult::secondsPerTry));
     std::printf("(a) weak facts' recall 7 / 30 days after the last practice day\n");
     if (choiceToo) {
         printRecall("question choice (Novice, aids held)", c.choiceCoach, c.choiceGenerator);
@@ -564,39 +709,39 @@ void printComparison(const char* name, const Comparison& c, bool choiceToo) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int days = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const int longRecord = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000000;
+    const int jobs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 2;
     const auto started = std::chrono::steady_clock::now();
-    const LearnerProfile typical = LearnerProfile::typical();
-    const LearnerProfile struggling = LearnerProfile::struggling();
 
+    const testsupport::RuntimeTree tree;
+    const std::vector<std::vector<RunResult>> bySeed = runSeeds(seeds, days, jobs, tree, started);
     Comparison typical20;
     Comparison struggling20;
     Comparison typical40;
     Summary heldAtExpert;
-    for (int seed = 1; seed <= seeds; ++seed) {
-        const auto s = static_cast<unsigned>(seed);
-        compare(typical20, typical, s, days, 20, true);
-        compare(struggling20, struggling, s, days, 20, true);
-        compare(typical40, typical, s, days, 40, false);
-        RunSetup expert;
-        expert.profile = typical;
-        expert.seed = s;
-        expert.coached = true;
-        expert.level = EXPERT;
-        expert.aids = {0, 0, 0};
-        expert.days = kExpertDays;
-        heldAtExpert.runs.push_back(practise(expert));
-        std::printf(
-            "seed %d done (%.0f s)\n", seed,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        std::fflush(stdout);
+    Summary* const order[] = {&typical20.choiceCoach,
+                              &typical20.choiceGenerator,
+                              &typical20.runningCoach,
+                              &typical20.runningGenerator,
+                              &struggling20.choiceCoach,
+                              &struggling20.choiceGenerator,
+                              &struggling20.runningCoach,
+                              &struggling20.runningGenerator,
+                              &typical40.runningCoach,
+                              &typical40.runningGenerator,
+                              &heldAtExpert};
+    for (const std::vector<RunResult>& runs : bySeed) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            order[i]->runs.push_back(runs[i]);
+        }
     }
 
     std::printf("\n%d seeds, %d days of practice\n", seeds, days);
     printComparison("typical learner, 20 questions a day", typical20, true);
     printComparison("struggling learner, 20 questions a day", struggling20, true);
-    printComparison("typical learner, 40 questions a day", typical40, false);
+    printComparison("typical learner, 40 questions a day for half the days", typical40, false);
 
     std::printf("\n(e) the names the diagnosis gave the slips made\n");
     Summary atExpert;
@@ -625,9 +770,10 @@ int main(int argc, char** argv) {
                 named(Slip::Neighbour, "table_slip").c_str(),
                 named(Slip::CarryUnwritten, "carry_missing").c_str());
 
-    std::printf(
-        "\n(f) choosing a question on a record of 1,000,000 steps: %.2f ms (median of 15)\n",
-        chooseOnLongRecord(1000000));
+    if (longRecord > 0) {
+        std::printf("\n(f) choosing a question on a record of %d steps: %.2f ms (median of 15)\n",
+                    longRecord, chooseOnLongRecord(longRecord));
+    }
     std::printf("run time %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return 0;

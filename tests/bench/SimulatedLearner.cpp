@@ -12,7 +12,10 @@ constexpr double kLongestStability = 2000;
 // A retrieval the same moment as the last practice grows the memory by this share alone.
 constexpr double kCrammedGrowth = 0.05;
 // How much more a retrieval grows the memory the more it had been forgotten.
-constexpr double kSpacedGrowth = 3.0;
+constexpr double kSpacedGrowth = 4.0;
+constexpr double kSpacedCurve = 1.2;
+// A stable memory grows more slowly: the growth falls as stability to this power.
+constexpr double kSaturation = -0.3;
 // A procedural skill never fades below this.
 constexpr double kSkillFloor = 0.3;
 constexpr double kSkillFade = 0.02;
@@ -37,7 +40,7 @@ LearnerProfile LearnerProfile::struggling() {
     p.skillStart = 0.6;
     p.carryForget = 0.06;
     p.zeroHabit = 0.8;
-    p.oldCarry = 0.05;
+    p.oldCarry = 0.03;
     p.leftover = 0.35;
     return p;
 }
@@ -128,8 +131,10 @@ Answer SimulatedLearner::multiply(int upper, int lower, int carryIn, int previou
         Memory& m = memoryOf(fact);
         const double r = recall(fact, day);
         if (happens(r)) {
-            m.stability = std::min(kLongestStability,
-                                   m.stability * (1 + kCrammedGrowth + kSpacedGrowth * (1 - r)));
+            const double growth =
+                std::pow(m.stability, kSaturation) *
+                (kCrammedGrowth + kSpacedGrowth * (std::exp(kSpacedCurve * (1 - r)) - 1));
+            m.stability = std::min(kLongestStability, m.stability * (1 + growth));
             // A fact half forgotten takes longer to bring back.
             out.seconds = usualSeconds(1 + 1.5 * (1 - r));
             neighbour = happens(profile.knownSlip);

@@ -28,7 +28,7 @@ struct LearnerProfile {
     /// The habit of dropping the shift zero (chance at each shift zero the learner types).
     double zeroHabit = 0.5;
     /// The previous column's carry added again, when there was one.
-    double oldCarry = 0.02;
+    double oldCarry = 0.01;
     /// Retyping after a wrong Return: only the units cell cleared, the old carry left.
     double leftover = 0.2;
 
@@ -77,12 +77,13 @@ struct Aids {
 /// A child practising the column method, in simulated time (days, fractions of a day).
 ///
 /// Each fact of 2 to 9 has a memory with a stability S in days: its recall after t days away
-/// is exp(-t / S). A right retrieval grows S, the more the lower the recall was (spaced
-/// practice pays, cramming little); a miss shrinks it a little but the right answer seen
-/// re-encodes the fact. Finger-counted facts, when not recalled, are counted: right but slow.
-/// Three procedural skills (writing the carry, writing the shift zeros, finding the digits)
-/// fade while their aid does the work and grow when practised without it. The habit of
-/// dropping the shift zero fades with the Zeroes aid on and with each wrong Return it earns.
+/// is exp(-t / S). A right retrieval at recall R grows S by S^-0.3 × (0.05 + 4 (e^(1.2 (1-R)) -
+/// 1)): spaced practice pays, cramming little, and a stable memory grows more slowly. A miss
+/// shrinks S a little, and the right answer then seen refreshes the fact. Finger-counted facts,
+/// when not recalled, are counted: right but slow. Three procedural skills (writing the carry,
+/// writing the shift zeros, finding the digits) fade while their aid does the work and grow when
+/// practised without it. The habit of dropping the shift zero fades with the Zeroes aid on and with
+/// each wrong Return it earns.
 class SimulatedLearner {
 public:
     SimulatedLearner(const LearnerProfile& profile, unsigned seed);
