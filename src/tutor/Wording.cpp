@@ -70,7 +70,7 @@ const KindWords kKindWords[] = {
     // Delete empties the cell under the cursor; the left arrow puts the cursor on the carry
     // cell, the right arrow on the ones cell.
     {MistakeKind::LeftoverDigit,
-     "Digit left from the try before",
+     "Digit left from before",
      {"The ones are right! But the {4} from your last try is still in the carry box. Press the "
       "left arrow key, then Delete to clear it.",
       "The ones are right! But the {4} from your last try is still in the carry box. Press the "
