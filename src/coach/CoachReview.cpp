@@ -87,9 +87,10 @@ int boxesOf(const QuestionEvidence& q) {
     return digitCount(q.first) * rows + (rows > 1 ? digitCount(q.first * q.second) : 0);
 }
 
-// Whether working first x second (second below) types a two-digit result at some step: a
-// product with its carry, or a column sum with its carry.
-bool typesTwoDigits(long long first, long long second) {
+// The steps of first x second (second below) that type a two-digit result: a product with its
+// carry, or a column sum with its carry.
+int twoDigitSteps(long long first, long long second) {
+    int count = 0;
     std::vector<long long> rows;
     long long shift = 1;
     for (long long lower = second; lower > 0; lower /= 10, shift *= 10) {
@@ -100,15 +101,13 @@ bool typesTwoDigits(long long first, long long second) {
         long long carry = 0;
         for (long long upper = first; upper > 0; upper /= 10) {
             const long long step = (upper % 10) * digit + carry;
-            if (step > 9) {
-                return true;
-            }
+            count += step > 9 ? 1 : 0;
             carry = step / 10;
         }
         rows.push_back(first * digit * shift);
     }
     if (rows.size() < 2) {
-        return false;
+        return count;
     }
     long long carry = 0;
     for (bool more = true; more;) {
@@ -119,28 +118,43 @@ bool typesTwoDigits(long long first, long long second) {
             row /= 10;
             more = more || row > 0;
         }
-        if (column > 9) {
-            return true;
-        }
+        count += column > 9 ? 1 : 0;
         carry = column / 10;
     }
-    return false;
+    return count;
+}
+
+// The shift zeros of first x second (second below): a row for each non-zero digit below,
+// starting with as many zeros as the digit's place.
+int shiftZeros(long long second) {
+    int count = 0;
+    for (int place = 0; second > 0; second /= 10, ++place) {
+        count += second % 10 != 0 ? place : 0;
+    }
+    return count;
+}
+
+// The steps of a question at which the slips an aid prevents can happen: the shift zeros for
+// Zeroes, the two-digit results for Input hint, the multiplying steps for Highlight.
+int chancesFor(const QuestionEvidence& q, AidBit aid) {
+    switch (aid) {
+    case AID_AUTOZEROES:
+        return shiftZeros(q.second);
+    case AID_INPUTHINT:
+        return twoDigitSteps(q.first, q.second);
+    case AID_HIGHLIGHT:
+        return digitCount(q.first) * nonZeroDigits(q.second);
+    case AID_AUTOSETUP:
+    default:
+        return 1;
+    }
 }
 
 // Whether a question gives an aid something to do: every question has digits to find and
 // numbers to set up; shift zeros need a lower number of two digits or more; the input hint
 // needs a two-digit result.
 bool holdsWorkFor(const QuestionEvidence& q, AidBit aid) {
-    switch (aid) {
-    case AID_AUTOZEROES:
-        return q.second >= 10;
-    case AID_INPUTHINT:
-        return typesTwoDigits(q.first, q.second);
-    case AID_HIGHLIGHT:
-    case AID_AUTOSETUP:
-    default:
-        return true;
-    }
+    return chancesFor(q, aid) > 0;
 }
 
 int wrongBoxCount(const QuestionEvidence& q) {
@@ -224,8 +238,10 @@ bool setByHand(const Settings& settings, AidBit aid) {
     return (settings.aidsSetByHand & aid) != 0;
 }
 
-// An aid that is off comes back when its kind of slip persists after the nudge in the newest
-// questions worked without it, unless the newest chance at that kind of step went right.
+// An aid that is off comes back when its kind of slip persists after the nudge, question after
+// question: each of the newest questions worked without it that gave it work had the slip, at
+// a good share of the chances. Now and then a slip while a skill comes back after a fade is
+// the practice the fade is for; the hint card helps with those.
 bool aidBack(const std::vector<QuestionEvidence>& questions, Settings& settings,
              CoachChange& change) {
     for (const AidBit aid : kReturning) {
@@ -233,13 +249,25 @@ bool aidBack(const std::vector<QuestionEvidence>& questions, Settings& settings,
             continue;
         }
         std::vector<const QuestionEvidence*> without;
+        bool everyOneSlipped = true;
+        int chances = 0;
         for (auto q = questions.rbegin();
              q != questions.rend() && asWorked(*q, aid) == 0 &&
              static_cast<int>(without.size()) < CoachReview::kAidLookBack;
              ++q) {
+            if (!holdsWorkFor(*q, aid) && !slipsAgainst(*q, aid)) {
+                continue;
+            }
+            everyOneSlipped = everyOneSlipped && slipsAgainst(*q, aid);
+            chances += chancesFor(*q, aid);
             without.push_back(&*q);
         }
-        if (!persists(slipsAgainst(without, aid)) || habitFixed(without, aid)) {
+        if (static_cast<int>(without.size()) < CoachReview::kAidLookBack || !everyOneSlipped) {
+            continue;
+        }
+        const std::vector<bool> slips = slipsAgainst(without, aid);
+        const bool often = static_cast<double>(slips.size()) >= CoachReview::kSlipShare * chances;
+        if (!often || !persists(slips) || habitFixed(without, aid)) {
             continue;
         }
         change.kind = CoachChange::AidOn;

@@ -39,8 +39,12 @@ public:
     static constexpr int kHardQuestions = 4;
     /// A hard question has wrong steps at this many boxes at least, and at a fifth of its boxes.
     static constexpr int kHardBoxes = 3;
-    /// The newest questions worked without an aid whose slips may bring it back.
+    /// The newest questions worked without an aid, each with work for it, that must all have
+    /// had its slip to bring it back.
     static constexpr int kAidLookBack = 3;
+    /// Of the chances at the aid's kind of step in those questions, the share that went wrong
+    /// (one slip a box) to bring it back.
+    static constexpr double kSlipShare = 0.25;
 
     /// Changes the level or one aid of `settings` as the questions (oldest first) and the
     /// count of secure facts show, and says what changed (nothing, or one change). Aids set by

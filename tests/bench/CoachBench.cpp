@@ -127,6 +127,15 @@ struct RunResult {
     int levelFlipsEarly = 0;
     int fades = 0;
     int fadesBack = 0;
+    /// Of those, Highlight, Input hint and Zeroes.
+    int fadesHighlight = 0;
+    int backHighlight = 0;
+    int fadesInputHint = 0;
+    int backInputHint = 0;
+    int fadesZeroes = 0;
+    int backZeroes = 0;
+    /// Finger-counted facts called secure while the learner still counted them on fingers.
+    int fingerStillCounted = 0;
     /// The level of each question, in order.
     std::vector<int> levels;
     Tally atExpert;
@@ -175,6 +184,10 @@ RunResult practise(const RunSetup& setup) {
     settings.autozeroes = setup.aids.autozeroes;
     settings.highlight = setup.aids.highlight;
     settings.inputhint = setup.aids.inputhint;
+    if (setup.reviewing) {
+        // The coach as it runs starts with a brand-new learner's aids.
+        Coach::startNewLearner(settings);
+    }
     Clock::time_point now = support::PracticeRecord::noon(0);
     SimulatedKeeper keeper(record, now);
     Coach coach(record, settings, [&now] { return now; });
@@ -207,11 +220,22 @@ RunResult practise(const RunSetup& setup) {
                         continue;
                     }
                     aidChanged = true;
+                    int* const fadesOf[] = {&out.fadesHighlight, &out.fadesInputHint,
+                                            &out.fadesZeroes, nullptr};
+                    int* const backOf[] = {&out.backHighlight, &out.backInputHint, &out.backZeroes,
+                                           nullptr};
                     if (after.aid[a] == 0) {
                         ++out.fades;
+                        if (fadesOf[a] != nullptr) {
+                            ++*fadesOf[a];
+                        }
                         fadedAt[a] = q;
                     } else if (fadedAt[a] >= 0) {
-                        out.fadesBack += q - fadedAt[a] <= kBackWithin ? 1 : 0;
+                        const bool soon = q - fadedAt[a] <= kBackWithin;
+                        out.fadesBack += soon ? 1 : 0;
+                        if (soon && backOf[a] != nullptr) {
+                            ++*backOf[a];
+                        }
                         fadedAt[a] = -1;
                     }
                 }
@@ -351,6 +375,7 @@ RunResult practise(const RunSetup& setup) {
                     const std::vector<Fact>& weak = learner.weak();
                     out.secureCallsRecalled += recalled ? 1 : 0;
                     out.fingerCalledSecure += fingers ? 1 : 0;
+                    out.fingerStillCounted += fingers && learner.countedLast({a, b}) ? 1 : 0;
                     if (fingers || std::find(weak.begin(), weak.end(), Fact{a, b}) != weak.end()) {
                         ++out.weakCalls;
                         out.weakCallsRecalled += recalled ? 1 : 0;
@@ -553,7 +578,10 @@ int RunResult::*const kCounts[] = {&RunResult::daysToExpert,        &RunResult::
                                    &RunResult::levelChangesWithAid, &RunResult::levelChangesEarly,
                                    &RunResult::levelFlipsEarly,     &RunResult::fades,
                                    &RunResult::fadesBack,           &RunResult::questions,
-                                   &RunResult::cleanQuestions};
+                                   &RunResult::cleanQuestions,      &RunResult::fadesHighlight,
+                                   &RunResult::backHighlight,       &RunResult::fadesInputHint,
+                                   &RunResult::backInputHint,       &RunResult::fadesZeroes,
+                                   &RunResult::backZeroes,          &RunResult::fingerStillCounted};
 
 void save(std::FILE* file, const std::vector<RunResult>& runs) {
     for (const RunResult& r : runs) {
@@ -682,10 +710,11 @@ void printComparison(const char* name, const Comparison& c, bool choiceToo) {
     printRecall("coach as it runs (same levels)", c.runningCoach, c.runningGenerator);
     std::printf(
         "(b) secure calls with next-day recall >= 0.9: %s; of the weak and"
-        " finger-counted facts %s; finger-counted facts called secure: %d\n",
+        " finger-counted facts %s; finger-counted facts called secure: %d, of them while"
+        " still counted on fingers: %d\n",
         share(r.total(&RunResult::secureCallsRecalled), r.total(&RunResult::secureCalls)).c_str(),
         share(r.total(&RunResult::weakCallsRecalled), r.total(&RunResult::weakCalls)).c_str(),
-        r.total(&RunResult::fingerCalledSecure));
+        r.total(&RunResult::fingerCalledSecure), r.total(&RunResult::fingerStillCounted));
     std::printf("    (generator's record, the same rules: %s; finger-counted %d)\n",
                 share(c.runningGenerator.total(&RunResult::secureCallsRecalled),
                       c.runningGenerator.total(&RunResult::secureCalls))
@@ -696,6 +725,11 @@ void printComparison(const char* name, const Comparison& c, bool choiceToo) {
         " fade: %s\n",
         share(r.total(&RunResult::levelChangesWithAid), r.total(&RunResult::levelChanges)).c_str(),
         kBackWithin, share(r.total(&RunResult::fadesBack), r.total(&RunResult::fades)).c_str());
+    std::printf(
+        "    back by aid: Highlight %s, Input hint %s, Zeroes %s\n",
+        share(r.total(&RunResult::backHighlight), r.total(&RunResult::fadesHighlight)).c_str(),
+        share(r.total(&RunResult::backInputHint), r.total(&RunResult::fadesInputHint)).c_str(),
+        share(r.total(&RunResult::backZeroes), r.total(&RunResult::fadesZeroes)).c_str());
     std::printf("    in the first %d days: %.1f level changes, %.1f flips per learner\n", kFlipDays,
                 r.total(&RunResult::levelChangesEarly) / static_cast<double>(r.runs.size()),
                 r.total(&RunResult::levelFlipsEarly) / static_cast<double>(r.runs.size()));

@@ -138,10 +138,12 @@ Answer SimulatedLearner::multiply(int upper, int lower, int carryIn, int previou
             // A fact half forgotten takes longer to bring back.
             out.seconds = usualSeconds(1 + 1.5 * (1 - r));
             neighbour = happens(profile.knownSlip);
+            m.counted = false;
         } else if (m.fingers) {
             // Counted on fingers: right but slow, and it rehearses the fact a little.
             out.seconds = uniform(9, 12);
             m.stability *= 1.05;
+            m.counted = true;
         } else {
             // The miss costs a little; the right answer then seen refreshes the fact.
             m.stability = std::max(0.3, m.stability * 0.9);

@@ -113,12 +113,16 @@ public:
     const std::vector<Fact>& weak() const { return weakFacts; }
     const std::vector<Fact>& fingers() const { return fingerFacts; }
     bool countsOnFingers(const Fact& fact) const;
+    /// Whether the learner's newest answer to `fact` was counted on fingers.
+    bool countedLast(const Fact& fact) const { return memory[fact.first][fact.second].counted; }
 
 private:
     struct Memory {
         double stability = 300;
         double last = -1;
         bool fingers = false;
+        /// The newest answer to the fact was counted on fingers, not recalled.
+        bool counted = false;
     };
 
     bool happens(double p);

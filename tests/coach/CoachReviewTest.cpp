@@ -218,16 +218,19 @@ TEST(CoachReviewTest, NothingChangesDuringTheProbation) {
             }
         }
         if (c.sort == ZeroSlips) {
-            slip(history.back(), "shift_zero", 3, 10);
-            slip(history.back(), "shift_zero", 4, 9);
+            // The slip in each of the newest three questions since the fade.
+            for (std::size_t i = history.size() - 3; i < history.size(); ++i) {
+                slip(history[i], "shift_zero", 3, 10);
+            }
         }
         Settings settings = settingsOf(now, 1);
         EXPECT_EQ(CoachReview::review(history, 0, settings).size(), c.changes ? 1u : 0u);
     }
 }
 
-// An aid comes back only on slips it prevents, at different boxes, the second after the hint
-// card showed the first (three without the card), and not once the newest chance went right.
+// An aid comes back only on slips it prevents, in each of the newest three questions that gave
+// it work (questions without such steps are passed over) and at a quarter of the chances at
+// least, and not once the newest chance went right; a retry at the same box is one slip.
 TEST(CoachReviewTest, AnAidComesBackOnlyWhenItsSlipPersistsAfterTheNudge) {
     struct Slip {
         int question; // 0 is the newest
@@ -241,52 +244,77 @@ TEST(CoachReviewTest, AnAidComesBackOnlyWhenItsSlipPersistsAfterTheNudge) {
         int hints;
         long long newestSecond;
         int back;
+        long long first = 23;
     };
     const Case cases[] = {
-        {"ZerosAtTwoBoxes",
+        {"ZerosInEachOfThreeQuestions",
+         {{2, "shift_zero", 3, 10}, {1, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}},
+         1,
+         45,
+         AID_AUTOZEROES},
+        {"ZerosAtTwoBoxesOfOneQuestion",
          {{0, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}},
          1,
          45,
-         AID_AUTOZEROES},
-        {"ZerosOverTwoQuestions",
-         {{1, "shift_zero", 3, 10}, {0, "shift_zero", 3, 10}},
+         0},
+        {"ZerosInTwoQuestionsOfThree",
+         {{2, "shift_zero", 3, 10}, {0, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}},
+         1,
+         45,
+         0},
+        {"ARetryAtTheSameBox",
+         {{2, "shift_zero", 3, 10},
+          {2, "shift_zero", 3, 10},
+          {1, "shift_zero", 3, 10},
+          {0, "shift_zero", 3, 10}},
          1,
          45,
          AID_AUTOZEROES},
-        {"ARetryAtTheSameBox", {{0, "shift_zero", 3, 10}, {0, "shift_zero", 3, 10}}, 1, 45, 0},
-        {"HabitFixedInTheNewest", {{2, "shift_zero", 3, 10}, {1, "shift_zero", 4, 9}}, 1, 45, 0},
+        {"HabitFixedInTheNewest",
+         {{3, "shift_zero", 3, 10}, {2, "shift_zero", 3, 10}, {1, "shift_zero", 4, 9}},
+         1,
+         45,
+         0},
         {"NewestHadNoShiftZeros",
-         {{2, "shift_zero", 3, 10}, {1, "shift_zero", 4, 9}},
+         {{3, "shift_zero", 3, 10}, {2, "shift_zero", 3, 10}, {1, "shift_zero", 4, 9}},
          1,
          5,
          AID_AUTOZEROES},
-        {"TooLongAgo", {{3, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}}, 1, 45, 0},
-        {"WithoutTheCardTwoAreNotEnough",
-         {{0, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}},
-         0,
-         45,
-         0},
-        {"WithoutTheCardThree",
-         {{0, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}, {0, "shift_zero", 4, 10}},
+        {"WithoutTheCardInThreeQuestions",
+         {{2, "shift_zero", 3, 10}, {1, "shift_zero", 3, 10}, {0, "shift_zero", 4, 9}},
          0,
          45,
          AID_AUTOZEROES},
         {"CarriesNotWritten",
-         {{0, "carry_missing", 2, 10}, {0, "units_carry_swapped", 2, 9}},
+         {{2, "carry_missing", 2, 10},
+          {1, "units_carry_swapped", 2, 9},
+          {0, "carry_missing", 2, 8}},
          1,
          45,
          AID_INPUTHINT},
         {"CarriesNotAddedAreNoCaseForTheHint",
-         {{0, "carry_not_added", 2, 10}, {0, "carry_not_added", 2, 9}},
+         {{2, "carry_not_added", 2, 10},
+          {1, "carry_not_added", 2, 9},
+          {0, "carry_not_added", 2, 8}},
          1,
          45,
          0},
         {"DigitsOfAnotherStep",
-         {{0, "wrong_digit", 2, 10}, {0, "wrong_digit", 3, 9}},
+         {{2, "wrong_digit", 2, 10}, {1, "wrong_digit", 3, 9}, {0, "wrong_digit", 2, 9}},
          1,
          45,
          AID_HIGHLIGHT},
-        {"TwoKindsForTwoAids", {{0, "wrong_digit", 2, 10}, {0, "shift_zero", 3, 10}}, 1, 45, 0},
+        {"ACarryNowAndThenOnLongQuestions",
+         {{2, "carry_missing", 2, 10}, {1, "carry_missing", 2, 9}, {0, "carry_missing", 2, 8}},
+         1,
+         45,
+         0,
+         987654},
+        {"TwoKindsForTwoAids",
+         {{2, "wrong_digit", 2, 10}, {1, "shift_zero", 3, 10}, {0, "wrong_digit", 2, 9}},
+         1,
+         45,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +323,7 @@ TEST(CoachReviewTest, AnAidComesBackOnlyWhenItsSlipPersistsAfterTheNudge) {
         history.back().second = c.newestSecond;
         for (QuestionEvidence& q : history) {
             q.hints = c.hints;
+            q.first = c.first;
         }
         for (const Slip& s : c.slips) {
             slip(history[history.size() - 1 - static_cast<std::size_t>(s.question)], s.kind, s.row,
@@ -384,8 +413,9 @@ TEST(CoachReviewTest, MessagesSayWhatChanged) {
     // Carries not written by a learner who never had the input hint: it is on, not back.
     const Worked without{NOVICE, 0, 0, 0};
     History history(6, question(without, 1));
-    slip(history.back(), "carry_missing", 2, 10);
-    slip(history.back(), "carry_missing", 2, 9);
+    for (std::size_t i = history.size() - 3; i < history.size(); ++i) {
+        slip(history[i], "carry_missing", 2, 10);
+    }
     for (const bool hadIt : {false, true}) {
         SCOPED_TRACE(hadIt);
         History shown = history;

@@ -200,8 +200,8 @@ TEST_F(CoachTest, AnAidSetByHandIsLeftAloneUntilCoachIsSwitchedOffAndOn) {
     EXPECT_NE(tree.read(kSettings).find("Autozeroes:OFF\n"), std::string::npos);
 }
 
-// Shift zeros missed at two boxes, the second after the hint card showed the first, bring
-// Zeroes on; a learner who never had it on is told it is on, not back.
+// Shift zeros missed in each of the last three questions, after the hint card showed the first,
+// bring Zeroes on; a learner who never had it on is told it is on, not back.
 TEST_F(CoachTest, ShiftZeroSlipsAfterTheHintBringAutozeroesOn) {
     settings.autozeroes = 0;
     support::QuestionAids own;
@@ -213,8 +213,8 @@ TEST_F(CoachTest, ShiftZeroSlipsAfterTheHintBringAutozeroesOn) {
             for (int column = 0; column < 6; ++column) {
                 raw.step(q, "multiply", 2, column, 2, 3, true);
             }
-            // One shift zero missed in each of the last two questions.
-            if (i >= 3) {
+            // One shift zero missed in each of the last three questions.
+            if (i >= 2) {
                 raw.step(q, "zero", 3, 11, -1, -1, false, "shift_zero");
             }
         }
