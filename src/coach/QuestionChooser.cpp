@@ -28,6 +28,11 @@ double factWorth(const FactStanding& fact) {
     if (fact.spaced) {
         return -2.0;
     }
+    if (fact.resting) {
+        // Waiting for its next learning day it is not sought out, but where a question holds
+        // it anyway, meeting it again is worth half as much as a due fact.
+        return 0.5 + 5.0 * fact.weakness * fact.weakness;
+    }
     if (fact.due && !fact.secure) {
         // Weakness counts more than linearly, so one weak fact outweighs a few untried ones.
         return 1.0 + 10.0 * fact.weakness * fact.weakness;
