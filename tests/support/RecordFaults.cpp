@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,10 @@ void RecordFaults::writeHistory(const std::string& path, int questions) {
         }
         record.endQuestion("finished");
     }
+    // Everything is written and the file found sound before closing, so the log goes into the
+    // file: a page spoilt afterwards must be one the next start reads, not one the log hides.
+    record.flush(std::chrono::minutes(2));
+    record.waitForCheck();
 }
 
 void RecordFaults::overwrite(const std::string& path, long long offset, const std::string& bytes) {
