@@ -1,5 +1,7 @@
 #include "app/Application.hpp"
 
+#include "app/InputRouting.hpp"
+
 #include "coach/FactSchedule.hpp"
 #include "platform/DocumentsFolder.hpp"
 #include "platform/HelpViewer.hpp"
@@ -31,6 +33,10 @@ bool contains(const sf::FloatRect& area, sf::Vector2i mouse) {
 
 sf::Vector2f toFloat(sf::Vector2i mouse) {
     return {static_cast<float>(mouse.x), static_cast<float>(mouse.y)};
+}
+
+sf::Vector2i toInt(sf::Vector2f mouse) {
+    return {static_cast<int>(mouse.x), static_cast<int>(mouse.y)};
 }
 
 } // namespace
@@ -70,6 +76,8 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
         // is chosen at once.
         if (record.learners().size() >= 2) {
             openPicker(false);
+            // Nobody clicked: the ring shows at once where the keys act.
+            picker.showFocus();
         } else if (current != 0) {
             record.chooseLearner(current);
         }
@@ -89,6 +97,153 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
     aboutSprite.setTexture(aboutTexture, true);
     aboutSprite.setPosition(260, 257);
+    stackPages();
+}
+
+void Application::stackPages() {
+    sheetPage.shows = [] { return true; };
+    sheetPage.onKey = [this](sf::Keyboard::Key key, bool shift) { return sheetKey(key, shift); };
+    sheetPage.onText = [this](sf::Uint32 unicode) {
+        // While the menu bar has the keys, digits type nothing.
+        if (menuBar.focusedIndex < 0) {
+            routeText(calculation, unicode);
+        }
+    };
+    sheetPage.onFrame = [this](float dt, sf::Vector2f mouse) { sheetFrame(dt, toInt(mouse)); };
+    sheetPage.onPress = [this](sf::Vector2f mouse) { sheetPressed(toInt(mouse)); };
+    sheetPage.onRelease = [this](sf::Vector2f mouse) { sheetReleased(toInt(mouse)); };
+    sheetPage.onDraw = [this](RenderContext& context) { drawSheet(context); };
+    pages.push(sheetPage);
+
+    // The panel stands in the free column; the pointer reaches the worksheet around it, and
+    // it takes the keys only once opened or moved by a key.
+    panelPage.shows = [this] { return settingsPanel.visible; };
+    panelPage.hears = [this] { return settingsPanel.hasKeys(); };
+    panelPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
+        if (key == sf::Keyboard::F1 || key == sf::Keyboard::F10) {
+            settingsPanel.releaseKeys();
+            return sheetKey(key, shift);
+        }
+        return settingsPanel.key(key, shift);
+    };
+    panelPage.onFrame = sheetPage.onFrame;
+    panelPage.onPress = sheetPage.onPress;
+    panelPage.onRelease = sheetPage.onRelease;
+    panelPage.onDraw = [this](RenderContext&) { settingsPanel.draw(); };
+    panelPage.escape = [this] { settingsPanel.hide(); };
+    pages.push(panelPage);
+
+    noticePage.shows = [] { return true; };
+    noticePage.hears = [] { return false; };
+    noticePage.onDraw = [this](RenderContext& context) { notice.draw(context); };
+    pages.push(noticePage);
+
+    aboutPage.shows = [this] { return aboutShown; };
+    // Any key but Escape is swallowed while the box shows.
+    aboutPage.onKey = [](sf::Keyboard::Key key, bool) { return key != sf::Keyboard::Escape; };
+    aboutPage.onFrame = [this](float, sf::Vector2f) { scoreCard.setHovered(false); };
+    // This press closes the box and does nothing else; its release is swallowed too.
+    aboutPage.onPress = [this](sf::Vector2f) { aboutShown = false; };
+    aboutPage.onDraw = [this](RenderContext& context) { context.drawSprite(aboutSprite); };
+    aboutPage.escape = [this] { aboutShown = aboutClosing = false; };
+    pages.push(aboutPage);
+
+    bubblesPage.shows = [] { return true; };
+    bubblesPage.hears = [] { return false; };
+    bubblesPage.onDraw = [this](RenderContext& context) { bubbles.draw(context); };
+    pages.push(bubblesPage);
+
+    pickerPage.shows = [this] { return picker.isOpen(); };
+    pickerPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
+        carryOut(picker.pressKey(key, shift));
+        return true;
+    };
+    pickerPage.onText = [this](sf::Uint32 unicode) { picker.type(unicode); };
+    pickerPage.onFrame = [this](float, sf::Vector2f mouse) {
+        scoreCard.setHovered(false);
+        picker.updateHover(mouse);
+    };
+    pickerPage.onPress = [this](sf::Vector2f mouse) {
+        pressHandled = true;
+        picker.pressAt(mouse);
+    };
+    pickerPage.onRelease = [this](sf::Vector2f mouse) { carryOut(picker.releaseAt(mouse)); };
+    pickerPage.onDraw = [this](RenderContext& context) { picker.draw(context); };
+    pages.push(pickerPage);
+
+    overviewPage.shows = [this] { return overview.isOpen(); };
+    overviewPage.onKey = [this](sf::Keyboard::Key key, bool) {
+        return key != sf::Keyboard::Escape && overview.key(key);
+    };
+    overviewPage.onWheel = [this](float delta) { overview.wheel(delta); };
+    overviewPage.onFrame = [this](float, sf::Vector2f mouse) {
+        scoreCard.setHovered(false);
+        overview.updateHover(mouse);
+    };
+    overviewPage.onPress = [this](sf::Vector2f mouse) {
+        pressHandled = true;
+        overview.pressAt(mouse);
+    };
+    overviewPage.onRelease = [this](sf::Vector2f mouse) { overviewReleased(mouse); };
+    overviewPage.onDraw = [this](RenderContext& context) { overview.draw(context); };
+    overviewPage.escape = [this] { closeOverview(); };
+    pages.push(overviewPage);
+
+    progressPage.shows = [this] { return progressView.isOpen(); };
+    progressPage.onKey = [this](sf::Keyboard::Key key, bool) {
+        // Escape closes the list of notices first.
+        if (key == sf::Keyboard::Escape && progressView.noticeListOpen()) {
+            progressView.closeNoticeList();
+            return true;
+        }
+        return false;
+    };
+    progressPage.onFrame = [this](float, sf::Vector2f mouse) {
+        scoreCard.setHovered(false);
+        progressView.updateHover(mouse);
+        // The all-time totals of a long record may come a moment after the view opened (the
+        // ones counted beside the program are the learner's practising now).
+        ProgressFigures counted;
+        if (progressView.totalsPending() && progressView.otherLearner().empty() &&
+            record.allTimeTotals(counted)) {
+            progressView.showTotals(counted);
+        }
+    };
+    progressPage.onPress = [this](sf::Vector2f mouse) {
+        pressHandled = true;
+        progressView.pressAt(mouse);
+    };
+    progressPage.onRelease = [this](sf::Vector2f mouse) { progressReleased(mouse); };
+    progressPage.onDraw = [this](RenderContext& context) { progressView.draw(context); };
+    // A learner's view opened from the overview closes back onto it.
+    progressPage.escape = [this] { progressView.close(); };
+    pages.push(progressPage);
+
+    // While the exit card shows, only it and the menu's Exit act.
+    exitPage.shows = [this] { return exitCard.shown(); };
+    exitPage.onKey = [this](sf::Keyboard::Key key, bool) {
+        if (exitCard.key(key)) {
+            leaveAnyway = true;
+            state = Quitting;
+        }
+        return key != sf::Keyboard::Escape;
+    };
+    exitPage.onFrame = [this](float, sf::Vector2f mouse) {
+        scoreCard.setHovered(false);
+        menuBar.updateHover(mouse);
+        exitCard.updateHover(mouse);
+    };
+    exitPage.onPress = [this](sf::Vector2f mouse) {
+        pressHandled = true;
+        menuBar.updateHover(mouse);
+        menuBar.pressAt(mouse);
+        exitCard.pressAt(mouse);
+    };
+    exitPage.onRelease = [this](sf::Vector2f mouse) { exitReleased(mouse); };
+    exitPage.onDraw = [this](RenderContext& context) { exitCard.draw(context); };
+    // Escape goes back to the program; Exit tries again to keep the practice.
+    exitPage.escape = [this] { exitCard.hide(); };
+    pages.push(exitPage);
 }
 
 void Application::update(float dt, sf::Vector2i mouse) {
@@ -99,38 +254,11 @@ void Application::update(float dt, sf::Vector2i mouse) {
     // An export goes on while the view is closed; its result is shown when it is done.
     followExport();
     followOverview();
-    if (progressView.isOpen()) {
-        scoreCard.setHovered(false);
-        progressView.updateHover(toFloat(mouse));
-        // The all-time totals of a long record may come a moment after the view opened (the
-        // ones counted beside the program are the learner's practising now).
-        ProgressFigures counted;
-        if (progressView.totalsPending() && progressView.otherLearner().empty() &&
-            record.allTimeTotals(counted)) {
-            progressView.showTotals(counted);
-        }
-        return;
-    }
-    if (overview.isOpen()) {
-        scoreCard.setHovered(false);
-        overview.updateHover(toFloat(mouse));
-        return;
-    }
-    if (aboutShown) {
-        scoreCard.setHovered(false);
-        return;
-    }
-    if (exitCard.shown()) {
-        scoreCard.setHovered(false);
-        menuBar.updateHover(toFloat(mouse));
-        exitCard.updateHover(toFloat(mouse));
-        return;
-    }
-    if (picker.isOpen()) {
-        scoreCard.setHovered(false);
-        picker.updateHover(toFloat(mouse));
-        return;
-    }
+    // The page in front follows the pointer; what lies under a page stands still.
+    pages.frame(dt, toFloat(mouse));
+}
+
+void Application::sheetFrame(float dt, sf::Vector2i mouse) {
     scoreCard.setHovered(!settingsPanel.visible && scoreCard.contains(mouse));
     scoreCard.update(dt);
     finishCard.update(dt);
@@ -168,34 +296,16 @@ void Application::onMousePressed(sf::Vector2i mouse) {
     if (pressHandled) {
         return;
     }
-    // While the exit card shows, only it and the menu's Exit act.
-    if (exitCard.shown()) {
-        pressHandled = true;
-        menuBar.updateHover(toFloat(mouse));
-        menuBar.pressAt(toFloat(mouse));
-        exitCard.pressAt(toFloat(mouse));
-        return;
-    }
-    if (progressView.isOpen()) {
-        pressHandled = true;
-        progressView.pressAt(toFloat(mouse));
-        return;
-    }
-    if (overview.isOpen()) {
-        pressHandled = true;
-        overview.pressAt(toFloat(mouse));
-        return;
-    }
-    // This press closes the about box and does nothing else; its release is swallowed too.
-    if (aboutShown || aboutClosing) {
+    pages.pressed(toFloat(mouse));
+}
+
+void Application::sheetPressed(sf::Vector2i mouse) {
+    // The press after the one that closed the about box, before its release, does nothing.
+    if (aboutClosing) {
         aboutShown = false;
         return;
     }
     pressHandled = true;
-    if (picker.isOpen()) {
-        picker.pressAt(toFloat(mouse));
-        return;
-    }
 
     // The learner's name on the card opens the learners' page; the panel covers it.
     const sf::FloatRect name = scoreCard.nameArea();
@@ -248,58 +358,116 @@ void Application::releaseBubbles() {
 
 void Application::onMouseReleased(sf::Vector2i mouse) {
     pressHandled = false;
-    if (exitCard.shown()) {
-        if (exitCard.releaseAt(toFloat(mouse))) {
-            leaveAnyway = true;
-            state = Quitting;
-        } else if (menuBar.releaseAt(toFloat(mouse)) == Exit) {
-            state = Quitting;
-        }
-        return;
+    pages.released(toFloat(mouse));
+}
+
+void Application::exitReleased(sf::Vector2f mouse) {
+    if (exitCard.releaseAt(mouse)) {
+        leaveAnyway = true;
+        state = Quitting;
+    } else if (menuBar.releaseAt(mouse) == Exit) {
+        state = Quitting;
     }
-    if (progressView.isOpen()) {
-        const int clicked = progressView.releaseAt(toFloat(mouse));
-        if (clicked == ProgressView::CloseClicked) {
-            progressView.close();
-        } else if (clicked == ProgressView::ExportClicked) {
-            exportRecord();
-        } else if (clicked == ProgressView::ShowMeHowClicked) {
-            progressView.close();
-            guide.start();
-        } else if (clicked == ProgressView::EveryoneClicked) {
-            progressView.close();
-            openOverview();
-        }
-        return;
+}
+
+void Application::progressReleased(sf::Vector2f mouse) {
+    const int clicked = progressView.releaseAt(mouse);
+    if (clicked == ProgressView::CloseClicked) {
+        progressView.close();
+    } else if (clicked == ProgressView::ExportClicked) {
+        exportRecord();
+    } else if (clicked == ProgressView::ShowMeHowClicked) {
+        progressView.close();
+        guide.start();
+    } else if (clicked == ProgressView::EveryoneClicked) {
+        progressView.close();
+        openOverview();
     }
-    if (overview.isOpen()) {
-        const int clicked = overview.releaseAt(toFloat(mouse));
-        if (clicked == LearnerOverview::CloseClicked) {
-            overview.close();
-            overviewRead.stop();
-        } else if (clicked == LearnerOverview::RowClicked) {
-            openLearnersView(overview.chosenLearner());
-        }
-        return;
+}
+
+void Application::overviewReleased(sf::Vector2f mouse) {
+    const int clicked = overview.releaseAt(mouse);
+    if (clicked == LearnerOverview::CloseClicked) {
+        closeOverview();
+    } else if (clicked == LearnerOverview::RowClicked) {
+        openLearnersView(overview.chosenLearner());
     }
-    // The release of the press that opened the about box.
-    if (aboutShown) {
-        return;
-    }
-    if (picker.isOpen()) {
-        carryOut(picker.releaseAt(toFloat(mouse)));
-        return;
-    }
-    // The release of the press that closed it.
+}
+
+void Application::closeOverview() {
+    overview.close();
+    overviewRead.stop();
+}
+
+void Application::sheetReleased(sf::Vector2i mouse) {
+    // The release of the press that closed the about box.
     if (aboutClosing) {
         aboutClosing = false;
         return;
     }
-
     perform(menuBar.releaseAt(toFloat(mouse)));
     settingsPanel.releaseAt(toFloat(mouse));
     calculation.mouseReleased(mouse);
     burstReleased = false;
+}
+
+bool Application::sheetKey(sf::Keyboard::Key key, bool shift) {
+    // After F10 the menu bar has the keys until a button is pressed or Escape.
+    if (menuBar.focusedIndex >= 0) {
+        if (key == sf::Keyboard::Escape) {
+            menuBar.dropKeys();
+        } else {
+            performByKey(menuBar.key(key, shift));
+        }
+        return true;
+    }
+    switch (key) {
+    case sf::Keyboard::F10:
+        menuBar.takeKeys();
+        return true;
+    case sf::Keyboard::F1:
+        perform(OpenHelp);
+        return true;
+    case sf::Keyboard::Escape:
+        if (settingsPanel.visible) {
+            settingsPanel.hide();
+            return true;
+        }
+        return false;
+    case sf::Keyboard::Return:
+    case sf::Keyboard::N:
+        // A finished question: the next one comes as from the New button.
+        if (calculation.mode == Calculation::Finished) {
+            perform(NewQuestion);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    routeKey(calculation, key);
+    return true;
+}
+
+void Application::performByKey(int command) {
+    if (command == ToggleSettings && !settingsPanel.visible) {
+        finishCard.hide();
+        settingsPanel.openByKey();
+        return;
+    }
+    perform(command);
+}
+
+void Application::onKey(sf::Keyboard::Key key, bool shift) {
+    pages.key(key, shift);
+}
+
+void Application::onText(sf::Uint32 unicode) {
+    pages.text(unicode);
+}
+
+void Application::onWheel(float delta) {
+    pages.wheel(delta);
 }
 
 void Application::perform(int command) {
@@ -320,7 +488,11 @@ void Application::perform(int command) {
         calculation.restart();
         break;
     case ToggleSettings:
-        settingsPanel.visible = !settingsPanel.visible;
+        if (settingsPanel.visible) {
+            settingsPanel.hide();
+        } else {
+            settingsPanel.visible = true;
+        }
         break;
     case OpenHelp:
         if (helpOpener()) {
@@ -350,8 +522,7 @@ void Application::onViewKey(sf::Keyboard::Key key) {
         return;
     }
     if (key == sf::Keyboard::Escape) {
-        overview.close();
-        overviewRead.stop();
+        closeOverview();
     } else {
         overview.key(key);
     }
@@ -697,7 +868,8 @@ bool Application::mayClose() {
     overview.close();
     picker.close();
     aboutShown = false;
-    settingsPanel.visible = false;
+    settingsPanel.hide();
+    menuBar.dropKeys();
     finishCard.hide();
     notice.hide();
     exitCard.show(wording::tr("Not saved yet"),
@@ -711,15 +883,17 @@ void Application::shutDown() {
 }
 
 void Application::draw(RenderContext& renderContext) {
+    pages.draw(renderContext);
+}
+
+void Application::drawSheet(RenderContext& renderContext) {
     renderContext.drawImage("resources/images/progTitle.png", 35, 685);
     renderContext.drawImage("resources/images/Pommavel.png", 600, 670);
     calculation.draw();
     guide.drawMark(renderContext);
     menuBar.draw();
     // The settings panel, when shown, takes the free column for itself.
-    if (settingsPanel.visible) {
-        settingsPanel.draw();
-    } else {
+    if (!settingsPanel.visible) {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
         finishCard.draw(renderContext);
@@ -728,13 +902,4 @@ void Application::draw(RenderContext& renderContext) {
             guide.drawCard(renderContext);
         }
     }
-    notice.draw(renderContext);
-    if (aboutShown) {
-        renderContext.drawSprite(aboutSprite);
-    }
-    bubbles.draw(renderContext);
-    picker.draw(renderContext);
-    overview.draw(renderContext);
-    progressView.draw(renderContext);
-    exitCard.draw(renderContext);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ExitCard.hpp"
+#include "app/PageStack.hpp"
 #include "app/StepFanOut.hpp"
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
@@ -18,6 +19,7 @@
 #include "tutor/HintCard.hpp"
 #include "widgets/MenuBar.hpp"
 #include "widgets/NoticeCard.hpp"
+#include "widgets/PageHooks.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
 
@@ -101,6 +103,13 @@ public:
     void onMousePressed(sf::Vector2i mouse);
     /// Release of the left button at the event's position.
     void onMouseReleased(sf::Vector2i mouse);
+    /// A key press (with Shift's state) for the page in front: the worksheet's keys, the menu
+    /// bar's after F10, the settings panel's rows, the learners' page, the views, the cards.
+    void onKey(sf::Keyboard::Key key, bool shift = false);
+    /// A typed character for the page in front.
+    void onText(sf::Uint32 unicode);
+    /// A turn of the mouse wheel for the page in front.
+    void onWheel(float delta);
     /// A key press while the progress view or the overview is open: Escape closes the one in
     /// front, the arrow and Page keys scroll the overview.
     void onViewKey(sf::Keyboard::Key key);
@@ -141,6 +150,19 @@ public:
 
 private:
     HelpOpener helpOpener;
+    /// The pages of the window, bottom to top: the worksheet, the settings panel, the notice,
+    /// the about box, the bubbles, the learners' page, the overview, the progress view and the
+    /// exit card.
+    PageStack pages;
+    PageHooks sheetPage;
+    PageHooks panelPage;
+    PageHooks noticePage;
+    PageHooks aboutPage;
+    PageHooks bubblesPage;
+    PageHooks pickerPage;
+    PageHooks overviewPage;
+    PageHooks progressPage;
+    PageHooks exitPage;
     /// The live settings, shared with the worksheet and the panel: the current learner's.
     Settings& liveSettings;
     /// The learner practising was removed: another must be chosen, and the removed one's
@@ -162,6 +184,22 @@ private:
     StepFanOut stepListeners;
 
     void perform(int command);
+    /// A menu command pressed by a key: Settings opens the panel with the keys on it.
+    void performByKey(int command);
+    /// Builds the pages and stacks them.
+    void stackPages();
+    /// The worksheet as a page: its frame, press, release, keys and drawing.
+    void sheetFrame(float dt, sf::Vector2i mouse);
+    void sheetPressed(sf::Vector2i mouse);
+    void sheetReleased(sf::Vector2i mouse);
+    bool sheetKey(sf::Keyboard::Key key, bool shift);
+    void drawSheet(RenderContext& renderContext);
+    /// Press and release while the exit card shows, and on the progress view and the overview.
+    void exitReleased(sf::Vector2f mouse);
+    void progressReleased(sf::Vector2f mouse);
+    void overviewReleased(sf::Vector2f mouse);
+    /// Closes the overview and stops its reading.
+    void closeOverview();
     /// Fills in the overview's figures as they are read.
     void followOverview();
     /// Opens the progress view of a learner chosen on the overview, over it.

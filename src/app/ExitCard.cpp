@@ -3,6 +3,7 @@
 #include "progress/Charts.hpp"
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
+#include "widgets/FocusRing.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/NoticeCard.hpp"
 #include "widgets/Palette.hpp"
@@ -45,6 +46,18 @@ void ExitCard::hide() {
     showing = false;
     pressed = false;
     hovered = false;
+    hasFocus = false;
+}
+
+bool ExitCard::key(sf::Keyboard::Key key) {
+    if (!showing) {
+        return false;
+    }
+    if (key == sf::Keyboard::Tab) {
+        hasFocus = true;
+        return false;
+    }
+    return hasFocus && (key == sf::Keyboard::Return || key == sf::Keyboard::Space);
 }
 
 sf::FloatRect ExitCard::leaveArea() const {
@@ -83,4 +96,7 @@ void ExitCard::draw(RenderContext& context) {
     charts::drawCentred(
         context, wording::tr("Exit anyway"), palette::signBlue, kButtonSize,
         sf::Vector2f(button.left + button.width * 0.5f, button.top + button.height * 0.5f));
+    if (hasFocus) {
+        FocusRing::draw(context, button);
+    }
 }

@@ -3,6 +3,7 @@
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// The release: true when the button was pressed and released on (leave anyway).
     bool releaseAt(sf::Vector2f mouse);
+    /// A key while the card shows: Tab puts the focus on the button (the ring marks it), Return
+    /// presses the focused button. True when Exit anyway was pressed.
+    bool key(sf::Keyboard::Key key);
+    /// Whether the button has the focus.
+    bool focused() const { return hasFocus; }
     /// Draws the card while it shows.
     void draw(RenderContext& context);
 
@@ -41,4 +47,5 @@ private:
     bool showing = false;
     bool pressed = false;
     bool hovered = false;
+    bool hasFocus = false;
 };

@@ -95,38 +95,20 @@ void routeKey(Calculation& calculation, sf::Keyboard::Key key) {
 bool routeEvent(Application& app, const sf::Event& event) {
     bool close = event.type == sf::Event::Closed || app.state == Application::Quitting;
 
-    // An open page (the progress view, the overview) takes the mouse, the wheel and its keys;
-    // the worksheet hears no key meanwhile.
-    const bool viewOpen = app.pageOpen();
-    // The learners' page takes the keys while it shows (under a page opened from it).
-    const bool pickerOpen = !viewOpen && app.picker.isOpen();
-    // While the window stays only to say practice could not be kept, keys do nothing.
-    const bool held = app.exitHeld();
-    switch (held && (event.type == sf::Event::TextEntered || event.type == sf::Event::KeyPressed)
-                ? sf::Event::Count
-                : event.type) {
+    // Keys, characters and the wheel go to the page in front (see Application::onKey); the
+    // pages under it hear nothing.
+    switch (event.type) {
     case sf::Event::TextEntered:
-        if (pickerOpen) {
-            app.picker.type(event.text.unicode);
-            break;
-        }
-        if (viewOpen) {
-            break;
-        }
-        routeText(app.calculation, event.text.unicode);
+        app.onText(event.text.unicode);
         break;
     case sf::Event::KeyPressed:
-        if (viewOpen) {
-            app.onViewKey(event.key.code);
-        } else if (pickerOpen) {
-            app.onPickerKey(event.key.code);
-        } else {
-            routeKey(app.calculation, event.key.code);
-        }
+        app.onKey(event.key.code, event.key.shift);
+        // Exit pressed from the menu bar by a key.
+        close = close || app.state == Application::Quitting;
         break;
     case sf::Event::MouseWheelScrolled:
-        if (viewOpen && event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
-            app.onViewWheel(event.mouseWheelScroll.delta);
+        if (event.mouseWheelScroll.wheel == sf::Mouse::VerticalWheel) {
+            app.onWheel(event.mouseWheelScroll.delta);
         }
         break;
     case sf::Event::MouseButtonPressed:

@@ -21,5 +21,6 @@ void routeKey(Calculation& calculation, sf::Keyboard::Key key);
 /// Routes one window event to the application and its worksheet: each press, release and key
 /// acts from the event itself, with the event's own button, position and key code. Returns
 /// true when the window is to be closed (asked of Application::mayClose, which keeps the
-/// record's writes first); while the exit card shows, keys do nothing.
+/// record's writes first). Keys go to the page in front: while the exit card shows, only its
+/// own (Tab, Return, Escape).
 bool routeEvent(Application& app, const sf::Event& event);

@@ -3,6 +3,7 @@
 #include "text/Numbers.hpp"
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
+#include "widgets/FocusRing.hpp"
 #include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
@@ -139,11 +140,93 @@ void LearnerPicker::open(const std::vector<Learner>& learners, long long current
         }
     }
     hovered = pressed = Target();
+    focusLearner(current);
 }
 
 void LearnerPicker::close() {
     opened = false;
     mode = Mode::List;
+    ringShown = false;
+}
+
+void LearnerPicker::focusLearner(long long learner) {
+    focused = {Part::LearnerButton, 0};
+    for (int slot = 0; slot < kPerPage; ++slot) {
+        const Learner* shown = learnerAt(slot);
+        if (shown != nullptr && shown->id == learner) {
+            focused.slot = slot;
+        }
+    }
+    if (learnerAt(focused.slot) == nullptr) {
+        focused = {Part::AddButton, -1};
+    }
+}
+
+std::vector<LearnerPicker::Target> LearnerPicker::focusOrder() const {
+    std::vector<Target> order;
+    if (mode == Mode::Naming) {
+        // The field stands for itself as the Nothing part.
+        order = {Target(), {Part::SaveName, -1}, {Part::CancelName, -1}};
+        return order;
+    }
+    if (mode == Mode::Confirming) {
+        order = {{Part::Yes, -1}, {Part::No, -1}};
+        return order;
+    }
+    for (int slot = 0; slot < kPerPage; ++slot) {
+        for (const Part part : {Part::LearnerButton, Part::RenameButton, Part::RemoveButton}) {
+            if (rectOf({part, slot}).width > 0) {
+                order.push_back({part, slot});
+            }
+        }
+    }
+    for (const Part part : {Part::PreviousPage, Part::NextPage, Part::AddButton,
+                            Part::OverviewButton, Part::BackButton}) {
+        if (rectOf({part, -1}).width > 0) {
+            order.push_back({part, -1});
+        }
+    }
+    return order;
+}
+
+void LearnerPicker::moveFocus(int step) {
+    const std::vector<Target> order = focusOrder();
+    const int count = static_cast<int>(order.size());
+    if (count == 0) {
+        return;
+    }
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (order[static_cast<std::size_t>(i)] == focused) {
+            at = i;
+        }
+    }
+    focused = order[static_cast<std::size_t>(((at + step) % count + count) % count)];
+}
+
+void LearnerPicker::moveAmongTiles(sf::Keyboard::Key key) {
+    const int tiles = static_cast<int>(learnersShown().size());
+    if (tiles == 0) {
+        return;
+    }
+    // From a control, the arrows come back to the tile it belongs to (the first otherwise).
+    if (focused.part != Part::LearnerButton) {
+        focused = {Part::LearnerButton, std::max(0, std::min(focused.slot, tiles - 1))};
+        return;
+    }
+    int slot = focused.slot;
+    if (key == sf::Keyboard::Left) {
+        slot -= 1;
+    } else if (key == sf::Keyboard::Right) {
+        slot += 1;
+    } else if (key == sf::Keyboard::Up) {
+        slot -= kColumns;
+    } else {
+        slot += kColumns;
+    }
+    if (slot >= 0 && slot < tiles) {
+        focused.slot = slot;
+    }
 }
 
 void LearnerPicker::showLearners(const std::vector<Learner>& learners) {
@@ -151,6 +234,10 @@ void LearnerPicker::showLearners(const std::vector<Learner>& learners) {
     mode = Mode::List;
     messageText.clear();
     pageIndex = std::min(pageIndex, pages() - 1);
+    // A control gone with its learner hands the focus to the first tile.
+    if (focused.part == Part::Nothing || rectOf(focused).width <= 0) {
+        focusLearner(0);
+    }
 }
 
 void LearnerPicker::askRemove(long long learner, int questions) {
@@ -160,6 +247,7 @@ void LearnerPicker::askRemove(long long learner, int questions) {
             subjectQuestions = questions;
             questionText = removeQuestion(one.name, questions);
             mode = Mode::Confirming;
+            focused = {Part::No, -1};
             messageText.clear();
             return;
         }
@@ -312,6 +400,7 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
         field.begin(learner->name);
         mode = Mode::Naming;
         messageText.clear();
+        focused = Target();
         break;
     case Part::RemoveButton:
         request.kind = Request::AskRemove;
@@ -322,6 +411,7 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
         field.begin("");
         mode = Mode::Naming;
         messageText.clear();
+        focused = Target();
         break;
     case Part::OverviewButton:
         request.kind = Request::Overview;
@@ -335,13 +425,20 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
     case Part::NextPage:
         pageIndex = std::min(pages() - 1, pageIndex + 1);
         break;
-    case Part::SaveName:
+    case Part::SaveName: {
+        const Target saving = focused;
+        focused = Target();
         request = pressKey(sf::Keyboard::Return);
+        if (mode == Mode::Naming) {
+            focused = saving;
+        }
         break;
+    }
     case Part::CancelName:
     case Part::No:
         mode = Mode::List;
         messageText.clear();
+        focusLearner(subject);
         break;
     case Part::Yes:
         request.kind = Request::Remove;
@@ -354,39 +451,95 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
 }
 
 void LearnerPicker::type(sf::Uint32 unicode) {
-    if (opened && mode == Mode::Naming) {
+    // Letters go into the field while it has the focus.
+    if (opened && mode == Mode::Naming && focused.part == Part::Nothing) {
         field.type(unicode);
     }
 }
 
-LearnerPicker::Request LearnerPicker::pressKey(sf::Keyboard::Key key) {
+LearnerPicker::Request LearnerPicker::pressKey(sf::Keyboard::Key key, bool shift) {
     Request request;
     if (!opened) {
         return request;
     }
-    if (mode == Mode::Naming) {
-        switch (field.pressKey(key)) {
-        case NameField::Outcome::Saved:
-            request.kind = subject == 0 ? Request::Add : Request::Rename;
-            request.learner = subject;
-            request.name = field.text();
-            break;
-        case NameField::Outcome::Cancelled:
-            mode = Mode::List;
-            messageText.clear();
-            break;
-        case NameField::Outcome::Editing:
-            break;
-        }
-        return request;
+    if (mode != Mode::List) {
+        return cardKey(key, shift);
     }
-    if (key != sf::Keyboard::Escape) {
+    switch (key) {
+    case sf::Keyboard::Tab:
+        // The first key shows where the focus already is.
+        if (ringShown) {
+            moveFocus(shift ? -1 : 1);
+        }
+        ringShown = true;
+        break;
+    case sf::Keyboard::Left:
+    case sf::Keyboard::Right:
+    case sf::Keyboard::Up:
+    case sf::Keyboard::Down:
+        if (ringShown) {
+            moveAmongTiles(key);
+        }
+        ringShown = true;
+        break;
+    case sf::Keyboard::Return:
+    case sf::Keyboard::Space:
+        if (rectOf(focused).width > 0) {
+            ringShown = true;
+            request = carryOutClick(focused, learnerAt(focused.slot));
+        }
+        // Past the last page the Next button goes: the focus comes back to the first tile.
+        if (mode == Mode::List && rectOf(focused).width <= 0) {
+            focusLearner(0);
+        }
+        break;
+    case sf::Keyboard::Escape:
+        if (canClose) {
+            request.kind = Request::Close;
+        }
+        break;
+    default:
+        break;
+    }
+    return request;
+}
+
+LearnerPicker::Request LearnerPicker::cardKey(sf::Keyboard::Key key, bool shift) {
+    Request request;
+    if (key == sf::Keyboard::Tab) {
+        moveFocus(shift ? -1 : 1);
+        ringShown = true;
         return request;
     }
     if (mode == Mode::Confirming) {
+        if (key == sf::Keyboard::Escape) {
+            request = carryOutClick({Part::No, -1}, nullptr);
+        } else if (key == sf::Keyboard::Return || key == sf::Keyboard::Space) {
+            request = carryOutClick(focused, nullptr);
+        }
+        return request;
+    }
+    // Naming: Return on a button presses it; every other key is the field's.
+    if (key == sf::Keyboard::Return && focused.part == Part::CancelName) {
+        return carryOutClick(focused, nullptr);
+    }
+    if (focused.part != Part::Nothing && key != sf::Keyboard::Return &&
+        key != sf::Keyboard::Escape) {
+        return request;
+    }
+    switch (field.pressKey(key)) {
+    case NameField::Outcome::Saved:
+        request.kind = subject == 0 ? Request::Add : Request::Rename;
+        request.learner = subject;
+        request.name = field.text();
+        break;
+    case NameField::Outcome::Cancelled:
         mode = Mode::List;
-    } else if (canClose) {
-        request.kind = Request::Close;
+        messageText.clear();
+        focusLearner(subject);
+        break;
+    case NameField::Outcome::Editing:
+        break;
     }
     return request;
 }
@@ -490,6 +643,11 @@ void LearnerPicker::draw(RenderContext& context) {
         drawNaming(context);
     } else if (mode == Mode::Confirming) {
         drawConfirming(context);
+    }
+    const sf::FloatRect marked =
+        mode == Mode::Naming && focused.part == Part::Nothing ? field.area() : rectOf(focused);
+    if (ringShown && marked.width > 0) {
+        FocusRing::draw(context, marked);
     }
 }
 

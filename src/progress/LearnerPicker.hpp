@@ -96,9 +96,18 @@ public:
     Request releaseAt(sf::Vector2f mouse);
     /// A typed character, for the name field.
     void type(sf::Uint32 unicode);
-    /// A key press: the name field's keys while naming, Escape elsewhere (No while asking,
-    /// Back on a closable list).
-    Request pressKey(sf::Keyboard::Key key);
+    /// A key press with Shift's state. On the list the arrows move between the learners' tiles
+    /// and Tab/Shift+Tab through every control; on a card Tab moves between the field and the
+    /// buttons. Return presses what the focus marks (the name field saves); Escape is No while
+    /// asking, Cancel while naming and Back on a closable list.
+    Request pressKey(sf::Keyboard::Key key, bool shift = false);
+    /// The part the keys act on: the tile of the learner chosen last when the page opens.
+    const Target& focus() const { return focused; }
+    /// Whether the ring shows round the focus: from the first key that moves it, or at once
+    /// after showFocus().
+    bool focusShown() const { return ringShown; }
+    /// Shows the ring from now on (the page came up by itself, not from a click).
+    void showFocus() { ringShown = true; }
 
     /// Draws the page over the whole window.
     void draw(RenderContext& context);
@@ -131,6 +140,16 @@ public:
 private:
     enum class Mode { List, Naming, Confirming };
 
+    /// The parts the keys reach, in Tab's order, as the page stands now.
+    std::vector<Target> focusOrder() const;
+    /// Moves the focus `step` places along focusOrder (round it).
+    void moveFocus(int step);
+    /// Moves the focus between the tiles by an arrow key.
+    void moveAmongTiles(sf::Keyboard::Key key);
+    /// The focus on the tile of `learner` (the first tile when not on this page).
+    void focusLearner(long long learner);
+    /// The keys of a card (naming or asking).
+    Request cardKey(sf::Keyboard::Key key, bool shift);
     /// What a click on the part does; `learner` is the part's learner, if any.
     Request carryOutClick(const Target& target, const Learner* learner);
     /// The slot's learner, or null when the slot is empty on this page.
@@ -158,4 +177,6 @@ private:
     std::string messageText;
     Target hovered;
     Target pressed;
+    Target focused;
+    bool ringShown = false;
 };

@@ -3,6 +3,7 @@
 #include "text/Levels.hpp"
 #include "text/Translation.hpp"
 #include "widgets/ButtonGroup.hpp"
+#include "widgets/FocusRing.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
@@ -139,7 +140,12 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
                           static_cast<int>(toggleHeight))) {
         return false;
     }
-    switch (hoveredIndex) {
+    flip(hoveredIndex);
+    return true;
+}
+
+void SettingsPanel::flip(int index) {
+    switch (index) {
     case 0:
         settings->autosetup = flipped(settings->autosetup);
         settings->aidsSetByHand |= AID_AUTOSETUP;
@@ -176,8 +182,7 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
     default:
         break;
     }
-    applyLook(hoveredIndex);
-    return true;
+    applyLook(index);
 }
 
 bool SettingsPanel::covers(sf::Vector2f mouse) const {
@@ -191,6 +196,73 @@ void SettingsPanel::draw() {
         context->drawLabel(button.getLabel());
     }
     difficultyList.draw(*context);
+    if (hasKeys()) {
+        FocusRing::draw(*context, rowArea(focusedRow));
+    }
+}
+
+void SettingsPanel::openByKey() {
+    visible = true;
+    takeKeys();
+}
+
+void SettingsPanel::takeKeys() {
+    focusedRow = 0;
+}
+
+void SettingsPanel::hide() {
+    visible = false;
+    focusedRow = -1;
+}
+
+sf::FloatRect SettingsPanel::rowArea(int row) const {
+    if (row <= 0) {
+        return {difficultyList.x, difficultyList.y, difficultyList.width,
+                difficultyList.itemHeight};
+    }
+    // A toggle's ring takes in its caption; it stays within the rows' pitch.
+    const Button& button = buttons[static_cast<std::size_t>(row - 1)];
+    return {button.x + 2, button.y + 2, 236, toggleHeight - 4};
+}
+
+bool SettingsPanel::key(sf::Keyboard::Key key, bool shift) {
+    if (!hasKeys()) {
+        return false;
+    }
+    switch (key) {
+    case sf::Keyboard::Up:
+        focusedRow = (focusedRow + rowCount - 1) % rowCount;
+        return true;
+    case sf::Keyboard::Down:
+        focusedRow = (focusedRow + 1) % rowCount;
+        return true;
+    case sf::Keyboard::Tab:
+        focusedRow = (focusedRow + (shift ? rowCount - 1 : 1)) % rowCount;
+        return true;
+    case sf::Keyboard::Left:
+    case sf::Keyboard::Right:
+    case sf::Keyboard::Space:
+    case sf::Keyboard::Return:
+        if (focusedRow == 0) {
+            stepDifficulty(key == sf::Keyboard::Left ? -1 : 1);
+        } else {
+            flip(focusedRow - 1);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SettingsPanel::stepDifficulty(int step) {
+    const int count = static_cast<int>(difficultyList.items.size());
+    if (count == 0) {
+        return;
+    }
+    difficultyList.open = false;
+    difficultyList.selected = ((difficultyList.selected + step) % count + count) % count;
+    settings->difficulty = static_cast<Difficulty>(difficultyList.selected);
+    save();
 }
 
 void SettingsPanel::save() {

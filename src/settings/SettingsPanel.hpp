@@ -6,6 +6,7 @@
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 #include <vector>
 
@@ -51,9 +52,36 @@ public:
     /// Whether a change could not be saved yet.
     bool unsaved() const { return saveFailed; }
 
+    /// Rows the keys move between: the difficulty list, then the eight toggles.
+    static constexpr int rowCount = 9;
+    /// Shows the panel with the keys on its first row (opened by a key): the ring marks it.
+    void openByKey();
+    /// Hides the panel; the keys go back to the worksheet.
+    void hide();
+    /// Whether the shown panel takes the keys (opened by a key, or a row chosen by one).
+    bool hasKeys() const { return visible && focusedRow >= 0; }
+    /// Takes the keys from now on, the ring on the first row.
+    void takeKeys();
+    /// Gives the keys back to the worksheet; the panel stays.
+    void releaseKeys() { focusedRow = -1; }
+    /// A key press while the panel has the keys: Up/Down and Tab/Shift+Tab move between the
+    /// rows, Left/Right, Space and Return change the row's value (the difficulty steps through
+    /// its levels). True when the key was used.
+    bool key(sf::Keyboard::Key key, bool shift);
+    /// The row the keys act on, or -1 while the keys are the worksheet's.
+    int focus() const { return focusedRow; }
+    /// The rectangle the ring surrounds for `row`.
+    sf::FloatRect rowArea(int row) const;
+
 private:
     /// Saves the settings, remembering a failure so the save is tried again later.
     void save();
+    /// Changes the value of toggle `index` as a click on it does.
+    void flip(int index);
+    /// Moves the difficulty `step` levels on, round the list, and saves it.
+    void stepDifficulty(int step);
+
+    int focusedRow = -1;
 
     bool saveFailed = false;
 };

@@ -1,6 +1,7 @@
 #include "widgets/MenuBar.hpp"
 
 #include "widgets/ButtonGroup.hpp"
+#include "widgets/FocusRing.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
 #include <cstddef>
@@ -58,5 +59,53 @@ void MenuBar::draw() {
     }
     if (hoveredIndex != -1) {
         context->drawLabelCentred(buttons[static_cast<std::size_t>(hoveredIndex)].getLabel());
+    } else if (focusedIndex != -1) {
+        context->drawLabelCentred(buttons[static_cast<std::size_t>(focusedIndex)].getLabel());
     }
+    if (focusedIndex != -1) {
+        const Button& button = buttons[static_cast<std::size_t>(focusedIndex)];
+        // Inside the block, so the ring stays clear of the buttons around it.
+        FocusRing::draw(*context, sf::FloatRect(button.x + 5, button.y + 5, buttonWidth - 10,
+                                                buttonHeight - 10));
+    }
+}
+
+void MenuBar::takeKeys() {
+    focusedIndex = 0;
+}
+
+void MenuBar::dropKeys() {
+    focusedIndex = -1;
+}
+
+int MenuBar::key(sf::Keyboard::Key key, bool shift) {
+    if (focusedIndex < 0) {
+        return -1;
+    }
+    const int count = static_cast<int>(buttons.size());
+    switch (key) {
+    case sf::Keyboard::Left:
+        focusedIndex = (focusedIndex + count - 1) % count;
+        break;
+    case sf::Keyboard::Right:
+        focusedIndex = (focusedIndex + 1) % count;
+        break;
+    case sf::Keyboard::Tab:
+        focusedIndex = (focusedIndex + (shift ? count - 1 : 1)) % count;
+        break;
+    case sf::Keyboard::Up:
+    case sf::Keyboard::Down:
+        // Three buttons to a row: the one above or below.
+        focusedIndex = (focusedIndex + 3) % count;
+        break;
+    case sf::Keyboard::Return:
+    case sf::Keyboard::Space: {
+        const int pressed = focusedIndex;
+        focusedIndex = -1;
+        return pressed;
+    }
+    default:
+        break;
+    }
+    return -1;
 }

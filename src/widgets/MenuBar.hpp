@@ -4,6 +4,7 @@
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 #include <vector>
 
@@ -41,6 +42,18 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// The MenuCommand index of a completed click, or -1.
     int releaseAt(sf::Vector2f mouse);
-    /// Draws the six buttons and the hovered button's caption.
+    /// Draws the six buttons and the hovered button's caption; the focused button's caption and
+    /// ring while the bar has the keys.
     void draw();
+
+    /// The button the keys act on, or -1 while the keys are the worksheet's.
+    int focusedIndex = -1;
+    /// Gives the keys to the bar, the ring on its first button.
+    void takeKeys();
+    /// Gives the keys back to the worksheet.
+    void dropKeys();
+    /// A key while the bar has the keys: Left/Right and Tab/Shift+Tab move along the bar (round
+    /// it), Up/Down between its two rows; Return or Space presses the focused button, whose
+    /// MenuCommand index is returned (the keys then go back). -1 when nothing was pressed.
+    int key(sf::Keyboard::Key key, bool shift);
 };

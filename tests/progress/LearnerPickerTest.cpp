@@ -1,6 +1,7 @@
 #include "progress/LearnerPicker.hpp"
 
 #include "support/Offscreen.hpp"
+#include "widgets/FocusRing.hpp"
 #include "widgets/Palette.hpp"
 
 #include <gtest/gtest.h>
@@ -332,4 +333,100 @@ TEST_F(LearnerPickerTest, LongNamesStayInsideTheirButtonsAndTheCard) {
     EXPECT_EQ(screen.count(sf::IntRect(cardRight + 2, 220, 1024 - cardRight - 2, 60),
                            palette::signBlue.toSf(), 40),
               0u);
+}
+
+// --- keys and focus --------------------------------------------------------------------------
+
+// The focus starts on the learner chosen last, on their page; the first arrow or Tab only shows
+// the ring, later ones move it: arrows in the grid of tiles, Tab through every control.
+TEST_F(LearnerPickerTest, TheFocusStartsOnTheLastLearnerAndTheKeysMoveIt) {
+    picker.open(learners(14), 140, true);
+    ASSERT_EQ(picker.page(), 1);
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::LearnerButton, 1}));
+    EXPECT_FALSE(picker.focusShown());
+
+    picker.open(learners(5), 50, true);
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::LearnerButton, 4}));
+    struct Step {
+        sf::Keyboard::Key key;
+        bool shift;
+        LearnerPicker::Target focus;
+    };
+    const Step steps[] = {
+        // The first key shows where the focus is.
+        {sf::Keyboard::Left, false, {Part::LearnerButton, 4}},
+        {sf::Keyboard::Left, false, {Part::LearnerButton, 3}},
+        {sf::Keyboard::Up, false, {Part::LearnerButton, 0}},
+        // No tile above the first row, none below the last.
+        {sf::Keyboard::Up, false, {Part::LearnerButton, 0}},
+        {sf::Keyboard::Down, false, {Part::LearnerButton, 3}},
+        {sf::Keyboard::Down, false, {Part::LearnerButton, 3}},
+        {sf::Keyboard::Right, false, {Part::LearnerButton, 4}},
+        {sf::Keyboard::Tab, false, {Part::RenameButton, 4}},
+        {sf::Keyboard::Tab, false, {Part::RemoveButton, 4}},
+        {sf::Keyboard::Tab, false, {Part::AddButton, -1}},
+        {sf::Keyboard::Tab, false, {Part::OverviewButton, -1}},
+        {sf::Keyboard::Tab, false, {Part::BackButton, -1}},
+        // Round to the first tile, and back.
+        {sf::Keyboard::Tab, false, {Part::LearnerButton, 0}},
+        {sf::Keyboard::Tab, true, {Part::BackButton, -1}},
+        // An arrow from a control comes back to the tiles.
+        {sf::Keyboard::Right, false, {Part::LearnerButton, 0}},
+    };
+    for (const Step& step : steps) {
+        picker.pressKey(step.key, step.shift);
+        EXPECT_TRUE(picker.focusShown());
+        EXPECT_EQ(picker.focus(), step.focus)
+            << "after key " << step.key << ": part " << static_cast<int>(picker.focus().part)
+            << " slot " << picker.focus().slot;
+    }
+}
+
+// Return presses what the focus marks, as a click on it does.
+TEST_F(LearnerPickerTest, ReturnPressesTheFocusedPart) {
+    picker.open(learners(3), 20, false);
+    Request chosen = picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(chosen.kind, Request::Choose);
+    EXPECT_EQ(chosen.learner, 20);
+
+    // Remove asks; the question starts on No, and Tab reaches Yes.
+    picker.pressKey(sf::Keyboard::Tab);
+    picker.pressKey(sf::Keyboard::Tab);
+    ASSERT_EQ(picker.focus(), (LearnerPicker::Target{Part::RemoveButton, 1}));
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::AskRemove);
+    picker.askRemove(20, 4);
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::No, -1}));
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::None);
+    EXPECT_FALSE(picker.askingRemove());
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::LearnerButton, 1}));
+    picker.askRemove(20, 4);
+    picker.pressKey(sf::Keyboard::Tab);
+    const Request removed = picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(removed.kind, Request::Remove);
+    EXPECT_EQ(removed.learner, 20);
+}
+
+// The ring is drawn round the focus once a key showed it, and round nothing before.
+TEST_F(LearnerPickerTest, TheRingShowsRoundTheFocusOnlyOnceAKeyAskedForIt) {
+    testsupport::Offscreen screen;
+    const sf::Color ring = FocusRing::colour.toSf();
+    picker.open(learners(2), 10, true);
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), ring, 0), 0u);
+
+    picker.pressKey(sf::Keyboard::Tab);
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    const sf::FloatRect outer = FocusRing::outerBounds(picker.rectOf({Part::LearnerButton, 0}));
+    const sf::IntRect top(static_cast<int>(outer.left) + 1, static_cast<int>(outer.top),
+                          static_cast<int>(outer.width) - 2, 3);
+    EXPECT_EQ(screen.count(top, ring, 0), static_cast<unsigned>(top.width * 3));
+    EXPECT_EQ(
+        screen.count(sf::IntRect(0, 0, 1024, 768), ring, 0),
+        screen.count(sf::IntRect(static_cast<int>(outer.left), static_cast<int>(outer.top),
+                                 static_cast<int>(outer.width), static_cast<int>(outer.height)),
+                     ring, 0));
 }

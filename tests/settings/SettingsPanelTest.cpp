@@ -1,6 +1,7 @@
 #include "settings/SettingsPanel.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
+#include "widgets/FocusRing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,102 @@ TEST_F(SettingsPanelTest, AChangeThatCouldNotBeSavedIsSavedLater) {
     Settings saved(settings.path);
     ASSERT_TRUE(saved.load());
     EXPECT_EQ(saved.autosetup, settings.autosetup);
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+TEST_F(SettingsPanelTest, KeysMoveBetweenTheRowsOnlyOnceAKeyOpenedThePanel) {
+    using Key = sf::Keyboard::Key;
+    buildVisible();
+    // Opened by the mouse: the keys stay the worksheet's.
+    EXPECT_FALSE(panel->hasKeys());
+    EXPECT_FALSE(panel->key(Key::Down, false));
+    EXPECT_EQ(panel->focus(), -1);
+
+    panel->openByKey();
+    ASSERT_TRUE(panel->hasKeys());
+    struct Move {
+        Key key;
+        bool shift;
+        int row;
+    };
+    // Down, Up, Tab and Shift+Tab, round the nine rows both ways.
+    const Move moves[] = {{Key::Down, false, 1}, {Key::Down, false, 2}, {Key::Up, false, 1},
+                          {Key::Up, false, 0},   {Key::Up, false, 8},   {Key::Tab, false, 0},
+                          {Key::Tab, true, 8},   {Key::Tab, true, 7}};
+    for (const Move& move : moves) {
+        EXPECT_TRUE(panel->key(move.key, move.shift));
+        EXPECT_EQ(panel->focus(), move.row) << "key " << move.key << " shift " << move.shift;
+    }
+    // Keys the panel has no use for are left.
+    EXPECT_FALSE(panel->key(Key::Num5, false));
+    panel->hide();
+    EXPECT_FALSE(panel->visible);
+    EXPECT_FALSE(panel->key(Key::Down, false));
+}
+
+TEST_F(SettingsPanelTest, KeysChangeTheFocusedRowAndSaveAtOnce) {
+    using Key = sf::Keyboard::Key;
+    build();
+    panel->openByKey();
+    // The difficulty row steps through the levels, round the list.
+    ASSERT_EQ(settings.difficulty, BEGINNER);
+    panel->key(Key::Right, false);
+    EXPECT_EQ(panel->difficultyList.selected, 1);
+    EXPECT_EQ(file().find("Difficulty:BEGINNER"), std::string::npos);
+    panel->key(Key::Left, false);
+    panel->key(Key::Left, false);
+    EXPECT_EQ(panel->difficultyList.selected,
+              static_cast<int>(panel->difficultyList.items.size()) - 1);
+    panel->key(Key::Space, false);
+    EXPECT_EQ(settings.difficulty, BEGINNER);
+    EXPECT_NE(file().find("Difficulty:BEGINNER"), std::string::npos);
+
+    // Row 7 is the Hints toggle: Return, Space, Left and Right each flip it, as a click does.
+    for (int i = 0; i < 7; ++i) {
+        panel->key(Key::Down, false);
+    }
+    const Key flips[] = {Key::Return, Key::Space, Key::Left, Key::Right};
+    int hints = settings.hints;
+    for (Key key : flips) {
+        panel->key(key, false);
+        hints = hints == 1 ? 0 : 1;
+        EXPECT_EQ(settings.hints, hints) << "key " << key;
+        EXPECT_NE(file().find(hints == 1 ? "Hints:ON" : "Hints:OFF"), std::string::npos);
+        EXPECT_EQ(sheetTop(6), hints == 1 ? 650 : 600);
+    }
+}
+
+TEST_F(SettingsPanelTest, TheRingMarksTheFocusedRowOnlyWhileThePanelHasTheKeys) {
+    const sf::Color ring = FocusRing::colour.toSf();
+    const sf::IntRect panelArea(750, 215, 260, 500);
+    buildVisible();
+    screen.clear();
+    panel->draw();
+    screen.capture();
+    EXPECT_EQ(screen.count(panelArea, ring, 0), 0u);
+
+    panel->openByKey();
+    for (int row : {0, 1, 8}) {
+        while (panel->focus() != row) {
+            panel->key(sf::Keyboard::Down, false);
+        }
+        screen.clear();
+        panel->draw();
+        screen.capture();
+        // The ring's top band over the row, solid across its width.
+        const sf::FloatRect outer = FocusRing::outerBounds(panel->rowArea(row));
+        const sf::IntRect band(static_cast<int>(outer.left) + 1, static_cast<int>(outer.top),
+                               static_cast<int>(outer.width) - 2, 3);
+        EXPECT_EQ(screen.count(band, ring, 0), static_cast<unsigned>(band.width * 3))
+            << "row " << row;
+        // No other row is marked.
+        const sf::FloatRect other = FocusRing::outerBounds(panel->rowArea(row == 1 ? 2 : 1));
+        EXPECT_LT(
+            screen.count(sf::IntRect(static_cast<int>(other.left), static_cast<int>(other.top) + 8,
+                                     static_cast<int>(other.width), 30),
+                         ring, 0),
+            10u)
+            << "row " << row;
+    }
 }

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The program worked with the keyboard alone. A question is typed and worked to "Well done!",
+# Return brings the next; F10 reaches the menu bar, Return opens Settings with the keys on it,
+# a row is changed by keys and Escape closes the panel. A second learner is added on the
+# learners' page by keys (the page itself is opened from the name on the score card, which only
+# a click reaches); at the next start the page asks who is practising, and the arrows and Return
+# choose the other learner.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
+
+db="$E2E_RUN/resources/progress.db"
+settings_file="$E2E_RUN/resources/settings.txt"
+sql() { sqlite3 -batch "$db" "$@"; }
+NAME_TAG=(985 220)
+RING=(20 110 230)
+
+note "a question typed and worked by keys to Well done!"
+start_program
+screenshot start
+# F10, one to the right: Create Question.
+press_key F10
+press_key Right
+press_key Return
+type_digits 23
+press_key Return
+type_digits 45
+press_key Return
+press_key Return
+# As read, tens first: a brand-new start has Input hint on.
+for step in 15 13 10 9 5 3 10; do
+  type_digits "$step"
+  press_key Return
+done
+settle
+screenshot finished
+expect_worked_without_mistake finished
+
+note "Return after Well done! brings the next question"
+press_key Return
+settle
+screenshot next
+moved=$(differing "$(shot finished)" "$(shot next)" 0 0 740 70)
+[ "$moved" -gt 50 ] || fail "Return after Well done! made no new question ($moved pixels)"
+result=$(count_colour "$(shot next)" 0 0 740 70 150 50 150 30)
+[ "$result" -lt 300 ] || fail "the finished product is still in the question line"
+
+note "F10, Settings by Return, a row changed by keys, Escape closes"
+press_key F10
+for i in 1 2 3; do press_key Right; done
+press_key Return
+settle
+screenshot panel
+changed=$(differing "$(shot next)" "$(shot panel)" 750 215 240 470)
+[ "$changed" -gt 20000 ] || fail "Return on Settings did not open the panel ($changed pixels)"
+[ "$(count_colour "$(shot panel)" 750 215 260 500 "${RING[@]}" 0)" -gt 500 ] ||
+  fail "no focus ring on the panel opened by a key"
+before="$(grep '^Highlight:' "$settings_file")"
+# The difficulty list, then Setup, Direction, Zeroes, Highlight.
+for i in 1 2 3 4; do press_key Down; done
+press_key space
+settle
+after="$(grep '^Highlight:' "$settings_file")"
+[ "$before" != "$after" ] || fail "Space on the Highlight row did not change it ($after)"
+press_key Escape
+settle
+screenshot closed
+left=$(differing "$(shot next)" "$(shot closed)" 750 215 240 420)
+[ "$left" -lt 500 ] || fail "Escape did not close the panel ($left pixels differ)"
+
+note "a second learner added by keys on the learners' page"
+click "${NAME_TAG[@]}"
+settle
+screenshot picker
+[ "$(count_colour "$(shot picker)" 0 0 1024 768 200 200 200 0)" -eq 0 ] ||
+  fail "the learners' page did not open"
+# Tab through the tile, its Rename, then the bottom row: Add a learner.
+press_key Tab
+press_key Tab
+press_key Tab
+press_key Return
+settle
+xdotool type --delay 80 "Ben"
+press_key Return
+settle
+[ "$(sql "SELECT name FROM learners WHERE id = 2")" = "Ben" ] ||
+  fail "the learner typed by keys is not in the record: $(sql "SELECT id, name FROM learners")"
+press_key Escape
+settle
+screenshot back
+[ "$(count_colour "$(shot back)" 0 0 1024 768 200 200 200 0)" -gt 0 ] ||
+  fail "Escape did not close the learners' page"
+press_key F10
+press_key Left
+press_key Return
+wait_exit 10
+[ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
+
+note "the next start asks who is practising: Right and Return choose the other learner"
+start_program
+screenshot who
+[ "$(count_colour "$(shot who)" 0 0 1024 768 200 200 200 0)" -eq 0 ] ||
+  fail "the learners' page did not come up with two learners"
+# The ring stands round the learner chosen last, the first tile.
+[ "$(count_colour "$(shot who)" 20 88 334 102 "${RING[@]}" 0)" -gt 1000 ] ||
+  fail "no ring round the learner chosen last"
+press_key Right
+press_key Return
+settle
+screenshot chosen
+[ "$(count_colour "$(shot chosen)" 0 0 1024 768 200 200 200 0)" -gt 0 ] ||
+  fail "Return did not choose a learner"
+[ "$(sql "SELECT id FROM learners ORDER BY last_used_at DESC LIMIT 1")" = "2" ] ||
+  fail "the other learner was not chosen: $(sql "SELECT id, last_used_at FROM learners")"
+
+press_key F10
+press_key Left
+press_key Return
+wait_exit 10
+[ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
+echo "PASS"
