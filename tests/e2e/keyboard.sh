@@ -19,25 +19,22 @@ note "a question typed and worked by keys to Well done!"
 start_program
 screenshot start
 # F10, one to the right: Create Question.
-press_key F10
-press_key Right
-press_key Return
-type_digits 23
-press_key Return
-type_digits 45
-press_key Return
-press_key Return
+tap_key F10 Right Return
+tap_digits 23
+tap_key Return
+tap_digits 45
+tap_key Return Return
 # As read, tens first: a brand-new start has Input hint on.
 for step in 15 13 10 9 5 3 10; do
-  type_digits "$step"
-  press_key Return
+  tap_digits "$step"
+  tap_key Return
 done
 settle
 screenshot finished
 expect_worked_without_mistake finished
 
 note "Return after Well done! brings the next question"
-press_key Return
+tap_key Return
 settle
 screenshot next
 moved=$(differing "$(shot finished)" "$(shot next)" 0 0 740 70)
@@ -46,9 +43,7 @@ result=$(count_colour "$(shot next)" 0 0 740 70 150 50 150 30)
 [ "$result" -lt 300 ] || fail "the finished product is still in the question line"
 
 note "F10, Settings by Return, a row changed by keys, Escape closes"
-press_key F10
-for i in 1 2 3; do press_key Right; done
-press_key Return
+tap_key F10 Right Right Right Return
 settle
 screenshot panel
 changed=$(differing "$(shot next)" "$(shot panel)" 750 215 240 470)
@@ -57,12 +52,11 @@ changed=$(differing "$(shot next)" "$(shot panel)" 750 215 240 470)
   fail "no focus ring on the panel opened by a key"
 before="$(grep '^Highlight:' "$settings_file")"
 # The difficulty list, then Setup, Direction, Zeroes, Highlight.
-for i in 1 2 3 4; do press_key Down; done
-press_key space
+tap_key Down Down Down Down space
 settle
 after="$(grep '^Highlight:' "$settings_file")"
 [ "$before" != "$after" ] || fail "Space on the Highlight row did not change it ($after)"
-press_key Escape
+tap_key Escape
 settle
 screenshot closed
 left=$(differing "$(shot next)" "$(shot closed)" 750 215 240 420)
@@ -75,24 +69,19 @@ screenshot picker
 [ "$(count_colour "$(shot picker)" 0 0 1024 768 200 200 200 0)" -eq 0 ] ||
   fail "the learners' page did not open"
 # Tab through the tile, its Rename, then the bottom row: Add a learner.
-press_key Tab
-press_key Tab
-press_key Tab
-press_key Return
+tap_key Tab Tab Tab Return
 settle
 xdotool type --delay 80 "Ben"
-press_key Return
+tap_key Return
 settle
 [ "$(sql "SELECT name FROM learners WHERE id = 2")" = "Ben" ] ||
   fail "the learner typed by keys is not in the record: $(sql "SELECT id, name FROM learners")"
-press_key Escape
+tap_key Escape
 settle
 screenshot back
 [ "$(count_colour "$(shot back)" 0 0 1024 768 200 200 200 0)" -gt 0 ] ||
   fail "Escape did not close the learners' page"
-press_key F10
-press_key Left
-press_key Return
+tap_key F10 Left Return
 wait_exit 10
 [ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
 
@@ -104,8 +93,7 @@ screenshot who
 # The ring stands round the learner chosen last, the first tile.
 [ "$(count_colour "$(shot who)" 20 88 334 102 "${RING[@]}" 0)" -gt 1000 ] ||
   fail "no ring round the learner chosen last"
-press_key Right
-press_key Return
+tap_key Right Return
 settle
 screenshot chosen
 [ "$(count_colour "$(shot chosen)" 0 0 1024 768 200 200 200 0)" -gt 0 ] ||
@@ -113,9 +101,7 @@ screenshot chosen
 [ "$(sql "SELECT id FROM learners ORDER BY last_used_at DESC LIMIT 1")" = "2" ] ||
   fail "the other learner was not chosen: $(sql "SELECT id, last_used_at FROM learners")"
 
-press_key F10
-press_key Left
-press_key Return
+tap_key F10 Left Return
 wait_exit 10
 [ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
 echo "PASS"
