@@ -442,11 +442,13 @@ TEST(CoachReviewTest, EveryMessageAvoidsTheSettingsNames) {
             changes.push_back({kind, static_cast<Difficulty>(level), AID_HIGHLIGHT, false});
         }
     }
-    for (const CoachChange::Kind kind : {CoachChange::AidOff, CoachChange::AidOn}) {
-        for (const AidBit aid : {AID_AUTOSETUP, AID_AUTOZEROES, AID_HIGHLIGHT, AID_INPUTHINT}) {
-            for (const bool again : {false, true}) {
-                changes.push_back({kind, BEGINNER, aid, again});
-            }
+    for (const AidBit aid : {AID_AUTOSETUP, AID_AUTOZEROES, AID_HIGHLIGHT, AID_INPUTHINT}) {
+        changes.push_back({CoachChange::AidOff, BEGINNER, aid, false});
+    }
+    // Auto set-up never comes back.
+    for (const AidBit aid : {AID_AUTOZEROES, AID_HIGHLIGHT, AID_INPUTHINT}) {
+        for (const bool again : {false, true}) {
+            changes.push_back({CoachChange::AidOn, BEGINNER, aid, again});
         }
     }
     for (const CoachChange& change : changes) {

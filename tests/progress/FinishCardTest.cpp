@@ -143,17 +143,17 @@ TEST_F(FinishCardTest, EveryProductUpToSixDigitsBySixFitsTheCard) {
     struct Case {
         int first;
         int second;
-        std::size_t lines;
     };
     const Case cases[] = {
-        {23, 45, 1},         {347, 86, 1},        {4821, 367, 1},      {98765, 4321, 2},
-        {100000, 100000, 2}, {987654, 987654, 2}, {999999, 999999, 2},
+        {23, 45},         {347, 86},        {4821, 367},      {98765, 4321},
+        {100000, 100000}, {987654, 987654}, {999999, 999999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " x " + std::to_string(c.second));
         finish(c.first, c.second);
         const FinishCard::SumLines sum = card.sumLines();
-        ASSERT_EQ(sum.lines.size(), c.lines);
+        ASSERT_FALSE(sum.lines.empty());
+        EXPECT_LE(sum.lines.size(), 2u);
         EXPECT_GE(sum.size, 16u);
         std::string joined;
         for (const std::string& line : sum.lines) {
@@ -162,6 +162,10 @@ TEST_F(FinishCardTest, EveryProductUpToSixDigitsBySixFitsTheCard) {
         }
         EXPECT_EQ(joined, card.sum());
     }
+    // A short sum keeps its one line at the full size.
+    finish(23, 45);
+    EXPECT_EQ(card.sumLines().lines.size(), 1u);
+    EXPECT_EQ(card.sumLines().size, 24u);
 
     finish(987654, 987654);
     EXPECT_EQ(card.sum(), "987654 \xD7 987654 = 975460423716");

@@ -752,7 +752,6 @@ TEST_F(ProgressViewTest, TabWalksTheButtonsWithTheRingAndReturnPressesThem) {
 
     // The ring stands round the focused button, clear of it.
     view.key(sf::Keyboard::Tab, true);
-    view.key(sf::Keyboard::Tab, true);
     ASSERT_EQ(view.focused(), ProgressView::EveryoneClicked);
     drawn();
     const sf::FloatRect ring = FocusRing::outerBounds(ProgressView::everyoneArea);

@@ -315,12 +315,24 @@ TEST_F(WorkingDrawTest, LargeCarriesStandTallAndClearOfTheFrames) {
     EXPECT_EQ(off.count(large, EntryBox::active.toSf(), 10), 0u);
     EXPECT_EQ(off.count(large, EntryBox::idle.toSf(), 10), 0u);
 
-    // Crossed: the thin strike covers a small share of what the digit shows.
-    const unsigned digit = off.count(large, carryPurple, 10);
-    calc->carries.back().crossed = true;
-    calc->carries.back().setValue(0);
-    render();
-    const unsigned strike = off.count(around, carryPurple, 10);
-    EXPECT_GT(strike, 0u);
-    EXPECT_LT(strike * 2, digit);
+    // Crossed: the thin strike leaves most of the digit's ink showing, more than the small
+    // carry's strike leaves of it.
+    const auto uncoveredShare = [&](int drawnLarge) {
+        settings.largecarries = drawnLarge;
+        calc->carries.back().crossed = false;
+        calc->carries.back().setValue(8);
+        render();
+        const double digit = off.count(around, carryPurple, 10);
+        calc->carries.back().crossed = true;
+        render();
+        const double both = off.count(around, carryPurple, 10);
+        calc->carries.back().setValue(0);
+        render();
+        const double strike = off.count(around, carryPurple, 10);
+        return (both - strike) / digit;
+    };
+    const double largeShare = uncoveredShare(1);
+    const double smallShare = uncoveredShare(0);
+    EXPECT_GE(largeShare, 0.75);
+    EXPECT_GT(largeShare, smallShare);
 }
