@@ -57,6 +57,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
+    stepListeners.add(&coachCard);
     stepListeners.add(&guide);
     calculation.listener = &stepListeners;
     calculation.questionSource = &coach;
@@ -724,7 +725,7 @@ void Application::switchLearner(long long learner) {
     finishCard.hide();
     guide.stop();
     showLearnerName();
-    scoreCard.showCoachLine("");
+    coachCard.clear();
     refreshScoreCard();
     reviewByCoach();
     calculation.newQuestion();
@@ -748,11 +749,12 @@ void Application::showLearnerName() {
 
 void Application::reviewByCoach() {
     const std::vector<std::string> lines = coach.review();
+    // A line told earlier and still waiting shows at this question.
+    coachCard.tell(lines);
     if (lines.empty()) {
         return;
     }
     settingsPanel.showSettings();
-    scoreCard.showCoachLine(lines.front());
 }
 
 void Application::refreshScoreCard() {
@@ -897,9 +899,13 @@ void Application::drawSheet(RenderContext& renderContext) {
         scoreCard.draw(renderContext);
         hintCard.draw(renderContext);
         finishCard.draw(renderContext);
-        // A hint or the praise says more about this moment than the guide's card.
+        // A hint or the praise says more about this moment than the coach's or the guide's card.
         if (!hintCard.shown() && !finishCard.shown() && !notice.shown()) {
-            guide.drawCard(renderContext);
+            if (coachCard.shown()) {
+                coachCard.draw(renderContext);
+            } else {
+                guide.drawCard(renderContext);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "app/StepFanOut.hpp"
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
+#include "progress/CoachCard.hpp"
 #include "progress/FinishCard.hpp"
 #include "progress/LearnerOverview.hpp"
 #include "progress/LearnerPicker.hpp"
@@ -73,6 +74,8 @@ public:
     LearnerOverview overview;
     /// "Well done!" in the free column after a finished question, until the next command.
     FinishCard finishCard;
+    /// What the coach changed, on a card of its own until the question it was told at ends.
+    CoachCard coachCard;
     /// Says for a few seconds that help could not open, and where its page is.
     NoticeCard notice;
     /// Chooses the next question, the level and the aids from the record (while Coach is ON).

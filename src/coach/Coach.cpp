@@ -2,7 +2,6 @@
 
 #include "coach/CoachReview.hpp"
 #include "text/Translation.hpp"
-#include "worksheet/QuestionShape.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +81,8 @@ StepLeanings Coach::leanings(const std::vector<QuestionEvidence>& questions) {
 }
 
 void Coach::startNewLearner(Settings& learnerSettings) {
+    // Carries a child can read, whether the coach chooses or not.
+    learnerSettings.largecarries = 1;
     // Two-digit results typed as they are read (15 as 1, then 5) from the first step; the
     // hint fades like the other aids.
     if (learnerSettings.coach == 1) {
@@ -162,6 +163,48 @@ bool Coach::nextQuestion(int level, int& first, int& second) {
     return true;
 }
 
+std::vector<std::pair<int, int>> Coach::planFacts(const FactStanding (&standing)[10][10]) {
+    // Facts with 0 or 1 are no practice; spaced facts come back soon too; the weakest lead.
+    std::vector<std::pair<int, int>> due;
+    for (int low = 2; low < 10; ++low) {
+        for (int high = low; high < 10; ++high) {
+            if (standing[low][high].due || standing[low][high].spaced) {
+                due.emplace_back(low, high);
+            }
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [&](const auto& x, const auto& y) {
+        return standing[x.first][x.second].weakness > standing[y.first][y.second].weakness;
+    });
+    due.resize(std::min<std::size_t>(due.size(), 5));
+    return due;
+}
+
+FactReason Coach::reasonFor(const FactEvidence& fact, const FactStanding& standing, int today) {
+    FactReason reason;
+    for (const FactDay& day : fact.days) {
+        if (day.day > today - kWeek && day.day <= today) {
+            reason.wrongThisWeek += std::max(0, day.tries - day.rightTries);
+        }
+    }
+    const bool slowDay = !fact.days.empty() &&
+                         fact.days.back().slowestAgainstUsual > FactSchedule::kSlowAgainstUsual;
+    if (reason.wrongThisWeek > 0) {
+        reason.kind = FactReason::WrongThisWeek;
+    } else if (fact.tries == 0) {
+        reason.kind = FactReason::New;
+    } else if (!fact.lastRight) {
+        reason.kind = FactReason::WrongLastTime;
+    } else if (fact.timeAgainstUsual > FactSchedule::kSlowAgainstUsual || slowDay) {
+        reason.kind = FactReason::Slow;
+    } else if (standing.reviewDue) {
+        reason.kind = FactReason::CheckAgain;
+    } else {
+        reason.kind = FactReason::Learning;
+    }
+    return reason;
+}
+
 CoachPlan Coach::plan() const {
     CoachPlan out;
     if (!record.available()) {
@@ -174,36 +217,30 @@ CoachPlan Coach::plan() const {
     standings(evidence, today, standing);
 
     out.secureFacts = secureFacts(evidence, today);
-    // Facts with 0 come up only at levels whose questions hold zeros.
-    const bool zeros = QuestionShape::ofLevel(settings.difficulty).zerosInAll > 0;
-    std::vector<std::pair<int, int>> due;
-    for (int low = 0; low < 10; ++low) {
-        for (int high = low; high < 10; ++high) {
-            if ((low > 0 || zeros) && (standing[low][high].due || standing[low][high].spaced)) {
-                due.emplace_back(low, high);
-            }
-        }
+    out.nextFacts = planFacts(standing);
+    for (const auto& fact : out.nextFacts) {
+        out.reasons.push_back(reasonFor(evidence.facts[fact.first][fact.second],
+                                        standing[fact.first][fact.second], today));
     }
-    // Spaced facts come back soon too; the weakest lead.
-    std::stable_sort(due.begin(), due.end(), [&](const auto& x, const auto& y) {
-        return standing[x.first][x.second].weakness > standing[y.first][y.second].weakness;
-    });
-    due.resize(std::min<std::size_t>(due.size(), 5));
-    out.nextFacts = due;
 
     // The day each aid, off now, was first worked without since it was last on.
     struct Aid {
         const char* words;
+        AidBit bit;
         int Settings::*field;
         int QuestionEvidence::*asWorked;
     };
     const Aid aids[] = {
-        {"Highlight", &Settings::highlight, &QuestionEvidence::highlight},
-        {"Input hint", &Settings::inputhint, &QuestionEvidence::inputhint},
-        {"Zeroes", &Settings::autozeroes, &QuestionEvidence::autozeroes},
+        {"You find the digits to multiply yourself", AID_HIGHLIGHT, &Settings::highlight,
+         &QuestionEvidence::highlight},
+        {"You choose the tens box or the ones box yourself", AID_INPUTHINT, &Settings::inputhint,
+         &QuestionEvidence::inputhint},
+        {"You write the zeros yourself", AID_AUTOZEROES, &Settings::autozeroes,
+         &QuestionEvidence::autozeroes},
     };
     for (const Aid& aid : aids) {
-        if (settings.*aid.field != 0) {
+        // An aid switched off by hand is the learner's doing, not the coach's.
+        if (settings.*aid.field != 0 || (settings.aidsSetByHand & aid.bit) != 0) {
             continue;
         }
         int fadedOn = -1;

@@ -29,8 +29,8 @@ public:
 
     /// Whether the coach chooses: Coach ON and evidence enough in the record.
     bool active() const;
-    /// The aids a brand-new learner starts with: with Coach on, Input hint is on too. Called
-    /// once, where a new learner's settings are made; with Coach off they stay as they are.
+    /// The aids a brand-new learner starts with: large carries, and with Coach on, Input hint
+    /// too. Called once, where a new learner's settings are made.
     static void startNewLearner(Settings& learnerSettings);
     /// Changes the level or one aid as the evidence shows, saving the settings when anything
     /// changed; the learner's lines for the changes (none when nothing changed or inactive).
@@ -45,6 +45,14 @@ public:
     /// How many of the 45 facts of 1 to 9 (a fact and its swap as one) are secure on `today`:
     /// the plan's count, for any learner's evidence.
     static int secureFacts(const CoachEvidence& evidence, int today);
+    /// The facts the plan names next, weakest first (up to five), from every fact's standing:
+    /// due or spaced, never a fact with 0 or 1.
+    static std::vector<std::pair<int, int>> planFacts(const FactStanding (&standing)[10][10]);
+    /// Why a planned fact is practised, from its evidence on `today`: wrong this week (how
+    /// often), wrong last time, slow, new, its check come, or still being learnt.
+    static FactReason reasonFor(const FactEvidence& fact, const FactStanding& standing, int today);
+    /// The days "this week" reaches back, today included.
+    static constexpr int kWeek = 7;
     /// What the step mistakes of the newest questions point at.
     static StepLeanings leanings(const std::vector<QuestionEvidence>& questions);
 

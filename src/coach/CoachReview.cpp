@@ -387,38 +387,44 @@ std::vector<CoachChange> CoachReview::review(const std::vector<QuestionEvidence>
 }
 
 std::string CoachReview::message(const CoachChange& change) {
+    // One change in each line, in words a child of eight knows: never the name of a setting.
     switch (change.kind) {
     case CoachChange::LevelUp:
-        return wording::fill(wording::tr("Level up: {0}!"),
+        return wording::fill(wording::tr("Level up: {0}! Let's try bigger numbers."),
                              {wording::tr(levels::generated[change.level].words)});
     case CoachChange::LevelDown:
-        return wording::fill(wording::tr("Let's do {0} questions for a while."),
+        return wording::fill(wording::tr("Let's try smaller numbers for a while: {0}."),
                              {wording::tr(levels::generated[change.level].words)});
     case CoachChange::AidOff:
         switch (change.aid) {
         case AID_HIGHLIGHT:
-            return wording::tr("You find the digits to multiply yourself now.");
+            return wording::tr("I'll stop showing you which digits to multiply - you can find "
+                               "them yourself now!");
         case AID_INPUTHINT:
-            return wording::tr("You work without the input hint now.");
+            return wording::tr("I'll stop starting you in the tens box - you can choose the box "
+                               "yourself now!");
         case AID_AUTOZEROES:
-            return wording::tr("You write the shift zeros yourself now.");
+            return wording::tr("I'll stop writing the zeros for you - you can do it now!");
         case AID_AUTOSETUP:
         default:
-            return wording::tr("You set up the numbers yourself now.");
+            return wording::tr("I'll stop putting the numbers in place for you - you can do it "
+                               "now!");
         }
     case CoachChange::AidOn:
     default:
         switch (change.aid) {
         case AID_HIGHLIGHT:
-            return change.again ? wording::tr("Highlight is back on for now.")
-                                : wording::tr("Highlight shows the digits to multiply for now.");
+            return change.again
+                       ? wording::tr("I'll show you which digits to multiply again for a while.")
+                       : wording::tr("I'll show you which digits to multiply for a while.");
         case AID_INPUTHINT:
-            return change.again ? wording::tr("The input hint is back for now.")
-                                : wording::tr("The input hint is on for now: type the tens first.");
+            return change.again ? wording::tr("I'll start you in the tens box again for a while.")
+                                : wording::tr("I'll start you in the tens box for a while: type "
+                                              "the tens first, then the ones.");
         case AID_AUTOZEROES:
         default:
-            return change.again ? wording::tr("Shift zeros are written for you again.")
-                                : wording::tr("Shift zeros are written for you for now.");
+            return change.again ? wording::tr("I'll write the zeros for you again for a while.")
+                                : wording::tr("I'll write the zeros for you for a while.");
         }
     }
 }

@@ -16,8 +16,9 @@ const sf::FloatRect FinishCard::area(layout::freeColumnLeft, layout::hintCardTop
 namespace {
 
 constexpr unsigned kHeadingSize = 30;
-constexpr unsigned kSumSize = 24;
-constexpr unsigned kSmallerSumSize = 20;
+// The sum's sizes, largest first: on one line, then on two.
+constexpr unsigned kSumSizes[] = {24, 22, 20, 18};
+constexpr unsigned kSmallestSumSize = 16;
 constexpr unsigned kTextSize = 18;
 constexpr float kBand = 48;
 constexpr float kEdge = 2;
@@ -51,6 +52,9 @@ void FinishCard::workFinished(const WorkFinished& finished) {
     sumText =
         wording::fill(wording::tr("{0} \xD7 {1} = {2}"),
                       {wording::number(first), wording::number(second), digits(finished.product)});
+    questionText = wording::fill(wording::tr("{0} \xD7 {1} ="),
+                                 {wording::number(first), wording::number(second)});
+    productText = digits(finished.product);
     held = true;
     age = 0;
     if (shown()) {
@@ -114,12 +118,45 @@ void FinishCard::draw(RenderContext& context) {
     if (openShare() < 1.0f) {
         return;
     }
-    const unsigned sumSize =
-        charts::textWidth(sumText, kSumSize) <= kInside ? kSumSize : kSmallerSumSize;
-    charts::drawCentred(context, sumText, palette::ink, sumSize,
-                        sf::Vector2f(middle, box.top + kBand + 36));
+    const SumLines sum = sumLines();
+    if (sum.lines.size() == 1) {
+        charts::drawCentred(context, sum.lines.front(), palette::ink, sum.size,
+                            sf::Vector2f(middle, box.top + kBand + 36));
+    } else {
+        // A long product goes under its question.
+        for (std::size_t i = 0; i < sum.lines.size(); ++i) {
+            charts::drawCentred(context, sum.lines[i], palette::ink, sum.size,
+                                sf::Vector2f(middle, box.top + kBand + 22 +
+                                                         static_cast<float>(i * (sum.size + 6))));
+        }
+    }
     charts::drawCentred(context, wording::tr("Every step is done."), palette::ink, kTextSize,
-                        sf::Vector2f(middle, box.top + kBand + 76));
+                        sf::Vector2f(middle, box.top + kBand + (sum.lines.size() == 1 ? 76 : 82)));
+}
+
+float FinishCard::sumRoom() {
+    return kInside;
+}
+
+FinishCard::SumLines FinishCard::sumLines() const {
+    SumLines out;
+    for (const unsigned size : kSumSizes) {
+        if (charts::textWidth(sumText, size) <= kInside) {
+            out.lines = {sumText};
+            out.size = size;
+            return out;
+        }
+    }
+    out.lines = {questionText, productText};
+    for (const unsigned size : kSumSizes) {
+        out.size = size;
+        if (charts::textWidth(questionText, size) <= kInside &&
+            charts::textWidth(productText, size) <= kInside) {
+            return out;
+        }
+    }
+    out.size = kSmallestSumSize;
+    return out;
 }
 
 bool FinishCard::animating() const {

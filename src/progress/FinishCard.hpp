@@ -8,6 +8,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <string>
+#include <vector>
 
 /// "Well done!" in the free column when a question is finished: the question with its product
 /// and a short chime, while the score card above grows the new star. It goes at the next
@@ -42,6 +43,15 @@ public:
     bool shown() const;
     /// The question with its product, as written on the card ("23 × 45 = 1035").
     const std::string& sum() const { return sumText; }
+    /// The sum as drawn: its lines (one, or the question and its product when one line would
+    /// not fit) and their text size, the largest that fits inside the card.
+    struct SumLines {
+        std::vector<std::string> lines;
+        unsigned size = 0;
+    };
+    SumLines sumLines() const;
+    /// The widest a line of the sum may be.
+    static float sumRoom();
     /// How far the card has opened, 0 to 1.
     float openShare() const;
     /// Whether the card is still opening or its chime still sounds.
@@ -55,6 +65,9 @@ private:
     int first = 0;
     int second = 0;
     std::string sumText;
+    /// The sum broken before its product: "23 × 45 =" and "1035".
+    std::string questionText;
+    std::string productText;
     float age = openSeconds;
     int chimesPlayed = 0;
     sf::SoundBuffer chimeBuffer;

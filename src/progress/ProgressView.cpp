@@ -9,6 +9,7 @@
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/FocusRing.hpp"
 #include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
 #include "widgets/Palette.hpp"
@@ -24,6 +25,7 @@ const sf::FloatRect ProgressView::showMeHowArea(850, 604, 154, 36);
 const sf::FloatRect ProgressView::everyoneArea(372, 684, 196, 36);
 const sf::FloatRect ProgressView::noticesArea(564, 8, 164, 40);
 const sf::FloatRect ProgressView::noticeListArea(20, 64, 984, 692);
+const sf::FloatRect ProgressView::moreArea(688, 606, 152, 32);
 
 namespace {
 
@@ -59,6 +61,8 @@ constexpr float kTotalsTop = 612;
 const sf::Vector2f kGridOrigin(54, 414);
 constexpr float kCell = 34;
 constexpr float kLegendLeft = 372;
+// The list of every kind of mistake and the whole plan: from one line's top to the next.
+constexpr float kListLine = 28;
 
 // Lines of size-20 text no wider than `width`, measured as the charts measure their labels.
 TextWrapper wrapperOf(float width) {
@@ -89,8 +93,16 @@ void ProgressView::open(const ProgressFigures& opened, const CoachPlan& plan) {
     hovered = None;
     noticeItems.clear();
     listOpen = false;
+    detailsOpen = false;
+    scrolled = 0;
     shown = true;
+    focus = CloseClicked;
     layOut();
+}
+
+void ProgressView::closeNoticeList() {
+    listOpen = false;
+    detailsOpen = false;
 }
 
 void ProgressView::showNotices(const std::vector<RecordNoticeLog::Entry>& entries,
@@ -131,6 +143,8 @@ void ProgressView::close() {
     shown = false;
     pressed = None;
     hovered = None;
+    focus = None;
+    closeNoticeList();
 }
 
 bool ProgressView::nothingPractised(const ProgressFigures& f) {
@@ -178,6 +192,11 @@ void ProgressView::layOut() {
     shares = charts::DotChart();
     grid = charts::GridChart();
     kinds = charts::RowChart();
+    allKinds.clear();
+    planCount = 0;
+    hiddenCount = 0;
+    detailLines.clear();
+    detailHeadings.clear();
     if (empty) {
         return;
     }
@@ -258,19 +277,66 @@ void ProgressView::layOut() {
     const std::string somethingElse = wording::mistakeWords("other");
     std::stable_partition(seen.begin(), seen.end(),
                           [&](const auto& row) { return row.first != somethingElse; });
-    // The coach's plan, when shown, takes its place above the totals from the kinds' rows.
-    const float planHeight = PlanBlock::lines(coachPlan).empty() ? 0 : PlanBlock::kHeight;
-    kinds.area = sf::FloatRect(kRightColumn, kLowerTop + 36, kRightEdge - kRightColumn,
-                               kTotalsTop - kLowerTop - 44 - planHeight);
+    allKinds = seen;
+
+    // The kinds' rows and the coach's plan share the column above the totals: each sentence
+    // of the plan whole, at least two rows of kinds when there are, and what does not fit
+    // behind "and N more" beside the totals' heading.
+    const float top = kLowerTop + 36;
+    const float width = kRightEdge - kRightColumn;
+    const std::size_t planAll = PlanBlock::lines(coachPlan).size();
+    std::size_t rowsShown = seen.size();
+    std::size_t planShown = planAll;
+    const auto fits = [&] {
+        const float mistakes =
+            seen.empty() ? 30.0f : kinds.rowHeight * static_cast<float>(rowsShown);
+        const float plan = planShown > 0 ? 8 + PlanBlock::heightOf(coachPlan, width, planShown) : 0;
+        return top + mistakes + plan <= kTotalsTop - 12;
+    };
+    while (!fits()) {
+        if (rowsShown > std::min<std::size_t>(2, seen.size())) {
+            --rowsShown;
+        } else if (planShown > 0) {
+            --planShown;
+        } else if (rowsShown > 0) {
+            --rowsShown;
+        } else {
+            break;
+        }
+    }
+    planCount = planShown;
+    hiddenCount = static_cast<int>(seen.size() - rowsShown + planAll - planShown);
+    kinds.area =
+        sf::FloatRect(kRightColumn, top, width, kinds.rowHeight * static_cast<float>(rowsShown));
     kinds.bar = palette::adding;
-    const std::size_t rows = static_cast<std::size_t>(kinds.area.height / kinds.rowHeight);
     float widest = 0;
-    for (std::size_t i = 0; i < seen.size() && i < rows; ++i) {
+    for (std::size_t i = 0; i < rowsShown; ++i) {
         kinds.names.push_back(seen[i].first);
         kinds.values.push_back(seen[i].second);
         widest = std::max(widest, charts::textWidth(kinds.names.back(), kinds.characterSize));
     }
     kinds.barLeft = std::round(kRightColumn + std::min(widest, 220.0f) + 14);
+
+    // The list behind "and N more": every kind with its count, then the whole plan.
+    detailLines.clear();
+    detailHeadings.clear();
+    const auto add = [this](const std::string& line, bool heading) {
+        detailLines.push_back(line);
+        detailHeadings.push_back(heading);
+    };
+    add(wording::tr("Kinds of mistake, last 30 days"), true);
+    for (const auto& kind : seen) {
+        add(wording::fill(wording::tr("{0}: {1}"), {kind.first, wording::number(kind.second)}),
+            false);
+    }
+    if (planAll > 0) {
+        add(wording::tr("The coach's plan"), true);
+        for (const auto& sentence : PlanBlock::wrapped(coachPlan, noticeListArea.width - 32)) {
+            for (const std::string& line : sentence) {
+                add(line, false);
+            }
+        }
+    }
 }
 
 int ProgressView::buttonAt(sf::Vector2f mouse) const {
@@ -284,17 +350,125 @@ int ProgressView::buttonAt(sf::Vector2f mouse) const {
         return NoticesClicked;
     }
     // The open list takes every other press: one on it closes it.
-    if (listOpen) {
-        return noticeListArea.contains(mouse) ? NoticesClicked : None;
+    if (listOpen || detailsOpen) {
+        return noticeListArea.contains(mouse) ? (listOpen ? NoticesClicked : MoreClicked) : None;
     }
     // Another learner's figures are only looked at: nothing to export, show or open.
     if (!learnerName.empty()) {
         return None;
     }
+    if (hiddenCount > 0 && !empty && moreArea.contains(mouse)) {
+        return MoreClicked;
+    }
     return exportArea.contains(mouse)      ? ExportClicked
            : showMeHowArea.contains(mouse) ? ShowMeHowClicked
            : everyoneArea.contains(mouse)  ? EveryoneClicked
                                            : None;
+}
+
+std::vector<int> ProgressView::focusOrder() const {
+    if (!shown) {
+        return {};
+    }
+    if (listOpen) {
+        return {NoticesClicked, CloseClicked};
+    }
+    if (detailsOpen) {
+        return {MoreClicked, CloseClicked};
+    }
+    if (!learnerName.empty()) {
+        return {CloseClicked};
+    }
+    std::vector<int> order;
+    if (noticesButtonShown()) {
+        order.push_back(NoticesClicked);
+    }
+    order.insert(order.end(), {ExportClicked, CloseClicked});
+    if (hiddenCount > 0 && !empty) {
+        order.push_back(MoreClicked);
+    }
+    order.insert(order.end(), {ShowMeHowClicked, EveryoneClicked});
+    return order;
+}
+
+sf::FloatRect ProgressView::areaOf(int button) {
+    switch (button) {
+    case CloseClicked:
+        return closeArea;
+    case ExportClicked:
+        return exportArea;
+    case ShowMeHowClicked:
+        return showMeHowArea;
+    case EveryoneClicked:
+        return everyoneArea;
+    case NoticesClicked:
+        return noticesArea;
+    case MoreClicked:
+    default:
+        return moreArea;
+    }
+}
+
+int ProgressView::press(int button) {
+    if (button == NoticesClicked) {
+        listOpen = !listOpen;
+    } else if (button == MoreClicked) {
+        detailsOpen = !detailsOpen;
+        scrolled = 0;
+    }
+    return button;
+}
+
+std::size_t ProgressView::moreListRoom() {
+    return static_cast<std::size_t>((noticeListArea.height - 20) / kListLine);
+}
+
+int ProgressView::key(sf::Keyboard::Key key, bool shift) {
+    const std::vector<int> order = focusOrder();
+    if (order.empty()) {
+        return None;
+    }
+    // A button gone since (the notices' when an export message came) gives the ring to Close.
+    auto at = std::find(order.begin(), order.end(), focus);
+    if (at == order.end()) {
+        focus = CloseClicked;
+        at = std::find(order.begin(), order.end(), focus);
+    }
+    const std::size_t last =
+        detailLines.size() > moreListRoom() ? detailLines.size() - moreListRoom() : 0;
+    const std::size_t page = moreListRoom() - 1;
+    switch (key) {
+    case sf::Keyboard::Tab: {
+        const auto index = static_cast<std::size_t>(at - order.begin());
+        const std::size_t count = order.size();
+        focus = order[shift ? (index + count - 1) % count : (index + 1) % count];
+        return None;
+    }
+    case sf::Keyboard::Return:
+    case sf::Keyboard::Space:
+        return press(focus);
+    case sf::Keyboard::Escape:
+        if (listOpen || detailsOpen) {
+            const int list = listOpen ? NoticesClicked : MoreClicked;
+            closeNoticeList();
+            return list;
+        }
+        return CloseClicked;
+    case sf::Keyboard::Up:
+        scrolled = detailsOpen && scrolled > 0 ? scrolled - 1 : scrolled;
+        return None;
+    case sf::Keyboard::Down:
+        scrolled = detailsOpen ? std::min(last, scrolled + 1) : scrolled;
+        return None;
+    case sf::Keyboard::PageUp:
+        scrolled = detailsOpen ? (scrolled > page ? scrolled - page : 0) : scrolled;
+        return None;
+    case sf::Keyboard::PageDown:
+        scrolled = detailsOpen ? std::min(last, scrolled + page) : scrolled;
+        return None;
+    default:
+        return None;
+    }
 }
 
 void ProgressView::updateHover(sf::Vector2f mouse) {
@@ -315,10 +489,7 @@ int ProgressView::releaseAt(sf::Vector2f mouse) {
         return None;
     }
     if (was != None && buttonAt(mouse) == was) {
-        if (was == NoticesClicked) {
-            listOpen = !listOpen;
-        }
-        return was;
+        return press(was);
     }
     return None;
 }
@@ -348,15 +519,53 @@ void ProgressView::draw(RenderContext& context) {
         charts::drawCentred(context, wording::tr("Finish a question and it shows here."),
                             palette::ink, kText, sf::Vector2f(layout::width / 2, 400));
         drawNoticeList(context);
+        drawFocus(context);
         return;
     }
     drawDays(context);
     drawTables(context);
     drawMistakes(context);
-    PlanBlock::draw(context, coachPlan, kRightColumn, kTotalsTop - PlanBlock::kHeight,
-                    kRightEdge - kRightColumn);
+    const float planTop = kinds.area.top + (allKinds.empty() ? 30.0f : kinds.area.height) + 8;
+    PlanBlock::draw(context, coachPlan, kRightColumn, planTop, kRightEdge - kRightColumn,
+                    planCount);
+    if (hiddenCount > 0) {
+        drawButton(context, moreArea,
+                   wording::fill(wording::tr("and {0} more"), {wording::number(hiddenCount)}),
+                   MoreClicked, 18);
+    }
     drawTotals(context);
     drawNoticeList(context);
+    drawMoreList(context);
+    drawFocus(context);
+}
+
+void ProgressView::drawFocus(RenderContext& context) {
+    const std::vector<int> order = focusOrder();
+    if (std::find(order.begin(), order.end(), focus) == order.end()) {
+        return;
+    }
+    // The ring of an open list's button goes round the list (Return closes it).
+    const bool onList =
+        (listOpen && focus == NoticesClicked) || (detailsOpen && focus == MoreClicked);
+    FocusRing::draw(context, onList ? noticeListArea : areaOf(focus));
+}
+
+void ProgressView::drawMoreList(RenderContext& context) {
+    if (!detailsOpen) {
+        return;
+    }
+    const sf::FloatRect& box = noticeListArea;
+    context.drawFilledBox(kWhite, box);
+    context.drawOutlinedBox(palette::signBlue,
+                            sf::FloatRect(box.left + 2, box.top + 2, box.width - 4, box.height - 4),
+                            2);
+    float y = box.top + 10;
+    for (std::size_t i = scrolled; i < detailLines.size() && i < scrolled + moreListRoom(); ++i) {
+        context.drawLabel(Label(detailLines[i],
+                                detailHeadings[i] ? palette::signBlue : palette::ink, box.left + 16,
+                                y, detailHeadings[i] ? kHeading : kText));
+        y += kListLine;
+    }
 }
 
 void ProgressView::drawButton(RenderContext& context, const sf::FloatRect& area,
@@ -510,7 +719,7 @@ void ProgressView::drawTables(RenderContext& context) {
 void ProgressView::drawMistakes(RenderContext& context) {
     context.drawLabel(Label(wording::tr("Kinds of mistake, last 30 days"), palette::signBlue,
                             kRightColumn, kLowerTop, kHeading));
-    if (kinds.values.empty()) {
+    if (allKinds.empty()) {
         context.drawLabel(Label(wording::tr("No mistakes. Well done!"), palette::ink, kRightColumn,
                                 kinds.area.top + 4, kText));
         return;

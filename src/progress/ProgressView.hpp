@@ -28,6 +28,9 @@ public:
         EveryoneClicked = 4,
         /// The notices button: the list of notices opened or closed (the view handles it).
         NoticesClicked = 5,
+        /// "and N more" under the kinds of mistake: the list of every kind and the whole plan
+        /// opened or closed (the view handles it).
+        MoreClicked = 6,
     };
 
     /// One notice as listed: when it was told, as a person says it, and what it said.
@@ -61,9 +64,21 @@ public:
     void showNotices(const std::vector<RecordNoticeLog::Entry>& entries, const std::string& today);
     /// The notices as listed.
     const std::vector<NoticeItem>& notices() const { return noticeItems; }
-    /// Whether the list of notices is open over the view; closes it.
-    bool noticeListOpen() const { return listOpen; }
-    void closeNoticeList() { listOpen = false; }
+    /// Whether a list (the notices, or every kind of mistake with the whole plan) is open over
+    /// the view; closes it.
+    bool noticeListOpen() const { return listOpen || detailsOpen; }
+    void closeNoticeList();
+    /// Whether the list of every kind of mistake and the whole plan is open.
+    bool moreListOpen() const { return detailsOpen; }
+    /// The list's lines as drawn from its top (heading lines included), and the first shown.
+    const std::vector<std::string>& moreLines() const { return detailLines; }
+    std::size_t moreScroll() const { return scrolled; }
+    /// How many kinds of mistake and sentences of the plan the view itself shows (the rest
+    /// behind "and N more").
+    std::size_t mistakesShown() const { return kinds.values.size(); }
+    std::size_t planShown() const { return planCount; }
+    /// How many are behind "and N more" (0: no such button).
+    int moreCount() const { return hiddenCount; }
     /// Closes the view.
     void close();
     /// Whether the view is open.
@@ -77,6 +92,13 @@ public:
     void pressAt(sf::Vector2f mouse);
     /// The release: the button pressed and released on, or None.
     int releaseAt(sf::Vector2f mouse);
+    /// A key while the view is open: Tab and Shift+Tab move the focus ring along the buttons,
+    /// Return (or Space) presses the one it marks, Up/Down/PageUp/PageDown scroll an open list,
+    /// Escape closes an open list, else the view. Returns what was pressed as releaseAt does
+    /// (Escape on the view gives CloseClicked).
+    int key(sf::Keyboard::Key key, bool shift);
+    /// The button the focus ring marks (None while the view is closed).
+    int focused() const { return focus; }
     /// Says where the exported files went, or that writing them failed; the bar of an export
     /// under way goes.
     void showExportResult(const std::string& message);
@@ -98,6 +120,8 @@ public:
     /// export message), and the list it opens.
     static const sf::FloatRect noticesArea;
     static const sf::FloatRect noticeListArea;
+    /// "and N more" on the all-time totals' heading line, shown while something did not fit.
+    static const sf::FloatRect moreArea;
 
     /// Whether the figures hold nothing practised at all (not known while the all-time totals
     /// are being counted).
@@ -145,8 +169,18 @@ private:
     void drawNoticeList(RenderContext& context);
     /// Whether the notices button shows.
     bool noticesButtonShown() const;
+    void drawMoreList(RenderContext& context);
+    void drawFocus(RenderContext& context);
     /// The button under the pointer (None when none is, or it is not shown).
     int buttonAt(sf::Vector2f mouse) const;
+    /// The buttons the focus ring moves along, in order, as they show now.
+    std::vector<int> focusOrder() const;
+    /// A button's rectangle.
+    static sf::FloatRect areaOf(int button);
+    /// Presses a button as a click does (the lists open and close here).
+    int press(int button);
+    /// The list's lines that fit it at once.
+    static std::size_t moreListRoom();
 
     bool shown = false;
     bool empty = true;
@@ -160,6 +194,15 @@ private:
     int hovered = None;
     std::vector<NoticeItem> noticeItems;
     bool listOpen = false;
+    bool detailsOpen = false;
+    int focus = None;
+    /// Every kind of mistake (words, count) in the order listed.
+    std::vector<std::pair<std::string, int>> allKinds;
+    std::size_t planCount = 0;
+    int hiddenCount = 0;
+    std::vector<std::string> detailLines;
+    std::vector<bool> detailHeadings;
+    std::size_t scrolled = 0;
 
     charts::BarChart days;
     charts::DotChart shares;

@@ -23,8 +23,6 @@ namespace {
 
 constexpr unsigned kTextSize = 20;
 constexpr unsigned kTitleSize = 22;
-// The coach's line when it does not fit at the text size.
-constexpr unsigned kCoachSmallSize = 15;
 // The card's inside, left of which and right of which nothing but its edge is drawn.
 constexpr float kInnerLeft = layout::freeColumnLeft + 12;
 constexpr float kInnerRight = layout::freeColumnLeft + layout::freeColumnWidth - 10;
@@ -172,9 +170,6 @@ ScoreCard::ScoreCard() = default;
 void ScoreCard::show(const TodayFigures& figures) {
     const bool oneMore = anyShown && !notSaved && figures.stars.size() == today.stars.size() + 1 &&
                          figures.finished == today.finished + 1;
-    if (figures.finished != today.finished) {
-        coachSays.clear();
-    }
     // The same stars read again (once their writes are in the file) leave a growing star be.
     const bool sameStars = anyShown && !notSaved && figures.stars == today.stars;
     today = figures;
@@ -202,7 +197,6 @@ void ScoreCard::showLearner(const std::string& name, const Colour& colour) {
     if (name != learner) {
         // Another learner's figures are no new question of this one.
         anyShown = false;
-        coachSays.clear();
     }
     learner = name;
     learnerColour = colour;
@@ -257,26 +251,6 @@ sf::FloatRect ScoreCard::nameArea() const {
     const sf::FloatRect glyphs = labelBounds(label);
     const float left = glyphs.left - kNamePadding;
     return sf::FloatRect(left, kNameBoxTop, kInnerRight - left, kNameBoxHeight);
-}
-
-void ScoreCard::showCoachLine(const std::string& line) {
-    coachSays = line;
-}
-
-void ScoreCard::drawCoachLine(RenderContext& context) {
-    const float width = kInnerRight - kInnerLeft;
-    if (charts::textWidth(coachSays, kTextSize) <= width) {
-        context.drawLabel(Label(coachSays, palette::signBlue, kInnerLeft, 283, kTextSize));
-        return;
-    }
-    // A longer line is drawn smaller, in two lines at most below the stars.
-    const TextWrapper inside(
-        width, [](const std::string& line) { return charts::textWidth(line, kCoachSmallSize); });
-    const std::vector<std::string> lines = inside.lines(coachSays);
-    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) {
-        context.drawLabel(Label(lines[i], palette::signBlue, kInnerLeft,
-                                280 + 14 * static_cast<float>(i), kCoachSmallSize));
-    }
 }
 
 void ScoreCard::showUnavailable(const std::string& why) {
@@ -442,8 +416,6 @@ void ScoreCard::drawLines(RenderContext& context) {
         context.drawLabel(Label(fitting("Record busy - your practice is kept until it is free",
                                         "Record busy - practice kept", {}, kTextSize),
                                 palette::ink, kInnerLeft, 283, kTextSize));
-    } else if (!coachSays.empty()) {
-        drawCoachLine(context);
     } else {
         context.drawLabel(
             Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),

@@ -35,11 +35,6 @@ public:
     /// Shows today's figures; when they hold exactly one more finished question than those
     /// shown before, its star grows in.
     void show(const TodayFigures& today);
-    /// Shows the coach's line (a new level, an aid that faded) in place of the clean run, until
-    /// the next question is finished; an empty line shows the clean run again.
-    void showCoachLine(const std::string& line);
-    /// The coach's line shown ("" when none).
-    const std::string& coachLine() const { return coachSays; }
     /// Shows the learner's name (UTF-8) at the top right of the card on their colour; with
     /// another name than before, the next figures shown grow no star. An empty name shows none.
     void showLearner(const std::string& name, const Colour& colour);
@@ -102,7 +97,6 @@ private:
     /// Draws lines of the notice's size under the card's title line.
     void drawLinesFrom(RenderContext& context, const std::vector<std::string>& lines,
                        const Colour& colour);
-    void drawCoachLine(RenderContext& context);
 
     /// The name's label where it is drawn.
     Label nameLabel() const;
@@ -110,7 +104,6 @@ private:
     TodayFigures today;
     std::string learner;
     Colour learnerColour;
-    std::string coachSays;
     bool notSaved = false;
     /// Why progress is not saved, as drawn.
     std::vector<std::string> whyLines;

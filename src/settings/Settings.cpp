@@ -59,6 +59,9 @@ std::string Settings::toLines() const {
         << "Inputhint:" << toggleWord(inputhint) << '\n'
         << "Hints:" << toggleWord(hints) << '\n'
         << "Coach:" << toggleWord(coach) << '\n';
+    if (largecarries == 1) {
+        out << "Largecarries:ON\n";
+    }
     return out.str();
 }
 
@@ -70,6 +73,7 @@ void Settings::fromLines(const std::string& lines) {
 void Settings::readLines(std::istream& in) {
     // Files from before the coach have no Coach line: the program behaves as it did for them.
     coach = 0;
+    largecarries = 0;
     for (;;) {
         std::string key;
         std::string value;
@@ -93,6 +97,8 @@ void Settings::readLines(std::istream& in) {
             hints = toggleFromWord(value);
         } else if (key == "Coach") {
             coach = toggleFromWord(value);
+        } else if (key == "Largecarries") {
+            largecarries = toggleFromWord(value);
         }
         if (key.empty()) {
             return;

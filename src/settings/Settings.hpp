@@ -27,6 +27,10 @@ struct Settings {
     /// The coach chooses questions, level and aids from the record. A brand-new file is written
     /// with it ON; a file without its line reads OFF, so an older file behaves as before.
     int coach = 1;
+    /// Carries drawn large and clear of the answer box's frame, their strike thin. Made ON for
+    /// a brand-new start and a new learner (Coach::startNewLearner); a file without its line reads
+    /// OFF, so an older file draws them as before. Its line is written only while it is ON.
+    int largecarries = 0;
     /// Aids the learner changed by hand in the panel since Coach was last switched on (bits of
     /// `AidBit`); the coach leaves them alone. Kept for this run only, not in the file.
     int aidsSetByHand = 0;
@@ -43,9 +47,9 @@ struct Settings {
     /// Reads the file over the current values (a file without a Coach line reads OFF); false
     /// (nothing changed) when it cannot be opened. Sets `createdFresh` when there is no file.
     bool load();
-    /// Replaces the file with the nine canonical lines; false when it cannot be written.
-    /// Safe against another program saving into the same folder at the same time: the file
-    /// ends up as the whole of one of the writes.
+    /// Replaces the file with the nine canonical lines (and the large carries' line while ON);
+    /// false when it cannot be written. Safe against another program saving into the same folder at
+    /// the same time: the file ends up as the whole of one of the writes.
     bool save() const;
 
     /// The nine lines save() writes, as one text (a learner's settings as the record keeps

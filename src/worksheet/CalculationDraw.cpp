@@ -93,7 +93,10 @@ void Calculation::draw() {
         drawCells(paint, row);
     }
     const bool crossOut = settings->crosscarry != 0;
-    for (const CarryDigit& carry : carries) {
+    // Large carries stand clear of the answer boxes' frames (see EntryBox::largeCarry).
+    const bool large = settings->largecarries != 0;
+    for (const CarryDigit& kept : carries) {
+        const CarryDigit carry = large ? EntryBox::largeCarry(kept) : kept;
         drawCarryIfShown(paint, carry);
         if (crossOut && carry.crossed) {
             paint.drawLine(carry.strike);
@@ -102,21 +105,24 @@ void Calculation::draw() {
     drawCells(paint, sumDigits);
 
     if (mode != Finished) {
+        const CarryDigit carryCell =
+            large ? EntryBox::largeCarry(entryBox.carryCell) : entryBox.carryCell;
+        const sf::FloatRect carryFrame = large ? entryBox.largeCarryFrame() : entryBox.carryFrame;
         // The cell under the cursor is framed last, on top of the other.
         if (entryBox.cursor == 1) {
             paint.drawOutlinedBox(entryBox.unitsFrameColour, entryBox.unitsFrame, 3);
-            paint.drawOutlinedBox(entryBox.carryFrameColour, entryBox.carryFrame, 3);
-            drawCarryIfShown(paint, entryBox.carryCell);
+            paint.drawOutlinedBox(entryBox.carryFrameColour, carryFrame, 3);
+            drawCarryIfShown(paint, carryCell);
             if (!entryBox.unitsCell.blank) {
                 paint.drawLabel(entryBox.unitsCell.label);
             }
         } else {
-            paint.drawOutlinedBox(entryBox.carryFrameColour, entryBox.carryFrame, 3);
+            paint.drawOutlinedBox(entryBox.carryFrameColour, carryFrame, 3);
             paint.drawOutlinedBox(entryBox.unitsFrameColour, entryBox.unitsFrame, 3);
             if (!entryBox.unitsCell.blank) {
                 paint.drawLabel(entryBox.unitsCell.label);
             }
-            drawCarryIfShown(paint, entryBox.carryCell);
+            drawCarryIfShown(paint, carryCell);
         }
     }
 

@@ -11,6 +11,10 @@ const unsigned kBelowSize = 24;
 // The beside layout: a full-size carry in the column to the left.
 const sf::Vector2f kBesideOffset(-50, 0);
 const unsigned kBesideSize = 48;
+// A large carry's text from where a small one is kept: its glyph (about 13 x 18) then stands
+// 1 to 13 pixels right of the kept place and 20 to 38 below it, clear of the frames of both
+// columns' answer boxes, which end 19 pixels below the kept place.
+const sf::Vector2f kLargeShift(1, 12);
 
 } // namespace
 
@@ -19,6 +23,34 @@ EntryBox::EntryBox()
       carryBeside(false), unitsFrameColour(active), carryFrameColour(idle),
       unitsCell(0, Colour(30, 30, 30, 255), false), carryCell(Colour(30, 30, 100, 255)) {
     carryCell.label.characterSize = kBelowSize;
+}
+
+constexpr unsigned EntryBox::largeCarrySize;
+
+CarryDigit EntryBox::largeCarry(const CarryDigit& carry) {
+    if (carry.label.characterSize != kBelowSize) {
+        return carry;
+    }
+    CarryDigit large = carry;
+    large.label.characterSize = largeCarrySize;
+    large.label.x = carry.x + kLargeShift.x;
+    large.label.y = carry.y + kLargeShift.y;
+    // A thin strike across the glyph leaves the digit readable once it is added in.
+    large.strike.thickness = 2;
+    large.strike.x1 = large.label.x + 2;
+    large.strike.y1 = large.label.y + 10;
+    large.strike.x2 = large.label.x + 13;
+    large.strike.y2 = large.label.y + 25;
+    return large;
+}
+
+sf::FloatRect EntryBox::largeCarryFrame() const {
+    if (carryBeside) {
+        return carryFrame;
+    }
+    const float left = carryCell.x + kLargeShift.x;
+    const float top = carryCell.y + kLargeShift.y;
+    return sf::FloatRect(left, top + 7, 14, 20);
 }
 
 void EntryBox::setPosition(const sf::Vector2f& p) {

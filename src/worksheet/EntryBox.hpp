@@ -29,7 +29,17 @@ public:
     /// Frame colour of the other cell.
     static const Colour idle;
 
+    /// The text size of a carry written below when carries are drawn large.
+    static constexpr unsigned largeCarrySize = 26;
+
     EntryBox();
+
+    /// A carry as drawn when carries are large: one written below is bigger and moved down
+    /// between the answer box's frame and the next column's, below the row's frames, with a
+    /// thin strike; a full-size carry beside stays as it is.
+    static CarryDigit largeCarry(const CarryDigit& carry);
+    /// The carry cell's frame as drawn when carries are large.
+    sf::FloatRect largeCarryFrame() const;
 
     /// Moves the box so that the units digit is written in the grid cell whose corner is p.
     void setPosition(const sf::Vector2f& p);

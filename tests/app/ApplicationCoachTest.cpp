@@ -61,10 +61,11 @@ TEST_F(ApplicationCoachTest, AtStartTheCoachFadesAnAidAndSaysSo) {
     const std::string file = tree.read("resources/settings.txt");
     EXPECT_NE(file.find("Difficulty:BEGINNER\n"), std::string::npos) << file;
     EXPECT_NE(file.find("Highlight:OFF\n"), std::string::npos) << file;
-    // The panel shows the change; the score card says it.
+    // The panel shows the change; the coach's card says it.
     EXPECT_EQ(app->settingsPanel.difficultyList.selected, BEGINNER);
     EXPECT_EQ(app->settingsPanel.buttons[3].sheetTop, 300);
-    EXPECT_EQ(app->scoreCard.coachLine(), "You find the digits to multiply yourself now.");
+    EXPECT_EQ(app->coachCard.line(),
+              "I'll stop showing you which digits to multiply - you can find them yourself now!");
     // The first question is the coach's, at the level: one digit times two or three.
     const int first = app->calculation.firstNumber;
     const int second = app->calculation.secondNumber;
@@ -77,7 +78,7 @@ TEST_F(ApplicationCoachTest, WithCoachSwitchedOffNothingChangesAndTheLevelsGener
     start();
     EXPECT_EQ(settings.difficulty, BEGINNER);
     EXPECT_EQ(settings.highlight, 1);
-    EXPECT_TRUE(app->scoreCard.coachLine().empty());
+    EXPECT_TRUE(app->coachCard.line().empty());
     EXPECT_FALSE(app->coach.active());
 
     // Switched on in the panel, the coach acts at the next New Question.
@@ -87,7 +88,8 @@ TEST_F(ApplicationCoachTest, WithCoachSwitchedOffNothingChangesAndTheLevelsGener
     click(kSettings);
     click(kNewQuestion);
     EXPECT_EQ(settings.highlight, 0);
-    EXPECT_EQ(app->scoreCard.coachLine(), "You find the digits to multiply yourself now.");
+    EXPECT_EQ(app->coachCard.line(),
+              "I'll stop showing you which digits to multiply - you can find them yourself now!");
 }
 
 } // namespace

@@ -149,6 +149,7 @@ TEST_F(ApplicationLearnersTest, ALearnerWithoutSettingsStartsFromTheDefaults) {
     EXPECT_EQ(settings.hints, Settings().hints);
     Settings newLearner;
     newLearner.inputhint = 1;
+    newLearner.largecarries = 1;
     EXPECT_EQ(tree.read(kSettingsFile), newLearner.toLines());
 }
 

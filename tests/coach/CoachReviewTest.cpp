@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <utility>
@@ -390,21 +391,26 @@ TEST(CoachReviewTest, MessagesSayWhatChanged) {
         const char* line;
     };
     const Case cases[] = {
-        {{CoachChange::LevelUp, NOVICE, AID_HIGHLIGHT, false}, "Level up: Novice!"},
+        {{CoachChange::LevelUp, NOVICE, AID_HIGHLIGHT, false},
+         "Level up: Novice! Let's try bigger numbers."},
         {{CoachChange::LevelDown, ADVANCED, AID_HIGHLIGHT, false},
-         "Let's do Advanced questions for a while."},
+         "Let's try smaller numbers for a while: Advanced."},
         {{CoachChange::AidOff, BEGINNER, AID_INPUTHINT, false},
-         "You work without the input hint now."},
-        {{CoachChange::AidOn, BEGINNER, AID_INPUTHINT, true}, "The input hint is back for now."},
+         "I'll stop starting you in the tens box - you can choose the box yourself now!"},
+        {{CoachChange::AidOff, BEGINNER, AID_AUTOZEROES, false},
+         "I'll stop writing the zeros for you - you can do it now!"},
+        {{CoachChange::AidOn, BEGINNER, AID_INPUTHINT, true},
+         "I'll start you in the tens box again for a while."},
         {{CoachChange::AidOn, BEGINNER, AID_INPUTHINT, false},
-         "The input hint is on for now: type the tens first."},
-        {{CoachChange::AidOn, BEGINNER, AID_HIGHLIGHT, true}, "Highlight is back on for now."},
+         "I'll start you in the tens box for a while: type the tens first, then the ones."},
+        {{CoachChange::AidOn, BEGINNER, AID_HIGHLIGHT, true},
+         "I'll show you which digits to multiply again for a while."},
         {{CoachChange::AidOn, BEGINNER, AID_HIGHLIGHT, false},
-         "Highlight shows the digits to multiply for now."},
+         "I'll show you which digits to multiply for a while."},
         {{CoachChange::AidOn, BEGINNER, AID_AUTOZEROES, true},
-         "Shift zeros are written for you again."},
+         "I'll write the zeros for you again for a while."},
         {{CoachChange::AidOn, BEGINNER, AID_AUTOZEROES, false},
-         "Shift zeros are written for you for now."},
+         "I'll write the zeros for you for a while."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CoachReview::message(c.change), c.line);
@@ -424,6 +430,42 @@ TEST(CoachReviewTest, MessagesSayWhatChanged) {
         const std::vector<CoachChange> changes = CoachReview::review(shown, 0, settings);
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0].again, hadIt);
+    }
+}
+
+// Every line a change can give is in a child's words: no setting's name, and one sentence
+// about one change (a line never tells of two aids or of a level and an aid).
+TEST(CoachReviewTest, EveryMessageAvoidsTheSettingsNames) {
+    std::vector<CoachChange> changes;
+    for (const CoachChange::Kind kind : {CoachChange::LevelUp, CoachChange::LevelDown}) {
+        for (int level = BEGINNER; level <= EXPERT; ++level) {
+            changes.push_back({kind, static_cast<Difficulty>(level), AID_HIGHLIGHT, false});
+        }
+    }
+    for (const AidBit aid : {AID_AUTOSETUP, AID_AUTOZEROES, AID_HIGHLIGHT, AID_INPUTHINT}) {
+        changes.push_back({CoachChange::AidOff, BEGINNER, aid, false});
+    }
+    // Auto set-up never comes back.
+    for (const AidBit aid : {AID_AUTOZEROES, AID_HIGHLIGHT, AID_INPUTHINT}) {
+        for (const bool again : {false, true}) {
+            changes.push_back({CoachChange::AidOn, BEGINNER, aid, again});
+        }
+    }
+    for (const CoachChange& change : changes) {
+        std::string line = CoachReview::message(change);
+        SCOPED_TRACE(line);
+        for (char& c : line) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (const char* word : {"hint", "shift", "highlight", "input", "aid", "setting"}) {
+            EXPECT_EQ(line.find(word), std::string::npos) << word;
+        }
+        // Levels and aids use their own words: a line naming a level names no aid.
+        const bool level =
+            change.kind == CoachChange::LevelUp || change.kind == CoachChange::LevelDown;
+        EXPECT_EQ(line.find("level") != std::string::npos ||
+                      line.find("numbers") != std::string::npos,
+                  level || change.aid == AID_AUTOSETUP);
     }
 }
 

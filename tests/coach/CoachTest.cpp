@@ -133,8 +133,10 @@ TEST_F(CoachTest, FiveCleanQuestionsTakeHighlightAwayAndTheNextChangeWaits) {
     }
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
-    EXPECT_EQ(coach.review(),
-              std::vector<std::string>{"You find the digits to multiply yourself now."});
+    EXPECT_EQ(
+        coach.review(),
+        std::vector<std::string>{
+            "I'll stop showing you which digits to multiply - you can find them yourself now!"});
     EXPECT_EQ(settings.highlight, 0);
     EXPECT_EQ(settings.difficulty, BEGINNER);
     const std::string file = tree.read(kSettings);
@@ -167,7 +169,9 @@ TEST_F(CoachTest, AfterAutoSetUpFadesTheProbationHoldsToo) {
     }
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
-    EXPECT_EQ(coach.review(), std::vector<std::string>{"You set up the numbers yourself now."});
+    EXPECT_EQ(coach.review(),
+              std::vector<std::string>{
+                  "I'll stop putting the numbers in place for you - you can do it now!"});
     EXPECT_EQ(settings.autosetup, 0);
     // Shift zeros missed at two boxes after the hint card would bring Zeroes back (never on
     // before: it is on, not back), but only once the probation is over.
@@ -194,7 +198,8 @@ TEST_F(CoachTest, AnAidSetByHandIsLeftAloneUntilCoachIsSwitchedOffAndOn) {
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
     // Highlight is the learner's; Input hint is off already: the shift zeros go next.
-    EXPECT_EQ(coach.review(), std::vector<std::string>{"You write the shift zeros yourself now."});
+    EXPECT_EQ(coach.review(),
+              std::vector<std::string>{"I'll stop writing the zeros for you - you can do it now!"});
     EXPECT_EQ(settings.highlight, 1);
     EXPECT_EQ(settings.autozeroes, 0);
     EXPECT_NE(tree.read(kSettings).find("Autozeroes:OFF\n"), std::string::npos);
@@ -222,7 +227,8 @@ TEST_F(CoachTest, ShiftZeroSlipsAfterTheHintBringAutozeroesOn) {
     settings.difficulty = NOVICE;
     const ProgressRecord record(tree.file(kFile));
     Coach coach(record, settings, now);
-    EXPECT_EQ(coach.review(), std::vector<std::string>{"Shift zeros are written for you for now."});
+    EXPECT_EQ(coach.review(),
+              std::vector<std::string>{"I'll write the zeros for you for a while."});
     EXPECT_EQ(settings.autozeroes, 1);
     EXPECT_NE(tree.read(kSettings).find("Autozeroes:ON\n"), std::string::npos);
 
@@ -233,8 +239,8 @@ TEST_F(CoachTest, ShiftZeroSlipsAfterTheHintBringAutozeroesOn) {
     EXPECT_EQ(settings.autozeroes, 0);
 }
 
-// A new learner's settings: with Coach on Input hint starts on, everything else as it was; with
-// Coach off nothing changes.
+// A new learner's settings: large carries, and with Coach on Input hint starts on; everything
+// else as it was.
 TEST(CoachNewLearnerTest, InputHintStartsOnOnlyWithCoachOn) {
     for (const int coach : {1, 0}) {
         SCOPED_TRACE(coach);
@@ -242,6 +248,7 @@ TEST(CoachNewLearnerTest, InputHintStartsOnOnlyWithCoachOn) {
         made.coach = coach;
         Settings expected = made;
         expected.inputhint = coach;
+        expected.largecarries = 1;
         Coach::startNewLearner(made);
         EXPECT_EQ(made.toLines(), expected.toLines());
     }
@@ -327,9 +334,98 @@ TEST_F(CoachTest, PlanNamesTheFactsNextTheSecureCountAndTheFadedAids) {
     ASSERT_FALSE(plan.nextFacts.empty());
     EXPECT_LE(plan.nextFacts.size(), 5u);
     EXPECT_EQ(plan.nextFacts.front(), Fact(8, 9));
+    ASSERT_EQ(plan.reasons.size(), plan.nextFacts.size());
+    EXPECT_EQ(plan.reasons.front().kind, FactReason::WrongThisWeek);
+    EXPECT_EQ(plan.reasons.front().wrongThisWeek, 1);
     ASSERT_EQ(plan.fadedAids.size(), 1u);
-    EXPECT_EQ(plan.fadedAids[0].first, "Highlight");
+    EXPECT_EQ(plan.fadedAids[0].first, "You find the digits to multiply yourself");
     EXPECT_EQ(plan.fadedAids[0].second, "2026-12-16");
+
+    // Switched off by hand, it is the learner's doing: the plan does not list it.
+    settings.aidsSetByHand = AID_HIGHLIGHT;
+    EXPECT_TRUE(Coach(record, settings, now).plan().fadedAids.empty());
+}
+
+namespace {
+
+FactDay dayOf(int day, int tries, int right, double slowest = 1.0) {
+    FactDay out;
+    out.day = day;
+    out.tries = tries;
+    out.rightTries = right;
+    out.slowestAgainstUsual = slowest;
+    out.lastRight = right == tries;
+    return out;
+}
+
+FactEvidence factOf(std::vector<FactDay> days, double pace = 1.0) {
+    FactEvidence fact;
+    fact.days = std::move(days);
+    for (const FactDay& day : fact.days) {
+        fact.tries += day.tries;
+        fact.rightFirstTimes += day.rightTries;
+        fact.lastRight = day.lastRight;
+        fact.lastDay = day.day;
+    }
+    fact.timeAgainstUsual = fact.days.empty() ? 0 : pace;
+    return fact;
+}
+
+} // namespace
+
+// Why a fact is planned, from its days written by hand (today is day 100).
+TEST(CoachPlanReasonTest, EachFactSaysWhyFromItsEvidence) {
+    struct Case {
+        const char* name;
+        FactEvidence fact;
+        bool reviewDue;
+        FactReason::Kind kind;
+        int wrong;
+    };
+    const int today = 100;
+    const Case cases[] = {
+        {"WrongTwiceThisWeek", factOf({dayOf(95, 3, 2), dayOf(99, 2, 1)}), false,
+         FactReason::WrongThisWeek, 2},
+        {"WrongOnlyBeforeTheWeekThenRight", factOf({dayOf(90, 2, 0), dayOf(99, 1, 1)}), false,
+         FactReason::Learning, 0},
+        {"WrongLastTimeLongAgo", factOf({dayOf(80, 1, 1), dayOf(90, 1, 0)}), false,
+         FactReason::WrongLastTime, 0},
+        {"SlowOnTheAverage", factOf({dayOf(99, 2, 2)}, 2.0), false, FactReason::Slow, 0},
+        {"SlowOnItsNewestDay", factOf({dayOf(99, 2, 2, 1.8)}), false, FactReason::Slow, 0},
+        {"SecureAndItsCheckHasCome", factOf({dayOf(70, 1, 1), dayOf(80, 1, 1)}), true,
+         FactReason::CheckAgain, 0},
+        {"NeverTried", factOf({}), false, FactReason::New, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FactStanding standing;
+        standing.reviewDue = c.reviewDue;
+        const FactReason reason = Coach::reasonFor(c.fact, standing, today);
+        EXPECT_EQ(reason.kind, c.kind);
+        EXPECT_EQ(reason.wrongThisWeek, c.wrong);
+    }
+}
+
+// The plan names facts as the coach counts them, one for a fact and its swap, never one with
+// 0 or 1 however weak, the weakest first and five at most.
+TEST(CoachPlanReasonTest, ThePlanSkipsTrivialFactsAndTakesTheWeakestFive) {
+    FactStanding standing[10][10];
+    const auto due = [&](int low, int high, double weakness) {
+        standing[low][high].due = true;
+        standing[low][high].weakness = weakness;
+    };
+    due(0, 7, 9);
+    due(1, 8, 9);
+    due(7, 8, 5);
+    due(3, 4, 1);
+    due(6, 9, 4);
+    due(2, 2, 2);
+    due(4, 8, 3);
+    due(5, 5, 0.5);
+    standing[8][9].spaced = true;
+    standing[8][9].weakness = 6;
+    const std::vector<std::pair<int, int>> expected = {{8, 9}, {7, 8}, {6, 9}, {4, 8}, {2, 2}};
+    EXPECT_EQ(Coach::planFacts(standing), expected);
 }
 
 } // namespace

@@ -223,7 +223,8 @@ Highlight:ON
 Crosscarry:ON
 Inputhint:ON
 Hints:ON
-Coach:ON'
+Coach:ON
+Largecarries:ON'
 
 # Starts the installed launcher and waits for the window; sets $pid and $wid.
 start_program() {
@@ -235,10 +236,11 @@ start_program() {
         fail "program does not run in $userdir"
 }
 
-# Waits until the settings file holds nine lines (the program rewrites it at start-up).
+# Waits until the settings file holds its nine lines (the program rewrites it at start-up; a
+# brand-new start adds the large carries' line).
 wait_for_settings() {
     local tries=0
-    until [ -f "$settings" ] && [ "$(wc -l <"$settings")" -eq 9 ]; do
+    until [ -f "$settings" ] && [ "$(wc -l <"$settings")" -ge 9 ]; do
         tries=$((tries + 1))
         [ "$tries" -le 100 ] || fail "settings file not written: $(cat "$settings" 2>&1)"
         sleep 0.1
@@ -283,8 +285,8 @@ start_program
 wait_for_settings
 # A file without a Coach line reads as Coach OFF.
 # (A brand-new start has Input hint on with Coach; the file read over the program's own
-# defaults has it off.)
-edited=$(echo "$defaults" | sed -e 's/^Difficulty:.*/Difficulty:EXPERT/' -e 's/^Highlight:.*/Highlight:OFF/' \
+# defaults has it off, and the carries as drawn before.)
+edited=$(echo "$defaults" | sed -e '/^Largecarries:/d' -e 's/^Difficulty:.*/Difficulty:EXPERT/' -e 's/^Highlight:.*/Highlight:OFF/' \
     -e 's/^Inputhint:.*/Inputhint:OFF/' -e 's/^Coach:.*/Coach:OFF/')
 [ "$(cat "$settings")" = "$edited" ] || fail "user's settings not kept: $(cat "$settings")"
 exit_program

@@ -1,7 +1,11 @@
 #include "progress/FinishCard.hpp"
+#include "progress/Charts.hpp"
 #include "support/Offscreen.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -110,3 +114,67 @@ TEST_F(FinishCardTest, WithHintsOffNothingShowsOrSounds) {
 }
 
 } // namespace
+
+namespace {
+
+// Columns of the card's inside holding ink of the sum, between its left and right edges.
+struct InkSpan {
+    int left = 10000;
+    int right = -1;
+};
+
+InkSpan inkColumns(const testsupport::Offscreen& screen, int top, int height) {
+    InkSpan span;
+    for (int x = static_cast<int>(FinishCard::area.left);
+         x < static_cast<int>(FinishCard::area.left + FinishCard::area.width); ++x) {
+        if (screen.count(sf::IntRect(x, top, 1, height), sf::Color(30, 30, 30), 60) > 0) {
+            span.left = std::min(span.left, x);
+            span.right = std::max(span.right, x);
+        }
+    }
+    return span;
+}
+
+} // namespace
+
+// Every product up to six digits by six fits the card, in one line or with the product under
+// its question, never smaller than 16 pixels; the longest stays clear of the card's edges.
+TEST_F(FinishCardTest, EveryProductUpToSixDigitsBySixFitsTheCard) {
+    struct Case {
+        int first;
+        int second;
+    };
+    const Case cases[] = {
+        {23, 45},         {347, 86},        {4821, 367},      {98765, 4321},
+        {100000, 100000}, {987654, 987654}, {999999, 999999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " x " + std::to_string(c.second));
+        finish(c.first, c.second);
+        const FinishCard::SumLines sum = card.sumLines();
+        ASSERT_FALSE(sum.lines.empty());
+        EXPECT_LE(sum.lines.size(), 2u);
+        EXPECT_GE(sum.size, 16u);
+        std::string joined;
+        for (const std::string& line : sum.lines) {
+            EXPECT_LE(charts::textWidth(line, sum.size), FinishCard::sumRoom()) << line;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, card.sum());
+    }
+    // A short sum keeps its one line at the full size.
+    finish(23, 45);
+    EXPECT_EQ(card.sumLines().lines.size(), 1u);
+    EXPECT_EQ(card.sumLines().size, 24u);
+
+    finish(987654, 987654);
+    EXPECT_EQ(card.sum(), "987654 \xD7 987654 = 975460423716");
+    card.update(FinishCard::openSeconds);
+    drawn();
+    EXPECT_EQ(paintedOutsideTheArea(), 0u);
+    // The sum's ink, under the band and above "Every step is done.", keeps off the frame.
+    const InkSpan span = inkColumns(screen, static_cast<int>(FinishCard::area.top) + 56, 60);
+    ASSERT_GE(span.right, 0) << "the sum is drawn";
+    EXPECT_GE(span.left, static_cast<int>(FinishCard::area.left) + 8);
+    EXPECT_LE(span.right, static_cast<int>(FinishCard::area.left + FinishCard::area.width) - 8);
+}

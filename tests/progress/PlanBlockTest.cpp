@@ -20,7 +20,21 @@ CoachPlan planOf(std::vector<std::pair<int, int>> next, int secure,
 
 } // namespace
 
-TEST(PlanBlockTest, SaysTheFactsNextTheSecureCountAndTheDayEachAidFaded) {
+FactReason reason(FactReason::Kind kind, int wrong = 0) {
+    FactReason out;
+    out.kind = kind;
+    out.wrongThisWeek = wrong;
+    return out;
+}
+
+TEST(PlanBlockTest, SaysEachFactWithWhyTheSecureCountAndTheDayEachAidWent) {
+    CoachPlan everything = planOf({{7, 8}, {6, 9}, {4, 8}, {3, 7}, {2, 9}, {5, 6}, {6, 6}}, 12,
+                                  {{"You write the zeros yourself", "2026-12-16"}});
+    everything.reasons = {
+        reason(FactReason::WrongThisWeek, 2), reason(FactReason::Slow),
+        reason(FactReason::CheckAgain),       reason(FactReason::WrongThisWeek, 1),
+        reason(FactReason::WrongThisWeek, 5), reason(FactReason::New),
+        reason(FactReason::Learning)};
     struct Case {
         const char* name;
         CoachPlan plan;
@@ -29,13 +43,15 @@ TEST(PlanBlockTest, SaysTheFactsNextTheSecureCountAndTheDayEachAidFaded) {
     const Case cases[] = {
         {"Inactive", CoachPlan(), {}},
         {"Everything",
-         planOf({{7, 8}, {6, 9}, {0, 4}}, 12,
-                {{"Highlight", "2026-12-16"}, {"Zeroes", "2026-12-21"}}),
-         {"Next: 7 \xD7 8, 6 \xD7 9, 0 \xD7 4", "Secure: 12 of 45 facts",
-          "Highlight off since Wed 16, Zeroes off since Mon 21"}},
+         everything,
+         {"7 \xD7 8 went wrong twice this week", "6 \xD7 9 was slow",
+          "Time to check 4 \xD7 8 again", "3 \xD7 7 went wrong once this week",
+          "2 \xD7 9 went wrong 5 times this week", "5 \xD7 6 is new",
+          "6 \xD7 6 needs a few more good days", "Secure: 12 of 45 facts",
+          "You write the zeros yourself since Wed 16"}},
         {"AllSecureNothingFaded",
          planOf({}, 45, {}),
-         {"Next: every fact is secure for now", "Secure: 45 of 45 facts"}},
+         {"Every fact is secure for now", "Secure: 45 of 45 facts"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +59,25 @@ TEST(PlanBlockTest, SaysTheFactsNextTheSecureCountAndTheDayEachAidFaded) {
     }
 }
 
-TEST(PlanBlockTest, FiveFactsFitTheProgressViewsRightColumn) {
-    const CoachPlan plan = planOf({{7, 8}, {6, 9}, {4, 8}, {3, 7}, {8, 9}}, 44, {});
-    EXPECT_LE(charts::textWidth(PlanBlock::lines(plan).front(), 20), 424.0f);
+// Sentences are wrapped whole at the width given, measured with the font drawn; what fits a
+// height is counted in whole sentences, the heading included.
+TEST(PlanBlockTest, SentencesWrapWholeAndFitByTheSentence) {
+    CoachPlan plan =
+        planOf({{7, 8}}, 3, {{"You choose the tens box or the ones box yourself", "2026-12-16"}});
+    plan.reasons = {reason(FactReason::WrongThisWeek, 3)};
+    const float narrow = 200;
+    const auto sentences = PlanBlock::wrapped(plan, narrow);
+    ASSERT_EQ(sentences.size(), 3u);
+    EXPECT_GE(sentences[2].size(), 2u) << "the aid's sentence is wrapped, not cut";
+    std::string joined;
+    for (const std::string& line : sentences[2]) {
+        EXPECT_LE(charts::textWidth(line, 20), narrow) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, PlanBlock::lines(plan)[2]);
+
+    const float all = PlanBlock::heightOf(plan, narrow, 3);
+    EXPECT_EQ(PlanBlock::fitting(plan, narrow, all), 3u);
+    EXPECT_EQ(PlanBlock::fitting(plan, narrow, all - 1), 2u);
+    EXPECT_EQ(PlanBlock::fitting(plan, narrow, PlanBlock::kHeadingHeight), 0u);
 }

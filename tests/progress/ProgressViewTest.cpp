@@ -1,9 +1,11 @@
 #include "progress/ProgressView.hpp"
+#include "progress/PlanBlock.hpp"
 #include "record/RecordFile.hpp"
 #include "record/RecordNoticeLog.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
 #include "tutor/Wording.hpp"
+#include "widgets/FocusRing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -297,11 +299,6 @@ TEST_F(ProgressViewTest, TheCoachsPlanTakesRoomFromTheKindsAboveTheTotals) {
                         {"multiplied_in_sum", 3}, {"shift_zero", 2}};
     view.open(figures);
     const std::size_t allRows = view.mistakeRows().names.size();
-    drawn();
-    // The plan's heading, in the headings' blue, where the kinds' rows were.
-    const sf::IntRect headingArea(580, 500, 300, 30);
-    const sf::Color headingBlue(44, 47, 140);
-    const unsigned withoutPlan = screen.count(headingArea, headingBlue, 40);
 
     CoachPlan plan;
     plan.active = true;
@@ -309,12 +306,21 @@ TEST_F(ProgressViewTest, TheCoachsPlanTakesRoomFromTheKindsAboveTheTotals) {
     plan.secureFacts = 30;
     view.open(figures, plan);
     EXPECT_EQ(view.plan().secureFacts, 30);
+    EXPECT_EQ(view.planShown(), 3u) << "the whole plan";
     EXPECT_LT(view.mistakeRows().names.size(), allRows);
-    EXPECT_LE(view.mistakeRows().area.top + view.mistakeRows().area.height, 500.0f);
+    EXPECT_GE(view.mistakeRows().names.size(), 2u);
+    const float planTop = view.mistakeRows().area.top + view.mistakeRows().area.height + 8;
     drawn();
     EXPECT_EQ(screen.count(sf::IntRect(0, 0, 1024, 768), sf::Color::Magenta, 0), 0u);
-    EXPECT_GT(screen.count(headingArea, headingBlue, 40), withoutPlan + 200);
-    EXPECT_GT(screen.count(sf::IntRect(580, 534, 424, 52), sf::Color(30, 30, 30), 60), 300u);
+    // The plan's heading in the headings' blue, its three lines in ink under it, all above the
+    // totals' heading.
+    const sf::Color headingBlue(44, 47, 140);
+    EXPECT_GT(screen.count(sf::IntRect(580, static_cast<int>(planTop), 300, 30), headingBlue, 40),
+              200u);
+    EXPECT_GT(screen.count(sf::IntRect(580, static_cast<int>(planTop) + 34, 424, 78),
+                           sf::Color(30, 30, 30), 60),
+              300u);
+    EXPECT_LE(planTop + 34 + 3 * 26, 612.0f);
 
     // Opened without a plan, the view forgets the earlier one.
     view.open(figures);
@@ -626,4 +632,140 @@ TEST_F(ProgressViewTest, TheNoticesOfTheLast30DaysAreListedBehindAButton) {
     EXPECT_EQ(click(onButton, onButton), ProgressView::None);
     view.open(practisedFigures());
     EXPECT_TRUE(view.notices().empty());
+}
+
+namespace {
+
+/// Every kind of mistake the tutor names, and a plan with a reason for each fact and two aids.
+ProgressFigures everyKindFigures() {
+    ProgressFigures figures = practisedFigures();
+    figures.mistakes = {{"wrong_digit", 12},        {"carry_as_tens", 11},  {"zero_dropped", 10},
+                        {"carry_multiplied", 9},    {"table_slip", 8},      {"adding_slip", 7},
+                        {"multiplied_in_sum", 6},   {"shift_zero", 5},      {"carry_missing", 4},
+                        {"units_carry_swapped", 3}, {"carry_not_added", 2}, {"misplaced_digit", 1}};
+    return figures;
+}
+
+CoachPlan longPlan() {
+    CoachPlan plan;
+    plan.active = true;
+    plan.nextFacts = {{7, 8}, {6, 9}, {4, 8}, {3, 7}, {8, 9}};
+    FactReason wrong;
+    wrong.kind = FactReason::WrongThisWeek;
+    wrong.wrongThisWeek = 2;
+    FactReason slow;
+    slow.kind = FactReason::Slow;
+    plan.reasons = {wrong, slow, wrong, slow, wrong};
+    plan.secureFacts = 30;
+    plan.fadedAids = {{"You find the digits to multiply yourself", "2024-12-10"},
+                      {"You choose the tens box or the ones box yourself", "2024-12-12"}};
+    return plan;
+}
+
+std::size_t kindLines(const std::vector<std::string>& lines) {
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < lines.size() && lines[i] != "The coach's plan"; ++i) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// More kinds and plan than the column holds: what shows is whole, the rest is counted on
+// "and N more", which opens a list of every kind and the whole plan, scrolled by keys.
+TEST_F(ProgressViewTest, WhatDoesNotFitIsBehindAndMoreWhichListsEverything) {
+    view.open(everyKindFigures(), longPlan());
+    const std::size_t planAll = PlanBlock::lines(longPlan()).size();
+    const std::size_t kinds = kindLines(view.moreLines());
+    EXPECT_GE(kinds, 10u) << "every kind has its line in the list";
+    EXPECT_GE(view.mistakesShown(), 2u);
+    ASSERT_GT(view.moreCount(), 0);
+    EXPECT_EQ(static_cast<std::size_t>(view.moreCount()),
+              kinds - view.mistakesShown() + planAll - view.planShown());
+
+    // Nothing the view draws covers the button, and the button covers no line: the plan's
+    // and the kinds' lines end above the totals' heading, where the button stands.
+    const float planTop = view.mistakeRows().area.top + view.mistakeRows().area.height + 8;
+    const float planBottom = planTop + PlanBlock::heightOf(longPlan(), 424, view.planShown());
+    EXPECT_LE(planBottom, ProgressView::moreArea.top - 4);
+    EXPECT_LE(planBottom, ProgressView::showMeHowArea.top - 4);
+    drawn();
+    EXPECT_GT(screen.count(sf::IntRect(static_cast<int>(ProgressView::moreArea.left),
+                                       static_cast<int>(ProgressView::moreArea.top),
+                                       static_cast<int>(ProgressView::moreArea.width),
+                                       static_cast<int>(ProgressView::moreArea.height)),
+                           kBarBlue, 10),
+              200u);
+
+    // Clicked, the list opens over the view; a click on it closes it.
+    const sf::Vector2f onMore(ProgressView::moreArea.left + 10, ProgressView::moreArea.top + 10);
+    EXPECT_EQ(click(onMore, onMore), ProgressView::MoreClicked);
+    EXPECT_TRUE(view.moreListOpen());
+    EXPECT_TRUE(view.noticeListOpen()) << "Escape in the application closes it first";
+    const sf::Vector2f onList(500, 400);
+    EXPECT_EQ(click(onList, onList), ProgressView::MoreClicked);
+    EXPECT_FALSE(view.moreListOpen());
+
+    // By keys: Down and PageDown scroll to the list's end and no further, Up and PageUp back.
+    view.open(everyKindFigures(), longPlan());
+    while (view.focused() != ProgressView::MoreClicked) {
+        ASSERT_EQ(view.key(sf::Keyboard::Tab, false), ProgressView::None);
+    }
+    EXPECT_EQ(view.key(sf::Keyboard::Return, false), ProgressView::MoreClicked);
+    ASSERT_TRUE(view.moreListOpen());
+    const std::size_t lines = view.moreLines().size();
+    EXPECT_EQ(lines, 1 + kinds + 1 + PlanBlock::wrapped(longPlan(), 984 - 32).size());
+    for (int i = 0; i < 40; ++i) {
+        view.key(sf::Keyboard::PageDown, false);
+    }
+    const std::size_t end = view.moreScroll();
+    drawn();
+    view.key(sf::Keyboard::Down, false);
+    EXPECT_EQ(view.moreScroll(), end);
+    view.key(sf::Keyboard::Up, false);
+    EXPECT_EQ(view.moreScroll(), end > 0 ? end - 1 : 0);
+    view.key(sf::Keyboard::PageUp, false);
+    view.key(sf::Keyboard::PageUp, false);
+    EXPECT_EQ(view.moreScroll(), 0u);
+    // Escape closes the list, then the view.
+    EXPECT_EQ(view.key(sf::Keyboard::Escape, false), ProgressView::MoreClicked);
+    EXPECT_FALSE(view.moreListOpen());
+    EXPECT_EQ(view.key(sf::Keyboard::Escape, false), ProgressView::CloseClicked);
+}
+
+// Tab and Shift+Tab walk the buttons in the order they stand, with the ring drawn round the
+// one Return presses; another learner's view has only Close.
+TEST_F(ProgressViewTest, TabWalksTheButtonsWithTheRingAndReturnPressesThem) {
+    view.open(everyKindFigures(), longPlan());
+    EXPECT_EQ(view.focused(), ProgressView::CloseClicked);
+    const std::vector<int> forward = {ProgressView::MoreClicked, ProgressView::ShowMeHowClicked,
+                                      ProgressView::EveryoneClicked, ProgressView::ExportClicked,
+                                      ProgressView::CloseClicked};
+    for (const int expected : forward) {
+        view.key(sf::Keyboard::Tab, false);
+        EXPECT_EQ(view.focused(), expected);
+    }
+    view.key(sf::Keyboard::Tab, true);
+    EXPECT_EQ(view.focused(), ProgressView::ExportClicked);
+    EXPECT_EQ(view.key(sf::Keyboard::Return, false), ProgressView::ExportClicked);
+
+    // The ring stands round the focused button, clear of it.
+    view.key(sf::Keyboard::Tab, true);
+    ASSERT_EQ(view.focused(), ProgressView::EveryoneClicked);
+    drawn();
+    const sf::FloatRect ring = FocusRing::outerBounds(ProgressView::everyoneArea);
+    const sf::Color ringColour(static_cast<sf::Uint8>(FocusRing::colour.r),
+                               static_cast<sf::Uint8>(FocusRing::colour.g),
+                               static_cast<sf::Uint8>(FocusRing::colour.b));
+    EXPECT_GT(screen.count(sf::IntRect(static_cast<int>(ring.left), static_cast<int>(ring.top),
+                                       static_cast<int>(ring.width), 3),
+                           ringColour, 10),
+              100u);
+    EXPECT_EQ(view.key(sf::Keyboard::Return, false), ProgressView::EveryoneClicked);
+
+    view.openForLearner(practisedFigures(), "Mia");
+    view.key(sf::Keyboard::Tab, false);
+    EXPECT_EQ(view.focused(), ProgressView::CloseClicked);
+    EXPECT_EQ(view.key(sf::Keyboard::Return, false), ProgressView::CloseClicked);
 }

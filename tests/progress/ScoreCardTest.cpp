@@ -222,29 +222,6 @@ TEST_F(ScoreCardTest, OnlyExactlyOneMoreQuestionGrowsAStar) {
     }
 }
 
-TEST_F(ScoreCardTest, TheCoachsLineStandsForTheCleanRunUntilTheNextQuestionIsFinished) {
-    const sf::IntRect lastLine(760, 296, 240, 28);
-    card.show(today({true, true}));
-    drawn();
-    const unsigned inkBefore = screen.count(lastLine, kInk, 60);
-    EXPECT_GT(inkBefore, 50u);
-
-    for (const char* line : {"Level up: Intermediate!", "You write the shift zeros yourself now.",
-                             "Shift zeros are written for you again."}) {
-        SCOPED_TRACE(line);
-        card.showCoachLine(line);
-        EXPECT_EQ(card.coachLine(), line);
-        drawn();
-        EXPECT_LT(screen.count(lastLine, kInk, 60), inkBefore / 4);
-        EXPECT_EQ(spilled(), 0u);
-    }
-    // A step of the same question keeps the line; the question finished brings the run back.
-    card.show(today({true, true}, 45, 41));
-    EXPECT_FALSE(card.coachLine().empty());
-    card.show(today({true, true, true}));
-    EXPECT_TRUE(card.coachLine().empty());
-}
-
 // Without a record the card says why, in a sentence of its own for each reason, under a
 // heading where today's count stands; every line fits the card.
 TEST_F(ScoreCardTest, WithoutARecordItSaysWhy) {
@@ -499,9 +476,7 @@ TEST_F(ScoreCardTest, TheLearnersNameStandsOnTheirColourRightOfTheTitle) {
 TEST_F(ScoreCardTest, AChangeOfLearnerGrowsNoStar) {
     card.showLearner("Mia", Colour(0, 122, 122, 255));
     card.show(today({true, true}));
-    card.showCoachLine("Level up!");
     card.showLearner("Ben", Colour(201, 68, 62, 255));
-    EXPECT_EQ(card.coachLine(), "");
     card.show(today({true, true, true}));
     EXPECT_FALSE(card.growing());
     // The same learner finishing one more grows it as before.

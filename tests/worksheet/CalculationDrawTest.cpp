@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using worksheettest::WorksheetFixture;
 
 namespace {
@@ -253,4 +255,84 @@ TEST_F(WorkingDrawTest, AnswerBoxFramesTheCursorCellAndIsGoneWhenFinished) {
     render();
     EXPECT_NE(frameColourAt(box.carryFrame), EntryBox::active.toSf());
     EXPECT_NE(frameColourAt(box.unitsFrame), EntryBox::idle.toSf());
+}
+
+namespace {
+
+// The rectangle of the pixels of `colour` inside `area` (empty when none).
+sf::IntRect inkBox(const testsupport::Offscreen& off, const sf::IntRect& area, sf::Color colour) {
+    int left = area.left + area.width;
+    int top = area.top + area.height;
+    int right = area.left - 1;
+    int bottom = area.top - 1;
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            if (testsupport::near(off.pixel(unsigned(x), unsigned(y)), colour, 10)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < left ? sf::IntRect()
+                        : sf::IntRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+} // namespace
+
+// A carry kept from the step before, with the box moved on to the next column of the same row:
+// drawn large it is at least 14 pixels tall and no pixel of either box's frame is on it; its
+// strike, once added in, leaves most of the digit showing. Off, it is drawn as it always was.
+TEST_F(WorkingDrawTest, LargeCarriesStandTallAndClearOfTheFrames) {
+    const sf::Color carryPurple(150, 50, 150);
+    const sf::Vector2f kept(calc->grid.left + 450, 200);
+    CarryDigit carry(Colour(150, 50, 150, 255));
+    carry.setPosition(kept + sf::Vector2f(-20, 40));
+    carry.label.characterSize = 24;
+    carry.setValue(8);
+    calc->carries.push_back(carry);
+    calc->entryBox.setPosition(kept - sf::Vector2f(50, 0));
+    const sf::IntRect around(int(kept.x) - 60, int(kept.y) + 30, 100, 70);
+
+    settings.crosscarry = 1;
+    settings.largecarries = 0;
+    render();
+    const sf::IntRect small = inkBox(off, around, carryPurple);
+    ASSERT_GT(small.height, 0);
+
+    settings.largecarries = 1;
+    render();
+    const sf::IntRect large = inkBox(off, around, carryPurple);
+    EXPECT_GE(large.height, 14);
+    EXPECT_GT(large.height, small.height - 1);
+    // Not one pixel of a frame (either colour) on the glyph's rectangle.
+    EXPECT_EQ(off.count(large, EntryBox::active.toSf(), 10), 0u);
+    EXPECT_EQ(off.count(large, EntryBox::idle.toSf(), 10), 0u);
+    // The frames of a box back at the carry's own column keep off it too.
+    calc->entryBox.setPosition(kept);
+    render();
+    EXPECT_EQ(off.count(large, EntryBox::active.toSf(), 10), 0u);
+    EXPECT_EQ(off.count(large, EntryBox::idle.toSf(), 10), 0u);
+
+    // Crossed: the thin strike leaves most of the digit's ink showing, more than the small
+    // carry's strike leaves of it.
+    const auto uncoveredShare = [&](int drawnLarge) {
+        settings.largecarries = drawnLarge;
+        calc->carries.back().crossed = false;
+        calc->carries.back().setValue(8);
+        render();
+        const double digit = off.count(around, carryPurple, 10);
+        calc->carries.back().crossed = true;
+        render();
+        const double both = off.count(around, carryPurple, 10);
+        calc->carries.back().setValue(0);
+        render();
+        const double strike = off.count(around, carryPurple, 10);
+        return (both - strike) / digit;
+    };
+    const double largeShare = uncoveredShare(1);
+    const double smallShare = uncoveredShare(0);
+    EXPECT_GE(largeShare, 0.75);
+    EXPECT_GT(largeShare, smallShare);
 }
