@@ -140,8 +140,12 @@ void Application::stackPages() {
     pages.push(noticePage);
 
     aboutPage.shows = [this] { return aboutShown; };
-    // Any key but Escape is swallowed while the box shows.
-    aboutPage.onKey = [](sf::Keyboard::Key key, bool) { return key != sf::Keyboard::Escape; };
+    // The box only waits for the click that closes it: Escape closes it too, and the other keys
+    // and the digits are the worksheet's as before.
+    aboutPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
+        return key != sf::Keyboard::Escape && sheetKey(key, shift);
+    };
+    aboutPage.onText = sheetPage.onText;
     aboutPage.onFrame = [this](float, sf::Vector2f) { scoreCard.setHovered(false); };
     // This press closes the box and does nothing else; its release is swallowed too.
     aboutPage.onPress = [this](sf::Vector2f) { aboutShown = false; };
