@@ -66,6 +66,17 @@ TEST_F(ApplicationCoachTest, AtStartTheCoachFadesAnAidAndSaysSo) {
     EXPECT_EQ(app->settingsPanel.buttons[3].sheetTop, 300);
     EXPECT_EQ(app->coachCard.line(),
               "I'll stop showing you which digits to multiply - you can find them yourself now!");
+    // The card stands in the free column under the score card, its band in the highlight's
+    // yellow, until the question is finished.
+    offscreen.clear();
+    app->draw(offscreen.context);
+    offscreen.capture();
+    const sf::IntRect band(static_cast<int>(CoachCard::area.left) + 4,
+                           static_cast<int>(CoachCard::area.top) + 4,
+                           static_cast<int>(CoachCard::area.width) - 8, 30);
+    EXPECT_GT(offscreen.count(band, sf::Color(255, 209, 71), 10), 2000u);
+    app->coachCard.workFinished(WorkFinished{});
+    EXPECT_FALSE(app->coachCard.shown());
     // The first question is the coach's, at the level: one digit times two or three.
     const int first = app->calculation.firstNumber;
     const int second = app->calculation.secondNumber;
