@@ -53,7 +53,9 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     stepListeners.add(&finishCard);
     stepListeners.add(&guide);
     calculation.listener = &stepListeners;
-    calculation.questionSource = &coach;
+    // The guide's first question has an adding row; otherwise the coach chooses.
+    guide.passOn(&coach);
+    calculation.questionSource = &guide;
     // A brand-new start makes the settings now: a new learner's aids, written once.
     if (settings.createdFresh) {
         Coach::startNewLearner(settings);
@@ -74,6 +76,13 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
             record.chooseLearner(current);
         }
     }
+    // A brand-new record's one learner is "Learner" until the child says their first name (a
+    // learner an older version named keeps that name).
+    if (settings.createdFresh && record.available() && record.learners().size() == 1 &&
+        record.learners().front().name == wording::tr("Learner") &&
+        record.figures().totalFinished == 0) {
+        firstName.open();
+    }
     showLearnerName();
     refreshScoreCard();
     // With evidence enough, the first question is the coach's too.
@@ -84,6 +93,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     // A brand-new start (no settings file was found) with nothing finished yet: show the way.
     if (settings.createdFresh && (!record.available() || record.figures().totalFinished == 0)) {
         guide.start();
+        calculation.newQuestion();
     }
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
@@ -118,6 +128,11 @@ void Application::update(float dt, sf::Vector2i mouse) {
     }
     if (aboutShown) {
         scoreCard.setHovered(false);
+        return;
+    }
+    if (firstName.isOpen()) {
+        scoreCard.setHovered(false);
+        firstName.updateHover(toFloat(mouse));
         return;
     }
     if (exitCard.shown()) {
@@ -174,6 +189,11 @@ void Application::onMousePressed(sf::Vector2i mouse) {
         menuBar.updateHover(toFloat(mouse));
         menuBar.pressAt(toFloat(mouse));
         exitCard.pressAt(toFloat(mouse));
+        return;
+    }
+    if (firstName.isOpen()) {
+        pressHandled = true;
+        firstName.pressAt(toFloat(mouse));
         return;
     }
     if (progressView.isOpen()) {
@@ -254,6 +274,12 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
             state = Quitting;
         } else if (menuBar.releaseAt(toFloat(mouse)) == Exit) {
             state = Quitting;
+        }
+        return;
+    }
+    if (firstName.isOpen()) {
+        if (firstName.releaseAt(toFloat(mouse))) {
+            keepFirstName();
         }
         return;
     }
@@ -455,6 +481,20 @@ void Application::onPickerKey(sf::Keyboard::Key key) {
     carryOut(picker.pressKey(key));
 }
 
+void Application::onFirstNameKey(sf::Keyboard::Key key) {
+    if (firstName.pressKey(key)) {
+        keepFirstName();
+    }
+}
+
+void Application::keepFirstName() {
+    // Nothing typed keeps "Learner"; a name refused by the record keeps it too.
+    if (!firstName.chosenName().empty()) {
+        record.renameLearner(record.learner(), firstName.chosenName());
+    }
+    showLearnerName();
+}
+
 void Application::openPicker(bool closable) {
     if (!record.available()) {
         return;
@@ -551,7 +591,11 @@ void Application::switchLearner(long long learner) {
     // Shown in the panel and written to the settings file (tried again while it cannot be).
     settingsPanel.showSettings();
     finishCard.hide();
+    // A learner who never finished a question is shown the way through their first.
     guide.stop();
+    if (record.figures().totalFinished == 0) {
+        guide.start();
+    }
     showLearnerName();
     scoreCard.showCoachLine("");
     refreshScoreCard();
@@ -736,5 +780,6 @@ void Application::draw(RenderContext& renderContext) {
     picker.draw(renderContext);
     overview.draw(renderContext);
     progressView.draw(renderContext);
+    firstName.draw(renderContext);
     exitCard.draw(renderContext);
 }

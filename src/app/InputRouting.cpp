@@ -106,6 +106,10 @@ bool routeEvent(Application& app, const sf::Event& event) {
                 ? sf::Event::Count
                 : event.type) {
     case sf::Event::TextEntered:
+        if (app.firstName.isOpen()) {
+            app.firstName.type(event.text.unicode);
+            break;
+        }
         if (pickerOpen) {
             app.picker.type(event.text.unicode);
             break;
@@ -116,7 +120,9 @@ bool routeEvent(Application& app, const sf::Event& event) {
         routeText(app.calculation, event.text.unicode);
         break;
     case sf::Event::KeyPressed:
-        if (viewOpen) {
+        if (app.firstName.isOpen()) {
+            app.onFirstNameKey(event.key.code);
+        } else if (viewOpen) {
             app.onViewKey(event.key.code);
         } else if (pickerOpen) {
             app.onPickerKey(event.key.code);
