@@ -133,6 +133,8 @@ void Application::update(float dt, sf::Vector2i mouse) {
     if (firstName.isOpen()) {
         scoreCard.setHovered(false);
         firstName.updateHover(toFloat(mouse));
+        // The worksheet behind the card lays itself out, the pointer kept away from it.
+        calculation.update(sf::Vector2i(-1, -1));
         return;
     }
     if (exitCard.shown()) {

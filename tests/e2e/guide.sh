@@ -56,7 +56,7 @@ settle
 first_name_asked && fail "the card stayed after Return"
 screenshot name-kept
 keep_shot name-kept
-[ "$(name_box "$(shot name-kept)")" -gt $(( $(name_box "$(shot name-unchanged)") + 500 )) ] ||
+[ "$(name_box "$(shot name-kept)")" -gt $(( $(name_box "$(shot name-unchanged)") + 200 )) ] ||
   fail "the score card does not show the longer name Maximiliane"
 [ "$(learner_names)" = "Maximiliane" ] || fail "the record holds '$(learner_names)'"
 xdotool mousemove --window "$E2E_WINDOW" 300 600

@@ -21,7 +21,8 @@ ask_question() {
 }
 
 # steps_of N: the steps of the Nth finished question of the record as "phase upper x lower: typed
-# right" lines (right is 1 for a step taken at the first try), and its outcome and product last.
+# right" lines ("add: typed right" in the sum; right is 1 for a step taken at the first try), and
+# its outcome and product last.
 steps_of() {
   python3 - "$record" "$1" <<'PY'
 import sqlite3, sys
@@ -32,7 +33,7 @@ qid, outcome, product = db.execute(
 for phase, upper, lower, typed, right in db.execute(
         "SELECT phase, upper_digit, lower_digit, typed, correct FROM steps"
         " WHERE question_id = ? ORDER BY id", (qid,)):
-    print(f"{phase} {upper}x{lower}: {typed} {right}")
+    print(f"{phase} {upper}x{lower}: {typed} {right}" if upper is not None else f"{phase}: {typed} {right}")
 print(outcome, product)
 PY
 }
@@ -70,7 +71,7 @@ settle 1
 note "Tab, Space and the arrows move the dark frame between the cells"
 ask_question 22 9
 tap_key Tab 1 8 Return
-tap_key Space 1 Down Up 9 Return
+tap_key space 1 Down Up 9 Return
 settle 1
 
 note "the worked example: 45 above 23, the rows 135 and 900, the sum 1035"
@@ -93,9 +94,9 @@ expect_steps 4 "multiply 5x3: 15 1
 multiply 4x3: 13 1
 multiply 5x2: 10 1
 multiply 4x2: 9 1
-add None xNone: 5 1
-add None xNone: 3 1
-add None xNone: 10 1
+add: 5 1
+add: 3 1
+add: 10 1
 finished 1035" "the worked example"
 
 note "with Input hint on the answer goes in as it is read, tens first"
