@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Pommavel needs on Debian 12 (skips what is there).
+# Installs what Pommavel needs on Debian 12 (skips what is there).
+#   bash scripts/deps.sh          what building and running need: the compiler, SFML, SQLite
+#   bash scripts/deps.sh --test   that and what testing adds: the test libraries, the headless
+#                                 display and its input, the picture tools, the packaging checks
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsfml-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev sqlite3
-          xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
-          clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps)
+packages=(cmake g++ make pkg-config libsfml-dev libsqlite3-dev)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+             xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
+             clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

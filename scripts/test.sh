@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 full=0
 [ "${1:-}" = "--full" ] && full=1
-bash "$here/scripts/deps.sh"
+bash "$here/scripts/deps.sh" --test
 jobs="$(nproc)"
 export ALSOFT_DRIVERS=null
 

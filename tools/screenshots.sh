@@ -26,8 +26,9 @@ fi
 export ALSOFT_DRIVERS=null
 
 # A working folder of its own: links to the source tree's assets, and the default settings
-# except Setup, which is off so that the numbers can be dragged in the help page's order
-# (automatic set-up would put the larger number, 45, on top).
+# except Setup, which is off so that the pictures show the numbers being dragged (in the order
+# automatic set-up would give them: 45 on top), and Input hint, off so that each step is typed
+# units first as in the help's worked example.
 tree=$(mktemp -d "${TMPDIR:-/tmp}/pommavel-shots.XXXXXX")
 pid=""
 cleanup() {
@@ -208,8 +209,9 @@ shot() {
     echo "captured $name"
 }
 
-# The first learner is named after the account: the name on the score card opens the learners'
-# page, where Rename gives them the name Mia (Backspace clears the account's name first).
+# The settings file is there, so the first learner is "Learner" without being asked: the name on
+# the score card opens the learners' page, where Rename gives them the name Mia (Backspace
+# clears the old name first).
 click 985 220
 click 87 198
 for _ in $(seq 30); do
@@ -220,12 +222,12 @@ sleep 0.3
 press Return
 press Escape
 
-# Create Question: 23, then 45; Return in the second field builds the question. Then 23 from
-# the question line into the last column of the grid's first row, and 45 below it.
+# Create Question: 23, then 45; Return in the second field builds the question. Then 45 from
+# the question line into the last column of the grid's first row, and 23 below it.
 click 874 71
 press 2 3 Tab 4 5 Return
-drag 40 30 645 125
-drag 138 30 645 175
+drag 138 30 645 125
+drag 40 30 645 175
 park
 shot setup.png
 
@@ -233,19 +235,19 @@ shot setup.png
 # the progress view: written while the program runs, as another program would write it.
 fill_record "$tree/resources/progress.db"
 
-# Start working. Step 1: 3 x 5 = 15 (units 5, then carry 1).
+# Start working. Step 1: 5 x 3 = 15 (units 5, then carry 1).
 press Return 5 1 Return
-# Step 2: 2 x 5 + 1 = 11; answering 10 leaves out the carry, which is marked wrong as well,
+# Step 2: 4 x 3 + 1 = 13; answering 12 leaves out the carry, which is marked wrong as well,
 # and the hint card asks about it. A second wrong try shows the step worked out.
-press 0 1 Return
+press 2 1 Return
 shot wrong-step.png
-press 0 1 Return
+press 2 1 Return
 shot hint-card.png
-press 1 1 Return
-# The second row's shift zero is written at once; the box waits under 3 x 4.
+press 3 1 Return
+# The second row's shift zero is written at once; the box waits under 5 x 2.
 shot step-highlight.png
-# 3 x 4 = 12, 2 x 4 + 1 = 9, then the sum 5, 3, 10: 1035.
-press 2 1 Return 9 Return 5 Return 3 Return 0 1 Return
+# 5 x 2 = 10, 4 x 2 + 1 = 9, then the sum 5, 3, 10: 1035.
+press 0 1 Return 9 Return 5 Return 3 Return 0 1 Return
 shot finished.png
 shot score-card.png 260x125+750+205
 

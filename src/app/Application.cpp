@@ -60,7 +60,9 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     stepListeners.add(&coachCard);
     stepListeners.add(&guide);
     calculation.listener = &stepListeners;
-    calculation.questionSource = &coach;
+    // The guide's first question has an adding row; otherwise the coach chooses.
+    guide.passOn(&coach);
+    calculation.questionSource = &guide;
     // A brand-new start makes the settings now: a new learner's aids, written once.
     if (settings.createdFresh) {
         Coach::startNewLearner(settings);
@@ -83,6 +85,13 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
             record.chooseLearner(current);
         }
     }
+    // A brand-new record's one learner is "Learner" until the child says their first name (a
+    // learner an older version named keeps that name).
+    if (settings.createdFresh && record.available() && record.learners().size() == 1 &&
+        record.learners().front().name == wording::tr("Learner") &&
+        record.figures().totalFinished == 0) {
+        firstName.open();
+    }
     showLearnerName();
     refreshScoreCard();
     // With evidence enough, the first question is the coach's too.
@@ -93,6 +102,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     // A brand-new start (no settings file was found) with nothing finished yet: show the way.
     if (settings.createdFresh && (!record.available() || record.figures().totalFinished == 0)) {
         guide.start();
+        calculation.newQuestion();
     }
     // A missing picture leaves the about box empty.
     PreloadedPictures::loadTexture(aboutTexture, "resources/images/about.png");
@@ -195,13 +205,11 @@ void Application::stackPages() {
     pages.push(overviewPage);
 
     progressPage.shows = [this] { return progressView.isOpen(); };
-    progressPage.onKey = [this](sf::Keyboard::Key key, bool) {
-        // Escape closes the list of notices first.
-        if (key == sf::Keyboard::Escape && progressView.noticeListOpen()) {
-            progressView.closeNoticeList();
-            return true;
-        }
-        return false;
+    progressPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
+        // The view moves its own focus and scrolls; a button pressed by a key acts as a click.
+        // Escape closes a list on it first, then the view (as Close).
+        progressClicked(progressView.key(key, shift));
+        return true;
     };
     progressPage.onFrame = [this](float, sf::Vector2f mouse) {
         scoreCard.setHovered(false);
@@ -223,6 +231,32 @@ void Application::stackPages() {
     // A learner's view opened from the overview closes back onto it.
     progressPage.escape = [this] { progressView.close(); };
     pages.push(progressPage);
+
+    // A brand-new start's question of the child's name: it takes every key and the pointer
+    // until answered.
+    firstNamePage.shows = [this] { return firstName.isOpen(); };
+    firstNamePage.onKey = [this](sf::Keyboard::Key key, bool) {
+        onFirstNameKey(key);
+        return true;
+    };
+    firstNamePage.onText = [this](sf::Uint32 unicode) { firstName.type(unicode); };
+    firstNamePage.onFrame = [this](float, sf::Vector2f mouse) {
+        scoreCard.setHovered(false);
+        firstName.updateHover(mouse);
+        // The worksheet behind the card lays itself out, the pointer kept away from it.
+        calculation.update(sf::Vector2i(-1, -1));
+    };
+    firstNamePage.onPress = [this](sf::Vector2f mouse) {
+        pressHandled = true;
+        firstName.pressAt(mouse);
+    };
+    firstNamePage.onRelease = [this](sf::Vector2f mouse) {
+        if (firstName.releaseAt(mouse)) {
+            keepFirstName();
+        }
+    };
+    firstNamePage.onDraw = [this](RenderContext& context) { firstName.draw(context); };
+    pages.push(firstNamePage);
 
     // While the exit card shows, only it and the menu's Exit act.
     exitPage.shows = [this] { return exitCard.shown(); };
@@ -376,7 +410,10 @@ void Application::exitReleased(sf::Vector2f mouse) {
 }
 
 void Application::progressReleased(sf::Vector2f mouse) {
-    const int clicked = progressView.releaseAt(mouse);
+    progressClicked(progressView.releaseAt(mouse));
+}
+
+void Application::progressClicked(int clicked) {
     if (clicked == ProgressView::CloseClicked) {
         progressView.close();
     } else if (clicked == ProgressView::ExportClicked) {
@@ -631,6 +668,20 @@ void Application::onPickerKey(sf::Keyboard::Key key) {
     carryOut(picker.pressKey(key));
 }
 
+void Application::onFirstNameKey(sf::Keyboard::Key key) {
+    if (firstName.pressKey(key)) {
+        keepFirstName();
+    }
+}
+
+void Application::keepFirstName() {
+    // Nothing typed keeps "Learner"; a name refused by the record keeps it too.
+    if (!firstName.chosenName().empty()) {
+        record.renameLearner(record.learner(), firstName.chosenName());
+    }
+    showLearnerName();
+}
+
 void Application::openPicker(bool closable) {
     if (!record.available()) {
         return;
@@ -727,7 +778,11 @@ void Application::switchLearner(long long learner) {
     // Shown in the panel and written to the settings file (tried again while it cannot be).
     settingsPanel.showSettings();
     finishCard.hide();
+    // A learner who never finished a question is shown the way through their first.
     guide.stop();
+    if (record.figures().totalFinished == 0) {
+        guide.start();
+    }
     showLearnerName();
     coachCard.clear();
     refreshScoreCard();

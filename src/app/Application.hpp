@@ -7,6 +7,7 @@
 #include "effects/Bubbles.hpp"
 #include "progress/CoachCard.hpp"
 #include "progress/FinishCard.hpp"
+#include "progress/FirstNameCard.hpp"
 #include "progress/LearnerOverview.hpp"
 #include "progress/LearnerPicker.hpp"
 #include "progress/ProgressView.hpp"
@@ -86,6 +87,8 @@ public:
     /// Says that practice could not be kept on closing (no room on the disk), with a button to
     /// leave anyway; while it shows only it and the menu's Exit take input.
     ExitCard exitCard;
+    /// Asks a brand-new start's child for their first name.
+    FirstNameCard firstName;
     /// Shows a newcomer the way through the first question (in the hint card's place); on at a
     /// brand-new start while the record has no finished question, and from "Show me how".
     FirstQuestionGuide guide;
@@ -118,6 +121,8 @@ public:
     void onViewKey(sf::Keyboard::Key key);
     /// A key press while the learners' page is open: the name field's keys, and Escape.
     void onPickerKey(sf::Keyboard::Key key);
+    /// A key press while the first-name card shows: its field's keys, Return and Escape.
+    void onFirstNameKey(sf::Keyboard::Key key);
     /// A turn of the mouse wheel (positive away from the user) while the overview is open.
     void onViewWheel(float delta);
     /// Whether a full-window page (the progress view or the overview) is open and takes input.
@@ -165,6 +170,7 @@ private:
     PageHooks pickerPage;
     PageHooks overviewPage;
     PageHooks progressPage;
+    PageHooks firstNamePage;
     PageHooks exitPage;
     /// The live settings, shared with the worksheet and the panel: the current learner's.
     Settings& liveSettings;
@@ -200,6 +206,8 @@ private:
     /// Press and release while the exit card shows, and on the progress view and the overview.
     void exitReleased(sf::Vector2f mouse);
     void progressReleased(sf::Vector2f mouse);
+    /// Carries out what a click or a key pressed on the progress view.
+    void progressClicked(int clicked);
     void overviewReleased(sf::Vector2f mouse);
     /// Closes the overview and stops its reading.
     void closeOverview();
@@ -232,4 +240,6 @@ private:
     void switchLearner(long long learner);
     /// Shows the current learner's name on the score card.
     void showLearnerName();
+    /// Gives the learner the name typed on the first-name card (nothing typed: no change).
+    void keepFirstName();
 };

@@ -7,6 +7,7 @@
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
 #include "widgets/Layout.hpp"
+#include "widgets/NameText.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
@@ -46,34 +47,6 @@ const char* const kHeadings[LearnerOverview::kColumns] = {
     "Learner", "Last practised", "Questions this week", "Right first time this week",
     "Level",   "Secure facts",   "Most often wrong",
 };
-
-// How wide a learner's name is drawn (UTF-8).
-float nameWidth(const std::string& name, unsigned size) {
-    Label label(name, palette::ink, 0, 0, size);
-    label.utf8 = true;
-    return labelBounds(label).width;
-}
-
-// The name cut (with "...") to fit `width`, a whole letter at a time.
-std::string nameFitting(const std::string& name, unsigned size, float width) {
-    if (nameWidth(name, size) <= width) {
-        return name;
-    }
-    std::string cut = name;
-    while (!cut.empty()) {
-        // Drop the last UTF-8 letter: its continuation bytes, then its first byte.
-        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) {
-            cut.pop_back();
-        }
-        if (!cut.empty()) {
-            cut.pop_back();
-        }
-        if (nameWidth(cut + "...", size) <= width) {
-            return cut + "...";
-        }
-    }
-    return "...";
-}
 
 // Draws a UTF-8 text from `left`, its digits' height centred on `middleY` as the charts do.
 void drawNameLeft(RenderContext& context, const std::string& name, unsigned size, float left,
@@ -223,7 +196,7 @@ std::array<std::string, LearnerOverview::kColumns> LearnerOverview::cells(std::s
     }
     const Row& row = lines[index];
     const LearnerActivity& a = row.activity;
-    out[Name] = nameFitting(a.name, size, kColumnSpans[Name].width);
+    out[Name] = NameText::fitting(a.name, size, kColumnSpans[Name].width);
     // Cells still being read wait with a mark of their own.
     const std::string waiting = wording::tr("...");
     if (row.reading) {

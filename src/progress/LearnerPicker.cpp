@@ -6,6 +6,7 @@
 #include "widgets/FocusRing.hpp"
 #include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
+#include "widgets/NameText.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
@@ -58,11 +59,19 @@ const Colour kWhite(255, 255, 255, 255);
 const Colour kRefusal(178, 34, 34, 255);
 const Colour kControlFill(215, 215, 222, 255);
 
-// Friendly colours, dark enough for white names on them.
-const std::array<Colour, 8> kLearnerColours = {
-    Colour(201, 68, 62, 255),  Colour(0, 122, 122, 255), Colour(121, 78, 168, 255),
-    Colour(205, 96, 0, 255),   Colour(40, 128, 70, 255), Colour(38, 110, 180, 255),
-    Colour(190, 40, 120, 255), Colour(120, 96, 70, 255),
+// A class of 30 has a colour each: every one dark enough under white letters, each one far from
+// every other and further still from the one before it.
+const std::array<Colour, 30> kLearnerColours = {
+    Colour(201, 68, 62, 255),  Colour(0, 122, 122, 255),  Colour(121, 78, 168, 255),
+    Colour(205, 96, 0, 255),   Colour(40, 128, 70, 255),  Colour(38, 110, 180, 255),
+    Colour(190, 40, 120, 255), Colour(120, 96, 70, 255),  Colour(15, 15, 189, 255),
+    Colour(189, 15, 189, 255), Colour(81, 31, 61, 255),   Colour(118, 118, 25, 255),
+    Colour(8, 8, 104, 255),    Colour(31, 61, 81, 255),   Colour(104, 37, 8, 255),
+    Colour(39, 46, 104, 255),  Colour(11, 132, 11, 255),  Colour(15, 67, 189, 255),
+    Colour(132, 11, 47, 255),  Colour(61, 81, 31, 255),   Colour(104, 8, 94, 255),
+    Colour(132, 84, 11, 255),  Colour(101, 13, 160, 255), Colour(30, 109, 143, 255),
+    Colour(56, 104, 8, 255),   Colour(81, 46, 31, 255),   Colour(13, 72, 160, 255),
+    Colour(148, 56, 102, 255), Colour(31, 81, 66, 255),   Colour(189, 15, 15, 255),
 };
 
 // Every text of the page is drawn from UTF-8, so that the program's words and a name can
@@ -604,21 +613,27 @@ void LearnerPicker::drawButton(RenderContext& context, const Target& target,
 void LearnerPicker::drawName(RenderContext& context, int slot, const Learner& learner) {
     const Target target{Part::LearnerButton, slot};
     const float room = kCellWidth - 20;
+    // Letters the font lacks show as "?", never as boxes.
+    const std::string name = NameText::drawable(learner.name);
     // A long name is drawn smaller until it fits its button.
     unsigned size = kNameSize;
-    while (size > kSmallNameSize && widthOf(learner.name, size) > room) {
+    while (size > kSmallNameSize && widthOf(name, size) > room) {
         --size;
     }
-    if (widthOf(learner.name, size) <= room) {
-        drawButton(context, target, learner.name, colourOf(learner.id), kWhite, size);
+    if (widthOf(name, size) <= room) {
+        drawButton(context, target, name, colourOf(learner.id), kWhite, size);
         return;
     }
     // Too long even so: two lines, smaller until both fit.
-    const std::array<std::string, 2> lines = twoLines(learner.name);
+    std::array<std::string, 2> lines = twoLines(name);
     size = kTwoLineNameSize;
     while (size > kSmallestNameSize &&
            std::max(widthOf(lines[0], size), widthOf(lines[1], size)) > room) {
         --size;
+    }
+    // Too long even at the smallest size: each line is cut with "...".
+    for (std::string& line : lines) {
+        line = NameText::fitting(line, size, room);
     }
     drawButton(context, target, "", colourOf(learner.id), kWhite, size);
     const sf::FloatRect rect = rectOf(target);

@@ -12,6 +12,7 @@
 #include "widgets/FocusRing.hpp"
 #include "widgets/Fonts.hpp"
 #include "widgets/Layout.hpp"
+#include "widgets/NameText.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
@@ -586,7 +587,11 @@ void ProgressView::drawHeader(RenderContext& context) {
         context.drawLabel(Label(wording::tr("Your progress"), palette::signBlue, 20, 8, kTitle));
         drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
     } else {
-        Label title(wording::fill(latin1ToUtf8(wording::tr("Progress of {0}")), {learnerName}),
+        // The name is cut so that the title keeps clear of the Close button.
+        const std::string title0 = latin1ToUtf8(wording::tr("Progress of {0}"));
+        const float room =
+            closeArea.left - 40 - NameText::width(wording::fill(title0, {""}), kTitle);
+        Label title(wording::fill(title0, {NameText::fitting(learnerName, kTitle, room)}),
                     palette::signBlue, 20, 8, kTitle);
         title.utf8 = true;
         context.drawLabel(title);

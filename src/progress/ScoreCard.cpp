@@ -6,6 +6,7 @@
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
 #include "widgets/Layout.hpp"
+#include "widgets/NameText.hpp"
 #include "widgets/Palette.hpp"
 
 #include <algorithm>
@@ -206,6 +207,8 @@ std::string ScoreCard::nameShown() const {
     if (learner.empty()) {
         return learner;
     }
+    // Letters the font lacks show as "?", never as boxes.
+    const std::string name = NameText::drawable(learner);
     const std::string title =
         wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)});
     const float room = kInnerRight - (kInnerLeft + charts::textWidth(title, kTitleSize)) -
@@ -215,11 +218,11 @@ std::string ScoreCard::nameShown() const {
         label.utf8 = true;
         return labelBounds(label).width;
     };
-    if (width(learner) <= room) {
-        return learner;
+    if (width(name) <= room) {
+        return name;
     }
     // Letters are taken off the end (whole UTF-8 sequences) until the rest and "…" fit.
-    std::string cut = learner;
+    std::string cut = name;
     const std::string ellipsis = "\xE2\x80\xA6";
     while (!cut.empty()) {
         do {

@@ -1,6 +1,5 @@
 #include "record/RecordLifecycle.hpp"
 
-#include "platform/AccountName.hpp"
 #include "platform/WriteAccess.hpp"
 #include "record/LearnerRoster.hpp"
 #include "record/RecordInspection.hpp"
@@ -91,13 +90,10 @@ RecordLifecycle::Opened RecordLifecycle::openFile() {
     if (opened != Opened::Ok) {
         return opened;
     }
-    // The record always has a learner to write for; then the window only reads.
-    std::string name = AccountName::current();
-    if (name.empty()) {
-        name = wording::tr("Learner");
-    }
+    // The record always has a learner to write for; then the window only reads. A new one is
+    // "Learner" until the child says their first name (never the computer account's name).
     LearnerRoster(connection.handle(), &damageSeen)
-        .ensureOne(name, RecordTime::timestamp(RecordTime::Clock::now()));
+        .ensureOne(wording::tr("Learner"), RecordTime::timestamp(RecordTime::Clock::now()));
     return connection.reopenReadOnly() ? Opened::Ok : Opened::Failed;
 }
 

@@ -1,6 +1,5 @@
 #include "record/RecordSchema.hpp"
 
-#include "platform/AccountName.hpp"
 #include "record/FactDays.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordIdentity.hpp"
@@ -103,13 +102,10 @@ const char* const kIndexes =
        CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);
        CREATE INDEX IF NOT EXISTS questions_by_learner ON questions(learner_id, id);)";
 
-// Every question written before there were learners is learner 1's, named after the account
-// the program runs under.
+// Every question written before there were learners is learner 1's, named "Learner" (the
+// learners' page renames them).
 bool addFirstLearner(sqlite3* db) {
-    std::string name = AccountName::current();
-    if (name.empty()) {
-        name = wording::tr("Learner");
-    }
+    const std::string name = wording::tr("Learner");
     Statement insert(db, "INSERT OR IGNORE INTO learners (id, name, created_at)"
                          " VALUES (1, :name, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
     return insert.bind(":name", name).run();

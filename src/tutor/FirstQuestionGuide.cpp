@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 
 namespace {
 
@@ -40,6 +41,17 @@ void FirstQuestionGuide::workFinished(const WorkFinished&) {
     active = false;
 }
 
+bool FirstQuestionGuide::nextQuestion(int level, int& first, int& second) {
+    if (!active || settings == nullptr || settings->hints == 0) {
+        return source != nullptr && source->nextQuestion(level, first, second);
+    }
+    // Small digits below keep the first question's sums easy; every digit is 1 to 9.
+    const auto digit = [](int from, int to) { return from + std::rand() % (to - from + 1); };
+    first = 10 * digit(2, 9) + digit(2, 9);
+    second = 10 * digit(1, 4) + digit(2, 5);
+    return true;
+}
+
 FirstQuestionGuide::Stage FirstQuestionGuide::stage() const {
     if (!active || settings == nullptr || settings->hints == 0 || worksheet == nullptr) {
         return Stage::None;
@@ -66,11 +78,22 @@ std::string FirstQuestionGuide::sentence() const {
     case Stage::PressStart:
         return wording::tr("Press Start to begin.");
     case Stage::TypeStep:
-        return wording::tr("Type the answer of this step in the box, the carry in the small cell "
-                           "beside it, then press Return.");
+        // On the last step of a row both cells are full size, the tens in the left one.
+        if (worksheet->entryBox.carryBeside) {
+            return wording::tr("The last step of this row: type the whole answer, its tens in "
+                               "the left cell and its units in the right one, then press Return.");
+        }
+        return wording::tr("Type the units of this step in the big cell and the carry (the "
+                           "tens) in the small cell below it, then press Return.");
     case Stage::AddColumn:
-        return wording::tr("Now the sum: add each column, with the carry, type it in the box and "
-                           "press Return.");
+        if (worksheet->entryBox.carryBeside) {
+            return wording::tr("The last column of the adding row: type the whole sum, its tens "
+                               "in the left cell and its units in the right one, then press "
+                               "Return.");
+        }
+        return wording::tr("Now the adding row: add the digits of this column and the carry. "
+                           "Type the units in the big cell and the carry in the small cell "
+                           "below it, then press Return.");
     case Stage::None:
         break;
     }

@@ -3,6 +3,7 @@
 #include "settings/Settings.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
+#include "worksheet/QuestionSource.hpp"
 #include "worksheet/StepReport.hpp"
 
 #include <string>
@@ -11,8 +12,9 @@
 /// Shows a newcomer the way through the first question: a card in the free column says in one
 /// line what to do now, and an outline marks the place meant (the grid, the start button or the
 /// answer box). It reads the worksheet's public state and hears its reports; it goes for good
-/// after the first finished question and shows nothing while Hints is off.
-class FirstQuestionGuide : public StepListener {
+/// after the first finished question and shows nothing while Hints is off. While it runs, the
+/// questions it hands out have an adding row to show; otherwise it passes the choice on.
+class FirstQuestionGuide : public StepListener, public QuestionSource {
 public:
     /// What the guide points at.
     enum class Stage { None, PlaceNumbers, PressStart, TypeStep, AddColumn };
@@ -35,6 +37,14 @@ public:
 
     void workFinished(const WorkFinished& finished) override;
 
+    /// Where the choice of a question goes while the guide is not running (may be null: then
+    /// the level's own generator draws it).
+    void passOn(QuestionSource* next) { source = next; }
+    /// While the guide runs and shows: two numbers of two digits, none of them 0, so the lower
+    /// one makes two rows and the question an adding row, whichever goes on top. Otherwise the
+    /// choice of the source passed on to, untouched.
+    bool nextQuestion(int level, int& first, int& second) override;
+
     /// What the guide would point at now (None when switched off or Hints is off).
     Stage stage() const;
     /// Whether the guide shows anything now.
@@ -51,5 +61,6 @@ public:
 private:
     const Settings* settings;
     const Calculation* worksheet;
+    QuestionSource* source = nullptr;
     bool active = false;
 };

@@ -1,10 +1,12 @@
 #include "app/Application.hpp"
+#include "app/InputRouting.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,10 +25,40 @@ const sf::Vector2i kEmpty(100, 600);
 class ApplicationGuideTest : public ::testing::Test {
 protected:
     void startProgram() {
+        startAskingName();
+        // A brand-new start asks the first name first: nothing typed keeps "Learner".
+        if (app->firstName.isOpen()) {
+            app->onFirstNameKey(sf::Keyboard::Return);
+        }
+    }
+
+    /// Starts the program and leaves the first-name card (if it shows) open.
+    void startAskingName() {
         app.reset();
         settings = Settings();
         settings.load();
         app = std::make_unique<Application>(offscreen.context, settings, [] { return true; });
+    }
+
+    /// Takes away the settings file and the record, as before the very first start.
+    void forgetEverything() {
+        app.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(tree.file("resources"))) {
+            const std::string name = entry.path().filename().string();
+            if (name == "settings.txt" || name.rfind("progress.db", 0) == 0) {
+                std::filesystem::remove(entry.path());
+            }
+        }
+    }
+
+    /// The name of the learner practising now, as the record holds it.
+    std::string currentName() {
+        for (const Learner& learner : app->record.learners()) {
+            if (learner.id == app->record.learner()) {
+                return learner.name;
+            }
+        }
+        return "";
     }
 
     void click(sf::Vector2i at) {
@@ -162,4 +194,86 @@ TEST_F(ApplicationGuideTest, ShowMeHowInTheProgressViewShowsTheWayAgain) {
     app->update(0.f, kEmpty);
     draw();
     EXPECT_GT(offscreen.count(kBand, kMark, 12), 2000u);
+}
+
+// A brand-new start asks the child's first name: what is typed is kept (trimmed) through the
+// record's rename, on the score card too; nothing typed, or Escape, keeps "Learner". A start
+// with the settings file asks nothing.
+TEST_F(ApplicationGuideTest, ABrandNewStartAsksTheFirstName) {
+    struct Case {
+        const char* typed;
+        sf::Keyboard::Key key;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Ana", sf::Keyboard::Return, "Ana"},
+        {"", sf::Keyboard::Return, "Learner"},
+        {"  ", sf::Keyboard::Return, "Learner"},
+        {" Zo\xC3\xAB ", sf::Keyboard::Return, "Zo\xC3\xAB"},
+        {"Bo", sf::Keyboard::Escape, "Learner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        forgetEverything();
+        startAskingName();
+        ASSERT_TRUE(app->firstName.isOpen());
+        EXPECT_EQ(currentName(), "Learner") << "never the account's name";
+        // The keys reach the card, not the worksheet behind it.
+        const int before = app->calculation.mode;
+        for (sf::Uint32 letter : sf::String::fromUtf8(c.typed, c.typed + std::strlen(c.typed))) {
+            sf::Event event;
+            event.type = sf::Event::TextEntered;
+            event.text.unicode = letter;
+            routeEvent(*app, event);
+        }
+        sf::Event press;
+        press.type = sf::Event::KeyPressed;
+        press.key = sf::Event::KeyEvent{c.key, false, false, false, false};
+        routeEvent(*app, press);
+        EXPECT_FALSE(app->firstName.isOpen());
+        EXPECT_EQ(app->calculation.mode, before);
+        EXPECT_EQ(currentName(), c.kept);
+        EXPECT_EQ(app->scoreCard.nameShown(), c.kept);
+    }
+    // The next start finds the settings file: no question.
+    startAskingName();
+    EXPECT_FALSE(app->firstName.isOpen());
+    EXPECT_EQ(currentName(), "Learner");
+}
+
+// A learner added on the learners' page and chosen is shown the way through their first
+// question, one with an adding row; a learner who finished one is not.
+TEST_F(ApplicationGuideTest, ALearnerAddedLaterIsShownTheWayToo) {
+    startProgram();
+    finishQuestion();
+    ASSERT_TRUE(app->record.flush(std::chrono::seconds(10)));
+    long long ben = 0;
+    ASSERT_EQ(app->record.addLearner("Ben", ben), LearnerChange::Done);
+
+    const auto choose = [this](int slot) {
+        const sf::FloatRect name = app->scoreCard.nameArea();
+        click(sf::Vector2i(static_cast<int>(name.left + name.width / 2),
+                           static_cast<int>(name.top + name.height / 2)));
+        ASSERT_TRUE(app->picker.isOpen());
+        const sf::FloatRect tile = app->picker.rectOf({LearnerPicker::Part::LearnerButton, slot});
+        click(sf::Vector2i(static_cast<int>(tile.left + tile.width / 2),
+                           static_cast<int>(tile.top + tile.height / 2)));
+        ASSERT_FALSE(app->picker.isOpen());
+    };
+    choose(1);
+    ASSERT_EQ(app->record.learner(), ben);
+    EXPECT_TRUE(app->guide.running());
+    const Calculation& sheet = app->calculation;
+    for (int number : {sheet.firstNumber, sheet.secondNumber}) {
+        EXPECT_TRUE(number > 10 && number < 100 && number % 10 != 0) << number;
+    }
+    app->update(0.f, kEmpty);
+    draw();
+    EXPECT_GT(offscreen.count(kBand, kMark, 12), 2000u);
+
+    // Back to the first learner, who has finished a question: no guide.
+    choose(0);
+    EXPECT_FALSE(app->guide.running());
+    draw();
+    EXPECT_EQ(offscreen.count(kWhole, kMark, 12), 0u);
 }

@@ -2,7 +2,9 @@
 # A brand-new start shows the way through the first question: an orange card in the hint card's
 # place and an orange frame round the start button, then round the answer box; after the first
 # finished question it is gone, and a start with the settings file it wrote shows none until
-# Show me how in the progress view is clicked.
+# Show me how in the progress view is clicked. Before all that, a brand-new start asks the
+# child's first name: what is typed and Return is their name on the score card; Return with
+# nothing typed keeps "Learner".
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -14,8 +16,49 @@ keep_shot() { # NAME: kept for a person to look at when E2E_SHOTS names a folder
   if [ -n "${E2E_SHOTS:-}" ]; then mkdir -p "$E2E_SHOTS" && cp "$(shot "$1")" "$E2E_SHOTS/"; fi
 }
 
+# learner_names: the names in the record, one a line.
+learner_names() {
+  python3 - "$E2E_RUN/resources/progress.db" <<'PY'
+import sqlite3, sys
+for (name,) in sqlite3.connect(sys.argv[1], timeout=10).execute("SELECT name FROM learners ORDER BY id"):
+    print(name)
+PY
+}
+# name_box FILE: pixels of the first learner's colour where the score card shows the name.
+name_box() { count_colour "$1" 750 205 260 40 201 68 62 6; }
+
+note "a brand-new start asks the first name: Return with nothing typed keeps Learner"
 [ ! -e "$E2E_RUN/resources/settings.txt" ] || fail "the run starts with a settings file"
-start_program
+E2E_FIRST_NAME=1 start_program
+first_name_asked || fail "no card asking the first name on a brand-new start"
+screenshot name-asked
+keep_shot name-asked
+tap_key Return
+settle
+first_name_asked && fail "the card stayed after Return"
+click "${EXIT[@]}"
+wait_exit 5
+[ "$(learner_names)" = "Learner" ] || fail "nothing typed gave the name '$(learner_names)'"
+
+note "a brand-new start again: a first name typed and Return is the name on the score card"
+rm -f "$E2E_RUN"/resources/settings.txt "$E2E_RUN"/resources/progress.db*
+E2E_FIRST_NAME=1 start_program
+first_name_asked || fail "no card asking the first name on the second brand-new start"
+screenshot name-unchanged
+xdotool type --delay 80 "Maximiliane"
+settle 0.3
+screenshot name-typed
+keep_shot name-typed
+[ "$(name_box "$(shot name-typed)")" -eq "$(name_box "$(shot name-unchanged)")" ] ||
+  fail "the score card changed before Return"
+tap_key Return
+settle
+first_name_asked && fail "the card stayed after Return"
+screenshot name-kept
+keep_shot name-kept
+[ "$(name_box "$(shot name-kept)")" -gt $(( $(name_box "$(shot name-unchanged)") + 200 )) ] ||
+  fail "the score card does not show the longer name Maximiliane"
+[ "$(learner_names)" = "Maximiliane" ] || fail "the record holds '$(learner_names)'"
 xdotool mousemove --window "$E2E_WINDOW" 300 600
 settle
 

@@ -63,6 +63,8 @@ write_settings() {
 # start_program [COMMAND PREFIX...]: starts the program in the run-time tree (optionally under
 # a prefix such as faketime or env) and waits for its window.
 start_program() {
+  local fresh=0
+  [ -e "$E2E_RUN/resources/settings.txt" ] || fresh=1
   (cd "$E2E_RUN" && exec "$@" "$E2E_BIN") > "$E2E_DIR/program.log" 2>&1 &
   E2E_PID=$!
   E2E_WINDOW="$(timeout 30 xdotool search --sync --onlyvisible --name "^${E2E_TITLE}\$" | head -n 1)" ||
@@ -72,6 +74,19 @@ start_program() {
   xdotool mousemove --window "$E2E_WINDOW" 512 384
   xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW"
   wait_drawn
+  # A brand-new start asks the child's first name; a test that does not look at that card
+  # (E2E_FIRST_NAME unset) keeps the name "Learner" with Return.
+  if [ "$fresh" -eq 1 ] && [ -z "${E2E_FIRST_NAME:-}" ] && first_name_asked; then
+    tap_key Return
+    settle 0.3
+  fi
+}
+
+# first_name_asked: whether the card asking the first name shows (its blue heading band).
+first_name_asked() {
+  local probe="$E2E_DIR/probe.png"
+  import -window "$E2E_WINDOW" -depth 8 "png:$probe" 2>/dev/null &&
+    [ "$(count_colour "$probe" 240 174 540 20 44 47 140 6)" -gt 8000 ]
 }
 
 # wait_drawn: waits (up to 20 s, for a busy machine) until the first frames are on the screen:

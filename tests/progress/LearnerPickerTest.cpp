@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include <SFML/System/String.hpp>
@@ -219,12 +221,49 @@ TEST_F(LearnerPickerTest, ManyLearnersArePagedTwelveAtATime) {
     EXPECT_EQ(picker.learnersShown().size(), 8u);
 }
 
-TEST(LearnerPickerColours, EachLearnerKeepsAColourOfTheirOwn) {
-    // The same id always gives the same colour, and neighbours differ.
-    for (long long id = 1; id < 40; ++id) {
-        EXPECT_EQ(LearnerPicker::colourOf(id).toSf(), LearnerPicker::colourOf(id).toSf());
-        EXPECT_NE(LearnerPicker::colourOf(id).toSf(), LearnerPicker::colourOf(id + 1).toSf());
+namespace {
+
+// How different two colours look: the distance in CIE L*a*b* (about 2 is just noticeable).
+double lookApart(const sf::Color& one, const sf::Color& other) {
+    const auto lab = [](const sf::Color& c) {
+        const auto linear = [](sf::Uint8 v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        const double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+        const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
+                               0.2126 * r + 0.7152 * g + 0.0722 * b,
+                               (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+        double f[3];
+        for (int i = 0; i < 3; ++i) {
+            f[i] = xyz[i] > 0.008856 ? std::cbrt(xyz[i]) : 7.787 * xyz[i] + 16.0 / 116.0;
+        }
+        return std::array<double, 3>{116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+    };
+    const std::array<double, 3> a = lab(one), b = lab(other);
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+} // namespace
+
+TEST(LearnerPickerColours, AClassOfThirtyHasThirtyClearlyDifferentColours) {
+    for (long long id = 1; id <= 30; ++id) {
+        SCOPED_TRACE(id);
+        const sf::Color own = LearnerPicker::colourOf(id).toSf();
+        EXPECT_EQ(own, LearnerPicker::colourOf(id).toSf());
+        // Side by side on the page, neighbours must never be mistaken for each other.
+        if (id < 30) {
+            EXPECT_GT(lookApart(own, LearnerPicker::colourOf(id + 1).toSf()), 40.0);
+        }
+        for (long long other = id + 1; other <= 30; ++other) {
+            EXPECT_GT(lookApart(own, LearnerPicker::colourOf(other).toSf()), 18.0) << other;
+        }
+        // White names stay readable: the colour is dark enough.
+        EXPECT_LT(0.2126 * own.r + 0.7152 * own.g + 0.0722 * own.b, 140.0);
     }
+    // After the thirtieth the colours come round again.
+    EXPECT_EQ(LearnerPicker::colourOf(31).toSf(), LearnerPicker::colourOf(1).toSf());
 }
 
 // Drawn over the whole window, each learner's button shows their colour and their name in

@@ -1,4 +1,3 @@
-#include "platform/AccountName.hpp"
 #include "record/PendingJournal.hpp"
 #include "record/ProgressRecord.hpp"
 #include "record/RecordFile.hpp"
@@ -48,10 +47,9 @@ std::vector<std::string> dump(RawFile& raw, const std::string& table,
     return raw.rows("SELECT " + values + " FROM " + table + " WHERE " + where + " ORDER BY id");
 }
 
-/// The name the first learner gets: the account's, or the word for a learner.
-std::string accountLearnerName() {
-    const std::string name = AccountName::current();
-    return name.empty() ? wording::tr("Learner") : name;
+/// The name the first learner gets, never the account's: the word for a learner.
+std::string firstLearnerName() {
+    return wording::tr("Learner");
 }
 
 std::vector<std::string> namesOf(const std::vector<Learner>& learners) {
@@ -119,7 +117,7 @@ TEST(LearnersRecord, AVersionOneRecordMigratesWithEveryRowKeptAndGivenLearnerOne
         ProgressRecord record(path);
         ASSERT_TRUE(record.available());
         EXPECT_EQ(record.learner(), 1);
-        EXPECT_EQ(namesOf(record.learners()), std::vector<std::string>{accountLearnerName()});
+        EXPECT_EQ(namesOf(record.learners()), std::vector<std::string>{firstLearnerName()});
         EXPECT_EQ(record.questionCount(1), 400);
     }
     RawFile raw(path);
@@ -128,7 +126,7 @@ TEST(LearnersRecord, AVersionOneRecordMigratesWithEveryRowKeptAndGivenLearnerOne
     EXPECT_EQ(dump(raw, "steps", stepColumns), stepsBefore);
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions WHERE learner_id = 1"), "400");
     EXPECT_EQ(raw.rows("SELECT id, name, removed_at IS NULL FROM learners"),
-              std::vector<std::string>{"1|" + accountLearnerName() + "|1"});
+              std::vector<std::string>{"1|" + firstLearnerName() + "|1"});
     EXPECT_EQ(raw.value("PRAGMA foreign_key_check"), "");
 }
 
@@ -199,7 +197,7 @@ TEST(LearnersRecord, TwoLearnersFiguresNeverMix) {
         ASSERT_EQ(questions.size(), 1 + c.questionLines);
         ASSERT_EQ(steps.size(), 1 + c.stepLines);
         const std::string tail = "," + std::to_string(c.learner) + "," +
-                                 (c.learner == 1 ? accountLearnerName() : "Mia") + "\r";
+                                 (c.learner == 1 ? firstLearnerName() : "Mia") + "\r";
         for (std::size_t i = 1; i < questions.size(); ++i) {
             EXPECT_EQ(questions[i].substr(questions[i].size() - tail.size()), tail);
         }
@@ -243,7 +241,7 @@ TEST(LearnersRecord, NamesAreKeptAsTypedAndComparedWithoutCase) {
         ids.push_back(id);
     }
     const std::vector<std::string> stored = {
-        accountLearnerName(), "Bob'); DROP TABLE questions;--", "Zoë", "Łukasz", "Søren", "José"};
+        firstLearnerName(), "Bob'); DROP TABLE questions;--", "Zoë", "Łukasz", "Søren", "José"};
     EXPECT_EQ(namesOf(record.learners()), stored);
     {
         RawFile raw(tree.file(kFile));
@@ -299,7 +297,7 @@ TEST(LearnersRecord, ANameWrittenByAnotherToolIsReadAsStored) {
     }
     ProgressRecord record(tree.file(kFile));
     ASSERT_TRUE(record.available());
-    EXPECT_EQ(namesOf(record.learners()), (std::vector<std::string>{accountLearnerName(), name}));
+    EXPECT_EQ(namesOf(record.learners()), (std::vector<std::string>{firstLearnerName(), name}));
     EXPECT_TRUE(record.chooseLearner(robert));
     EXPECT_EQ(record.learner(), robert);
     RawFile raw(tree.file(kFile));
@@ -353,7 +351,7 @@ TEST(LearnersRecord, RemovingALearnerLeavesTheOthersRowsByteForByte) {
         raw.value("SELECT removed_at IS NOT NULL FROM learners WHERE id = " + std::to_string(mia)),
         "1");
     EXPECT_EQ(record.questionCount(mia), 0);
-    EXPECT_EQ(namesOf(record.learners()), (std::vector<std::string>{accountLearnerName(), "Ola"}));
+    EXPECT_EQ(namesOf(record.learners()), (std::vector<std::string>{firstLearnerName(), "Ola"}));
     EXPECT_FALSE(record.chooseLearner(mia));
 
     const ProgressFigures after = record.figures(now);
@@ -375,7 +373,7 @@ TEST(LearnersRecord, RemovingALearnerLeavesTheOthersRowsByteForByte) {
     EXPECT_EQ(record.learner(), 1);
     EXPECT_FALSE(record.removeLearner(1));
     EXPECT_FALSE(record.removeLearner(ola));
-    EXPECT_EQ(namesOf(record.learners()), std::vector<std::string>{accountLearnerName()});
+    EXPECT_EQ(namesOf(record.learners()), std::vector<std::string>{firstLearnerName()});
 }
 
 // Two programs on one file adding learners at the same moment both succeed, and the same name
@@ -473,7 +471,7 @@ TEST(LearnersRecord, TheOverviewTellsEachLearnersWeekAndWeakFacts) {
 
     const LearnerActivity& first = lines[0];
     EXPECT_EQ(first.id, 1);
-    EXPECT_EQ(first.name, accountLearnerName());
+    EXPECT_EQ(first.name, firstLearnerName());
     EXPECT_EQ(first.lastPractised, "");
     EXPECT_EQ(first.finishedThisWeek, 0);
     EXPECT_EQ(first.firstTriesThisWeek, 0);
@@ -557,7 +555,7 @@ TEST(LearnersRecord, SalvageKeepsEachQuestionsLearner) {
         std::string learnerName;
     };
     const Case cases[] = {{withLearners, std::to_string(mia), "Mia"},
-                          {beforeLearners, "1", accountLearnerName()}};
+                          {beforeLearners, "1", firstLearnerName()}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -110,17 +112,32 @@ TEST_F(FirstQuestionGuideTest, PointsAtEachStageOfTheFirstQuestionAndGoesWhenItI
     sheet.returnPressed();
     EXPECT_EQ(guide.stage(), FirstQuestionGuide::Stage::TypeStep);
 
-    while (sheet.mode == Calculation::Multiplying || sheet.mode == Calculation::MultiplyingWrong) {
+    // The words follow the box as shown: a small carry cell below, or two equal cells on the
+    // last step of a row and of the sum.
+    int besideSteps = 0;
+    int belowSteps = 0;
+    while (sheet.mode != Calculation::Finished) {
+        const bool adding = sheet.mode == Calculation::Adding;
+        SCOPED_TRACE(guide.sentence());
+        EXPECT_EQ(guide.stage(), adding ? FirstQuestionGuide::Stage::AddColumn
+                                        : FirstQuestionGuide::Stage::TypeStep);
+        EXPECT_EQ(guide.sentence().find("adding row") != std::string::npos, adding);
+        if (sheet.entryBox.carryBeside) {
+            ++besideSteps;
+            EXPECT_EQ(guide.sentence().find("small cell"), std::string::npos);
+            EXPECT_NE(guide.sentence().find("left cell"), std::string::npos);
+        } else {
+            ++belowSteps;
+            EXPECT_NE(guide.sentence().find("small cell below"), std::string::npos);
+        }
+        if (adding) {
+            drawAll();
+            EXPECT_GT(ringPixels(guide.mark()), 100u);
+        }
         answerStep();
     }
-    ASSERT_EQ(sheet.mode, Calculation::Adding);
-    EXPECT_EQ(guide.stage(), FirstQuestionGuide::Stage::AddColumn);
-    drawAll();
-    EXPECT_GT(ringPixels(guide.mark()), 100u);
-
-    while (sheet.mode == Calculation::Adding) {
-        answerStep();
-    }
+    EXPECT_GE(besideSteps, 3) << "the last steps of both rows and of the sum";
+    EXPECT_GE(belowSteps, 3);
     ASSERT_EQ(sheet.mode, Calculation::Finished);
     EXPECT_FALSE(guide.running());
     EXPECT_FALSE(guide.shown());
@@ -176,4 +193,42 @@ TEST_F(FirstQuestionGuideTest, TheCardStaysInTheFreeColumn) {
     const sf::IntRect mark = toInt(guide.mark());
     EXPECT_LE(outside, static_cast<unsigned>((mark.width + 8) * (mark.height + 8)));
     EXPECT_GT(outside, 0u);
+}
+
+// While it runs, the guide hands out a question whose lower number makes two rows, so the way
+// through it shows an adding row; switched off, it passes the choice on without drawing a
+// random number, so the seeded generator's questions stay the same.
+TEST_F(FirstQuestionGuideTest, ItsQuestionHasAnAddingRowAndOffItLeavesTheGeneratorAlone) {
+    sheet.questionSource = &guide;
+    const auto twoDigitsNoZero = [](int n) { return n >= 11 && n <= 99 && n % 10 != 0; };
+    guide.start();
+    for (int round = 0; round < 50; ++round) {
+        sheet.newQuestion();
+        SCOPED_TRACE(std::to_string(sheet.firstNumber) + " x " +
+                     std::to_string(sheet.secondNumber));
+        EXPECT_TRUE(twoDigitsNoZero(sheet.firstNumber));
+        EXPECT_TRUE(twoDigitsNoZero(sheet.secondNumber));
+    }
+    sheet.update(sf::Vector2i(100, 600));
+    sheet.returnPressed();
+    ASSERT_EQ(sheet.mode, Calculation::Multiplying);
+    while (sheet.mode != Calculation::Adding && sheet.mode != Calculation::Finished) {
+        answerStep();
+    }
+    EXPECT_EQ(sheet.mode, Calculation::Adding);
+
+    guide.stop();
+    for (int level = 0; level < 5; ++level) {
+        settings.difficulty = static_cast<decltype(settings.difficulty)>(level);
+        std::srand(4100u + static_cast<unsigned>(level));
+        sheet.questionSource = nullptr;
+        sheet.newQuestion();
+        const int first = sheet.firstNumber;
+        const int second = sheet.secondNumber;
+        std::srand(4100u + static_cast<unsigned>(level));
+        sheet.questionSource = &guide;
+        sheet.newQuestion();
+        EXPECT_EQ(sheet.firstNumber, first) << level;
+        EXPECT_EQ(sheet.secondNumber, second) << level;
+    }
 }
