@@ -309,6 +309,24 @@ private:
 
     void deliver(const sf::Event& event) { routeEvent(app, event); }
 
+    /// Presses the left button at `from`, moves there and on to `to` with a frame at each,
+    /// and releases it at `to`.
+    void dragWith(sf::Vector2i from, sf::Vector2i to) {
+        moveTo(from);
+        sf::Event event{};
+        event.type = sf::Event::MouseButtonPressed;
+        event.mouseButton.button = sf::Mouse::Left;
+        event.mouseButton.x = from.x;
+        event.mouseButton.y = from.y;
+        deliver(event);
+        moveTo(to);
+        event.type = sf::Event::MouseButtonReleased;
+        event.mouseButton.x = to.x;
+        event.mouseButton.y = to.y;
+        deliver(event);
+        buttonDown = false;
+    }
+
     /// A key press event, as the window delivers it.
     void pressKey(sf::Keyboard::Key key) {
         sf::Event event{};
@@ -397,8 +415,8 @@ private:
         }
     }
 
-    /// Answers the current step of the worksheet rightly (and sometimes submits it), starts
-    /// a placed question, or types a question, so that the stream reaches every phase.
+    /// Answers the current step of the worksheet rightly (and sometimes submits it), sets a
+    /// question up, or types a question, so that the stream reaches every phase.
     std::string answerStep() {
         Calculation& sheet = app.calculation;
         if (isWorkingMode(sheet.mode)) {
@@ -416,6 +434,26 @@ private:
                 pressKey(sf::Keyboard::Return);
             }
             return "answer " + std::to_string(expected);
+        }
+        if (sheet.mode == Calculation::Setup && sheet.headerBounds.size() == 2) {
+            // Sets the question up as a child would: each number dragged by its middle digit
+            // so that its units stand in the grid's last column, one under the other.
+            const int units = static_cast<int>(sheet.grid.columns) - 1;
+            const long long numbers[] = {sheet.firstNumber, sheet.secondNumber};
+            for (int which = 0; which < 2; ++which) {
+                const int digits = static_cast<int>(std::to_string(numbers[which]).size());
+                const sf::FloatRect& header = sheet.headerBounds[static_cast<std::size_t>(which)];
+                dragWith(
+                    {static_cast<int>(header.left + header.width / 2),
+                     static_cast<int>(header.top + header.height / 2)},
+                    {static_cast<int>(sheet.grid.left +
+                                      sheet.grid.columnWidth *
+                                          (static_cast<float>(units - (digits - 1) / 2) + 0.5f)),
+                     static_cast<int>(sheet.grid.top +
+                                      sheet.grid.rowHeight * (static_cast<float>(which) + 0.5f))});
+            }
+            pressKey(sf::Keyboard::Return);
+            return "set the question up";
         }
         if (sheet.mode == Calculation::Entry) {
             const int digits = 1 + pick(6);
