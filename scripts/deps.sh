@@ -2,7 +2,7 @@
 # Installs what building, running and testing Pommavel needs on Debian 12 (skips what is there).
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsfml-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev sqlite3
+          libsqlite3-dev sqlite3 libssl-dev
           xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
           clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps)
 missing=()

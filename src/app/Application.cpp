@@ -6,6 +6,8 @@
 #include "progress/RecordWords.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
+#include "progress/OverviewFile.hpp"
+#include "record/CsvExport.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
 #include "text/Translation.hpp"
@@ -61,6 +63,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     }
     // The settings file belongs to the learner used last; their lines are kept in the record
     // from the first start on, so every learner has some.
+    adultPinOn = record.adultPinSet();
     if (record.available()) {
         const long long current = record.learner();
         if (current != 0 && record.learnerSettings(current).empty()) {
@@ -99,6 +102,7 @@ void Application::update(float dt, sf::Vector2i mouse) {
     // An export goes on while the view is closed; its result is shown when it is done.
     followExport();
     followOverview();
+    followAdultSteps(dt);
     if (progressView.isOpen()) {
         scoreCard.setHovered(false);
         progressView.updateHover(toFloat(mouse));
@@ -166,6 +170,12 @@ void Application::followPointer(sf::Vector2i mouse) {
 
 void Application::onMousePressed(sf::Vector2i mouse) {
     if (pressHandled) {
+        return;
+    }
+    // The PIN card takes every press while it shows.
+    if (pinPad.isOpen()) {
+        pressHandled = true;
+        pinPad.pressAt(toFloat(mouse));
         return;
     }
     // While the exit card shows, only it and the menu's Exit act.
@@ -248,6 +258,10 @@ void Application::releaseBubbles() {
 
 void Application::onMouseReleased(sf::Vector2i mouse) {
     pressHandled = false;
+    if (pinPad.isOpen()) {
+        pinPad.releaseAt(toFloat(mouse));
+        return;
+    }
     if (exitCard.shown()) {
         if (exitCard.releaseAt(toFloat(mouse))) {
             leaveAnyway = true;
@@ -273,13 +287,7 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
         return;
     }
     if (overview.isOpen()) {
-        const int clicked = overview.releaseAt(toFloat(mouse));
-        if (clicked == LearnerOverview::CloseClicked) {
-            overview.close();
-            overviewRead.stop();
-        } else if (clicked == LearnerOverview::RowClicked) {
-            openLearnersView(overview.chosenLearner());
-        }
+        actOnOverview(overview.releaseAt(toFloat(mouse)));
         return;
     }
     // The release of the press that opened the about box.
@@ -349,11 +357,33 @@ void Application::onViewKey(sf::Keyboard::Key key) {
         }
         return;
     }
-    if (key == sf::Keyboard::Escape) {
+    overview.key(key, sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) ||
+                          sf::Keyboard::isKeyPressed(sf::Keyboard::RShift));
+    actOnOverview(overview.takeKeyAction());
+}
+
+void Application::actOnOverview(int chosen) {
+    if (chosen == LearnerOverview::CloseClicked) {
         overview.close();
         overviewRead.stop();
-    } else {
-        overview.key(key);
+    } else if (chosen == LearnerOverview::RowClicked) {
+        openLearnersView(overview.chosenLearner());
+    } else if (chosen == LearnerOverview::ExportClicked) {
+        // Beside the user's documents, as the progress view's export.
+        std::error_code error;
+        std::filesystem::path folder = documentsFolder();
+        if (folder.empty()) {
+            folder = std::filesystem::current_path(error);
+        }
+        const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::string path;
+        overview.showMessage(
+            !error &&
+                    OverviewFile::save(overview.csv(), folder, RecordTime::localDate(now, 0), path)
+                ? wording::fill(wording::tr("Saved {0} in {1}"),
+                                {std::filesystem::path(path).filename().string(),
+                                 std::filesystem::path(path).parent_path().string()})
+                : wording::tr("The file could not be written."));
     }
 }
 
@@ -489,7 +519,21 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         break;
     }
     case Request::AskRemove:
-        picker.askRemove(request.learner, record.questionCount(request.learner));
+        // With a PIN set the grown-up gives it first; without, Yes is held down.
+        if (adultPinOn) {
+            adultLearner = request.learner;
+            askAdultPin(AdultStep::Remove, wording::tr("The grown-ups' PIN, to remove"));
+        } else {
+            picker.askRemove(request.learner, record.questionCount(request.learner), true);
+        }
+        break;
+    case Request::SetPin:
+        if (adultPinOn) {
+            askAdultPin(AdultStep::OldPin, wording::tr("The PIN in use, to change it"));
+        } else {
+            adultStep = AdultStep::NewPin;
+            pinPad.openToChoose(wording::tr("Choose a PIN for grown-ups"));
+        }
         break;
     case Request::Remove: {
         const bool current = request.learner == record.learner() && !learnerGone;
@@ -517,6 +561,65 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         picker.close();
         break;
     case Request::None:
+        break;
+    }
+}
+
+void Application::onPinKey(sf::Keyboard::Key key, bool shift) {
+    pinPad.key(key, shift);
+}
+
+void Application::askAdultPin(AdultStep step, const std::string& title) {
+    adultStep = step;
+    pinPad.openToCheck(title,
+                       [this](const std::string& pin) { return record.adultPinMatches(pin); });
+}
+
+void Application::followAdultSteps(float dt) {
+    pinPad.update(dt);
+    // Without a PIN, Yes held by the pointer or by Return removes after two seconds.
+    if (picker.isOpen()) {
+        carryOut(picker.tick(dt, sf::Mouse::isButtonPressed(sf::Mouse::Left) ||
+                                     sf::Keyboard::isKeyPressed(sf::Keyboard::Return)));
+    }
+    // The panel's grown-up rows are locked again each time it is hidden.
+    if (!settingsPanel.visible) {
+        settingsPanel.adultLocked = adultPinOn;
+    }
+    const int row = settingsPanel.takeAdultAsk();
+    if (row >= 0) {
+        adultRow = row;
+        askAdultPin(AdultStep::Settings, wording::tr("The grown-ups' PIN, to change this"));
+    }
+    const PinPad::Outcome outcome = pinPad.take();
+    if (outcome == PinPad::Outcome::Open) {
+        return;
+    }
+    const AdultStep step = adultStep;
+    adultStep = AdultStep::None;
+    if (outcome != PinPad::Outcome::Accepted) {
+        return;
+    }
+    switch (step) {
+    case AdultStep::Remove:
+        picker.askRemove(adultLearner, record.questionCount(adultLearner), false);
+        break;
+    case AdultStep::OldPin:
+        adultStep = AdultStep::NewPin;
+        pinPad.openToChoose(wording::tr("Choose a new PIN for grown-ups"));
+        break;
+    case AdultStep::NewPin:
+        if (record.setAdultPin(pinPad.chosenPin())) {
+            adultPinOn = true;
+            picker.showMessage(latin1ToUtf8(wording::tr("The PIN for grown-ups is set.")));
+        } else {
+            picker.showMessage(latin1ToUtf8(wording::tr("The PIN could not be saved.")));
+        }
+        break;
+    case AdultStep::Settings:
+        settingsPanel.adultAllowed(adultRow);
+        break;
+    case AdultStep::None:
         break;
     }
 }
@@ -659,11 +762,12 @@ void Application::followExport() {
         progressView.showExportResult(wording::tr("The files could not be written."));
         return;
     }
-    progressView.showExportResult(
-        wording::fill(wording::tr("Saved {0} and {1} in {2}"),
-                      {std::filesystem::path(questionsPath).filename().string(),
-                       std::filesystem::path(stepsPath).filename().string(),
-                       std::filesystem::path(questionsPath).parent_path().string()}));
+    progressView.showExportResult(wording::fill(
+        wording::tr("Saved {0}, {1} and, for reading, {2} in {3}"),
+        {std::filesystem::path(questionsPath).filename().string(),
+         std::filesystem::path(stepsPath).filename().string(),
+         std::filesystem::path(CsvExport::parentsFileBeside(questionsPath)).filename().string(),
+         std::filesystem::path(questionsPath).parent_path().string()}));
 }
 
 void Application::helpFailed() {
@@ -736,5 +840,6 @@ void Application::draw(RenderContext& renderContext) {
     picker.draw(renderContext);
     overview.draw(renderContext);
     progressView.draw(renderContext);
+    pinPad.draw(renderContext);
     exitCard.draw(renderContext);
 }

@@ -102,6 +102,14 @@ bool routeEvent(Application& app, const sf::Event& event) {
     const bool pickerOpen = !viewOpen && app.picker.isOpen();
     // While the window stays only to say practice could not be kept, keys do nothing.
     const bool held = app.exitHeld();
+    // The grown-ups' PIN card, while it shows, takes every key.
+    if (app.pinPad.isOpen() && !held &&
+        (event.type == sf::Event::TextEntered || event.type == sf::Event::KeyPressed)) {
+        if (event.type == sf::Event::KeyPressed) {
+            app.onPinKey(event.key.code, event.key.shift);
+        }
+        return close && app.mayClose();
+    }
     switch (held && (event.type == sf::Event::TextEntered || event.type == sf::Event::KeyPressed)
                 ? sf::Event::Count
                 : event.type) {

@@ -139,7 +139,31 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
                           static_cast<int>(toggleHeight))) {
         return false;
     }
-    switch (hoveredIndex) {
+    // The Hints and Coach rows are a grown-up's, behind the PIN when one is set.
+    if (adultLocked && (hoveredIndex == kHintsRow || hoveredIndex == kCoachRow)) {
+        adultAsk = hoveredIndex;
+        applyLook(hoveredIndex);
+        return false;
+    }
+    flip(hoveredIndex);
+    return true;
+}
+
+int SettingsPanel::takeAdultAsk() {
+    const int row = adultAsk;
+    adultAsk = -1;
+    return row;
+}
+
+void SettingsPanel::adultAllowed(int row) {
+    adultLocked = false;
+    if (row == kHintsRow || row == kCoachRow) {
+        flip(row);
+    }
+}
+
+void SettingsPanel::flip(int index) {
+    switch (index) {
     case 0:
         settings->autosetup = flipped(settings->autosetup);
         settings->aidsSetByHand |= AID_AUTOSETUP;
@@ -176,8 +200,7 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
     default:
         break;
     }
-    applyLook(hoveredIndex);
-    return true;
+    applyLook(index);
 }
 
 bool SettingsPanel::covers(sf::Vector2f mouse) const {

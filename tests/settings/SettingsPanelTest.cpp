@@ -395,3 +395,29 @@ TEST_F(SettingsPanelTest, AChangeThatCouldNotBeSavedIsSavedLater) {
     ASSERT_TRUE(saved.load());
     EXPECT_EQ(saved.autosetup, settings.autosetup);
 }
+
+// With the grown-ups' PIN set, a click on Hints or Coach changes nothing and asks for the PIN
+// (once); the other rows change as ever; the PIN given changes the row asked about.
+TEST_F(SettingsPanelTest, HintsAndCoachWaitForTheGrownUpsPin) {
+    buildVisible();
+    panel->adultLocked = true;
+    const int hints = settings.hints;
+    const int coach = settings.coach;
+    EXPECT_FALSE(click(onToggle[SettingsPanel::kHintsRow]));
+    EXPECT_FALSE(click(onToggle[SettingsPanel::kCoachRow]));
+    EXPECT_EQ(settings.hints, hints);
+    EXPECT_EQ(settings.coach, coach);
+    EXPECT_EQ(panel->takeAdultAsk(), SettingsPanel::kCoachRow);
+    EXPECT_EQ(panel->takeAdultAsk(), -1) << "asked once";
+    const int zeroes = settings.autozeroes;
+    EXPECT_TRUE(click(onToggle[2]));
+    EXPECT_NE(settings.autozeroes, zeroes) << "a learner's own row is not locked";
+
+    EXPECT_FALSE(click(onToggle[SettingsPanel::kHintsRow]));
+    panel->adultAllowed(panel->takeAdultAsk());
+    EXPECT_NE(settings.hints, hints);
+    EXPECT_NE(file().find(settings.hints == 1 ? "Hints:ON" : "Hints:OFF"), std::string::npos)
+        << file();
+    EXPECT_TRUE(click(onToggle[SettingsPanel::kCoachRow])) << "open until locked again";
+    EXPECT_NE(settings.coach, coach);
+}
