@@ -169,6 +169,7 @@ void Application::followPointer(sf::Vector2i mouse) {
 }
 
 void Application::onMousePressed(sf::Vector2i mouse) {
+    pointerHeld = true;
     if (pressHandled) {
         return;
     }
@@ -258,6 +259,7 @@ void Application::releaseBubbles() {
 
 void Application::onMouseReleased(sf::Vector2i mouse) {
     pressHandled = false;
+    pointerHeld = false;
     if (pinPad.isOpen()) {
         pinPad.releaseAt(toFloat(mouse));
         return;
@@ -579,8 +581,7 @@ void Application::followAdultSteps(float dt) {
     pinPad.update(dt);
     // Without a PIN, Yes held by the pointer or by Return removes after two seconds.
     if (picker.isOpen()) {
-        carryOut(picker.tick(dt, sf::Mouse::isButtonPressed(sf::Mouse::Left) ||
-                                     sf::Keyboard::isKeyPressed(sf::Keyboard::Return)));
+        carryOut(picker.tick(dt, pointerHeld || sf::Keyboard::isKeyPressed(sf::Keyboard::Return)));
     }
     // The panel's grown-up rows are locked again each time it is hidden.
     if (!settingsPanel.visible) {

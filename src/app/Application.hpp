@@ -178,6 +178,8 @@ private:
     int adultRow = -1;
     /// Whether the grown-ups have set a PIN (as last read or set).
     bool adultPinOn = false;
+    /// The left button is down since a press the window saw (for holding Yes).
+    bool pointerHeld = false;
     /// Opens the PIN card to check the PIN for `step`.
     void askAdultPin(AdultStep step, const std::string& title);
     /// Carries on with what the PIN card was opened for once it is done; holds Remove without

@@ -55,8 +55,8 @@ constexpr int kHeadingPressed = 11;
 
 // Where each column starts and how wide it is, in the order of LearnerOverview::Column.
 const sf::FloatRect kColumnSpans[LearnerOverview::kColumns] = {
-    {20, 0, 168, 0},  {196, 0, 126, 0}, {330, 0, 82, 0},  {420, 0, 100, 0},
-    {528, 0, 104, 0}, {640, 0, 72, 0},  {720, 0, 186, 0}, {914, 0, 82, 0},
+    {20, 0, 168, 0},  {196, 0, 130, 0}, {334, 0, 80, 0},  {422, 0, 104, 0},
+    {534, 0, 116, 0}, {658, 0, 80, 0},  {746, 0, 150, 0}, {904, 0, 92, 0},
 };
 
 const char* const kHeadings[LearnerOverview::kColumns] = {
@@ -226,12 +226,12 @@ bool LearnerOverview::cellsFit(unsigned textSize) const {
         }
     }
     widest[Secure] = wording::fill(wording::tr("{0} of 45"), {wording::number(45)});
-    widest[Help] = wording::tr("needs help");
     const std::string waiting = wording::tr("...");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto texts = cells(i);
         for (std::size_t column = LastPractised; column < kColumns; ++column) {
-            if (column == Mistakes) {
+            // The mistakes are cut to their column; the mark keeps the smallest size.
+            if (column == Mistakes || column == Help) {
                 continue;
             }
             const std::string& text = texts[column] == waiting ? widest[column] : texts[column];
@@ -759,7 +759,8 @@ void LearnerOverview::drawRow(RenderContext& context, std::size_t index) {
     drawNameLeft(context, texts[Name], size, kColumnSpans[Name].left, middle);
     for (std::size_t column = LastPractised; column < kColumns; ++column) {
         charts::drawLeftAligned(context, texts[column], column == Help ? kHelpInk : palette::ink,
-                                size, kColumnSpans[column].left, middle);
+                                column == Help ? kHeadingSize : size, kColumnSpans[column].left,
+                                middle);
     }
 }
 

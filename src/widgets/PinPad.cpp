@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-const sf::FloatRect PinPad::cardArea(292, 96, 440, 576);
+const sf::FloatRect PinPad::cardArea(292, 72, 440, 600);
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr std::size_t kLongest = 8;
 constexpr float kButtonWidth = 100;
 constexpr float kButtonHeight = 60;
 constexpr float kGap = 12;
-constexpr float kPadTop = 270;
+constexpr float kPadTop = 236;
 const Colour kWhite(255, 255, 255, 255);
 const Colour kButtonFill(240, 240, 245, 255);
 const Colour kWarning(176, 32, 32, 255);

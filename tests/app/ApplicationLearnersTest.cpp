@@ -55,6 +55,17 @@ protected:
         app->onMouseReleased(at);
     }
 
+    /// Yes of the removal question held down for two seconds of frames, then let go.
+    void holdYes() {
+        const sf::Vector2i yes = middleOf(app->picker.rectOf({LearnerPicker::Part::Yes, -1}));
+        app->update(0.f, yes);
+        app->onMousePressed(yes);
+        for (int frame = 0; frame < 5; ++frame) {
+            app->update(0.5f, yes);
+        }
+        app->onMouseReleased(yes);
+    }
+
     void clickLearner(int slot) {
         click(middleOf(app->picker.rectOf({LearnerPicker::Part::LearnerButton, slot})));
     }
@@ -199,7 +210,10 @@ TEST_F(ApplicationLearnersTest, TheRecordAddsRenamesAndRemovesFromThePage) {
     click(middleOf(app->picker.rectOf({Part::RemoveButton, 2})));
     ASSERT_TRUE(app->picker.askingRemove());
     EXPECT_EQ(app->picker.question(), "Remove zo\xC3\xAB!?");
+    // With no grown-ups' PIN set, a click on Yes is not enough: it is held for two seconds.
     click(middleOf(app->picker.rectOf({Part::Yes, -1})));
+    EXPECT_EQ(app->record.learners().size(), 3u);
+    holdYes();
     EXPECT_EQ(app->record.learners().size(), 2u);
     EXPECT_TRUE(app->picker.isOpen());
 }
@@ -235,7 +249,7 @@ TEST_F(ApplicationLearnersTest, RemovingTheLearnerWhoPractisesAsksWhoGoesOn) {
     click(middleOf(app->scoreCard.nameArea()));
     ASSERT_TRUE(app->picker.isOpen());
     click(middleOf(app->picker.rectOf({LearnerPicker::Part::RemoveButton, 0})));
-    click(middleOf(app->picker.rectOf({LearnerPicker::Part::Yes, -1})));
+    holdYes();
     ASSERT_EQ(app->record.learners().size(), 1u);
     ASSERT_TRUE(app->picker.isOpen());
     // No way back to a learner who is gone.

@@ -467,7 +467,8 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"pommavel-questions-2026-12-15.csv",
+    EXPECT_EQ(names, (std::vector<std::string>{"pommavel-for-parents-2026-12-15.csv",
+                                               "pommavel-questions-2026-12-15.csv",
                                                "pommavel-steps-2026-12-15.csv"}));
 }
 
