@@ -278,7 +278,12 @@ void Application::onMouseReleased(sf::Vector2i mouse) {
         if (clicked == ProgressView::CloseClicked) {
             progressView.close();
         } else if (clicked == ProgressView::ExportClicked) {
-            exportRecord();
+            // The export is a grown-up's, behind the PIN when one is set.
+            if (adultPinOn) {
+                askAdultPin(AdultStep::Export, wording::tr("The grown-ups' PIN, to export"));
+            } else {
+                exportRecord();
+            }
         } else if (clicked == ProgressView::ShowMeHowClicked) {
             progressView.close();
             guide.start();
@@ -370,6 +375,9 @@ void Application::actOnOverview(int chosen) {
         overviewRead.stop();
     } else if (chosen == LearnerOverview::RowClicked) {
         openLearnersView(overview.chosenLearner());
+    } else if (chosen == LearnerOverview::ExportClicked && adultPinOn &&
+               adultStep != AdultStep::OverviewExport) {
+        askAdultPin(AdultStep::OverviewExport, wording::tr("The grown-ups' PIN, to save"));
     } else if (chosen == LearnerOverview::ExportClicked) {
         // Beside the user's documents, as the progress view's export.
         std::error_code error;
@@ -619,6 +627,14 @@ void Application::followAdultSteps(float dt) {
         break;
     case AdultStep::Settings:
         settingsPanel.adultAllowed(adultRow);
+        break;
+    case AdultStep::Export:
+        exportRecord();
+        break;
+    case AdultStep::OverviewExport:
+        adultStep = AdultStep::OverviewExport;
+        actOnOverview(LearnerOverview::ExportClicked);
+        adultStep = AdultStep::None;
         break;
     case AdultStep::None:
         break;

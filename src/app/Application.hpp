@@ -172,7 +172,7 @@ private:
     /// Fills in the overview's figures as they are read.
     void followOverview();
     /// What the PIN card was opened for, and the learner a removal is about.
-    enum class AdultStep { None, Remove, OldPin, NewPin, Settings };
+    enum class AdultStep { None, Remove, OldPin, NewPin, Settings, Export, OverviewExport };
     AdultStep adultStep = AdultStep::None;
     long long adultLearner = 0;
     int adultRow = -1;

@@ -29,7 +29,7 @@ settle
 click "${PIN_BUTTON[@]}"
 settle
 screenshot pin-card
-expect_pixel "$(shot pin-card)" 512 160 "$white" "the PIN card"
+expect_pixel "$(shot pin-card)" 320 150 "$white" "the PIN card"
 type_digits "$pin"
 press_key Return
 type_digits "$pin"
@@ -43,12 +43,12 @@ note "Remove asks for the PIN: a wrong one keeps the card, the right one asks ab
 click "${SECOND_REMOVE[@]}"
 settle
 screenshot remove-pin
-expect_pixel "$(shot remove-pin)" 512 160 "$white" "the PIN card before removing"
+expect_pixel "$(shot remove-pin)" 320 150 "$white" "the PIN card before removing"
 type_digits 1111
 press_key Return
 settle
 screenshot wrong-pin
-expect_pixel "$(shot wrong-pin)" 512 160 "$white" "the card after a wrong PIN"
+expect_pixel "$(shot wrong-pin)" 320 150 "$white" "the card after a wrong PIN"
 [ "$(sql "SELECT count(*) FROM learners WHERE id = 2 AND removed_at IS NULL")" = "1" ] ||
   fail "a wrong PIN removed the learner"
 type_digits "$pin"
