@@ -260,3 +260,51 @@ TEST_F(ApplicationLearnersTest, RemovingTheLearnerWhoPractisesAsksWhoGoesOn) {
     EXPECT_EQ(tree.read(kSettingsFile), kExpertLines);
     EXPECT_EQ(app->scoreCard.learnerName(), kZoe);
 }
+
+// With the grown-ups' PIN set, Remove opens the PIN card over the page: a wrong PIN keeps the
+// learner, the right one asks the removal question, whose Yes removes at once; the settings
+// panel's Coach row changes only after the PIN.
+TEST_F(ApplicationLearnersTest, ThePinGuardsRemovingAndTheCoachRow) {
+    addZoe();
+    {
+        ProgressRecord record(kRecord);
+        ASSERT_TRUE(record.setAdultPin("8642"));
+    }
+    start();
+    ASSERT_TRUE(app->picker.isOpen());
+    const auto typePin = [this](const char* pin) {
+        for (const char* c = pin; *c != '\0'; ++c) {
+            app->onPinKey(static_cast<sf::Keyboard::Key>(sf::Keyboard::Num0 + (*c - '0')), false);
+        }
+        app->onPinKey(sf::Keyboard::Return, false);
+        app->update(0.f, {0, 0});
+    };
+    click(middleOf(app->picker.rectOf({LearnerPicker::Part::RemoveButton, 1})));
+    app->update(0.f, {0, 0});
+    ASSERT_TRUE(app->pinPad.isOpen());
+    EXPECT_FALSE(app->picker.askingRemove());
+    typePin("1234");
+    EXPECT_TRUE(app->pinPad.isOpen());
+    EXPECT_FALSE(app->picker.askingRemove());
+    typePin("8642");
+    EXPECT_FALSE(app->pinPad.isOpen());
+    ASSERT_TRUE(app->picker.askingRemove());
+    click(middleOf(app->picker.rectOf({LearnerPicker::Part::Yes, -1})));
+    EXPECT_EQ(app->record.learners().size(), 1u);
+
+    clickLearner(0);
+    ASSERT_FALSE(app->picker.isOpen());
+    app->settingsPanel.visible = true;
+    app->update(0.f, {0, 0});
+    const int coach = settings.coach;
+    const sf::Vector2f onCoach =
+        app->settingsPanel.buttons[SettingsPanel::kCoachRow].getPosition() + sf::Vector2f(20, 20);
+    app->settingsPanel.updateHover(onCoach);
+    app->settingsPanel.pressAt(onCoach);
+    app->settingsPanel.releaseAt(onCoach);
+    EXPECT_EQ(settings.coach, coach);
+    app->update(0.f, {0, 0});
+    ASSERT_TRUE(app->pinPad.isOpen());
+    typePin("8642");
+    EXPECT_NE(settings.coach, coach);
+}
