@@ -727,7 +727,7 @@ void LearnerOverview::drawButton(RenderContext& context, const sf::FloatRect& ar
 
 void LearnerOverview::drawHeadings(RenderContext& context) {
     for (std::size_t column = 0; column < kColumns; ++column) {
-        const TextWrapper wrapper(kColumnSpans[column].width - 12, [](const std::string& text) {
+        const TextWrapper wrapper(kColumnSpans[column].width - 2, [](const std::string& text) {
             return charts::textWidth(text, kHeadingSize);
         });
         std::string heading = wording::tr(kHeadings[column]);

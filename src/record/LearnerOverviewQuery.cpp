@@ -123,12 +123,12 @@ void LearnerOverviewQuery::readWeek(const Lines& lines, std::time_t now) const {
 }
 
 void LearnerOverviewQuery::readPeriods(const Lines& lines, std::time_t now) const {
-    // Every checked step with its question, a question's steps together (the questions are
+    // Every question with its checked steps, a question's steps together (the questions are
     // walked in order and each finds its steps by the index on their box).
     const std::string sql = std::string("SELECT q.id, q.learner_id,") + kQuestionStamp +
-                            ", s.correct IS 1, s.mistake FROM questions q"
-                            " CROSS JOIN steps s ON s.question_id = q.id"
-                            " WHERE s.correct IS NOT NULL";
+                            ", s.correct IS 1, s.mistake, s.correct IS NOT NULL,"
+                            " q.outcome = 'finished' FROM questions q"
+                            " LEFT JOIN steps s ON s.question_id = q.id AND s.correct IS NOT NULL";
     Statement steps(db, sql.c_str(), damageSeen);
     // A question's day decides its periods: from the first day of each on, before tomorrow.
     const std::string weekStart = RecordTime::localDayStart(now, kWeekDays - 1);
@@ -138,11 +138,13 @@ void LearnerOverviewQuery::readPeriods(const Lines& lines, std::time_t now) cons
     long long learner = 0;
     std::string stamp;
     bool any = false;
+    // A question counts once a step of it was checked, or when it was finished.
+    bool tried = false;
     // The question's counted mistakes: steps of each kind.
     std::map<std::string, int> kinds;
     const auto settle = [&] {
         const auto line = lines.find(learner);
-        if (!any || line == lines.end() || stamp >= tomorrow) {
+        if (!any || !tried || line == lines.end() || stamp >= tomorrow) {
             return;
         }
         const bool inPeriod[kOverviewPeriods] = {stamp >= weekStart, stamp >= monthStart, true};
@@ -173,8 +175,10 @@ void LearnerOverviewQuery::readPeriods(const Lines& lines, std::time_t now) cons
             stamp = steps.text(2);
             kinds.clear();
             any = true;
+            tried = steps.integer(6) != 0;
         }
-        if (steps.integer(3) == 0) {
+        tried = tried || steps.integer(5) != 0;
+        if (steps.integer(5) != 0 && steps.integer(3) == 0) {
             const std::string kind = steps.text(4);
             if (countsAsMistake(mistakeFromName(kind))) {
                 ++kinds[kind];

@@ -125,8 +125,8 @@ TEST(LearnerOverviewQueryTest, EveryLearnerAtOnceCountsAsEachLearnersOwnFigures)
 }
 
 // Each period counts the questions whose day lies in it, with their kinds of mistake of every
-// sort (a digit left over is none), most steps first; a question without a checked step does
-// not count, nor one of another learner.
+// sort (a digit left over is none), most steps first; a question neither checked nor finished
+// does not count, nor one of another learner.
 TEST(LearnerOverviewQueryTest, PeriodsCountQuestionsAndEveryKindOfMistake) {
     RuntimeTree tree;
     long long ava = 0;
@@ -149,8 +149,10 @@ TEST(LearnerOverviewQueryTest, PeriodsCountQuestionsAndEveryKindOfMistake) {
         raw.step(q, "multiply", 3, 10, 5, 0, false, "shift_zero");
         q = raw.question(35, 21, "abandoned", -32, 0);
         raw.step(q, "multiply", 2, 10, 5, 1, false, "units_carry_swapped");
-        // Started today with no step checked: not tried.
+        // Started today with no step checked: not tried; one finished without steps (written
+        // by another program) counts.
         raw.question(11, 11, "abandoned", 8, 9);
+        raw.question(10, 10, "finished", 8, 10);
         raw.forLearner(ben);
         q = raw.question(99, 9, "finished", 8, 0);
         raw.step(q, "multiply", 2, 10, 9, 9, false, "table_slip");
@@ -175,16 +177,16 @@ TEST(LearnerOverviewQueryTest, PeriodsCountQuestionsAndEveryKindOfMistake) {
         Tallies mistakes;
     } cases[] = {
         {OverviewPeriod::ThisWeek,
+         3,
          2,
-         1,
          {{"carry_not_added", 2, 1}, {"units_carry_swapped", 1, 1}}},
         {OverviewPeriod::ThirtyDays,
-         3,
-         1,
+         4,
+         2,
          {{"carry_not_added", 2, 1}, {"shift_zero", 1, 1}, {"units_carry_swapped", 1, 1}}},
         {OverviewPeriod::AllTime,
-         4,
-         1,
+         5,
+         2,
          {{"units_carry_swapped", 2, 2}, {"carry_not_added", 2, 1}, {"shift_zero", 1, 1}}},
     };
     for (const auto& c : cases) {
