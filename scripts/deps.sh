@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what Pommavel needs on Debian 12 (skips what is there).
-#   bash scripts/deps.sh          what building and running need: the compiler, SFML, SQLite
+#   bash scripts/deps.sh          what building and running need: the compiler, SFML, SQLite, OpenSSL
 #   bash scripts/deps.sh --test   that and what testing adds: the test libraries, the headless
 #                                 display and its input, the picture tools, the packaging checks
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsfml-dev libsqlite3-dev)
+packages=(cmake g++ make pkg-config libsfml-dev libsqlite3-dev libssl-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
              xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime

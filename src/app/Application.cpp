@@ -8,6 +8,8 @@
 #include "progress/RecordWords.hpp"
 #include "widgets/PreloadedPictures.hpp"
 
+#include "progress/OverviewFile.hpp"
+#include "record/CsvExport.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
 #include "text/Translation.hpp"
@@ -70,6 +72,7 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
     }
     // The settings file belongs to the learner used last; their lines are kept in the record
     // from the first start on, so every learner has some.
+    adultPinOn = record.adultPinSet();
     if (record.available()) {
         const long long current = record.learner();
         if (current != 0 && record.learnerSettings(current).empty()) {
@@ -187,8 +190,11 @@ void Application::stackPages() {
     pages.push(pickerPage);
 
     overviewPage.shows = [this] { return overview.isOpen(); };
-    overviewPage.onKey = [this](sf::Keyboard::Key key, bool) {
-        return key != sf::Keyboard::Escape && overview.key(key);
+    overviewPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
+        // Escape, Return on a row, a heading or a button: the page says what was chosen.
+        overview.key(key, shift);
+        actOnOverview(overview.takeKeyAction());
+        return true;
     };
     overviewPage.onWheel = [this](float delta) { overview.wheel(delta); };
     overviewPage.onFrame = [this](float, sf::Vector2f mouse) {
@@ -231,6 +237,21 @@ void Application::stackPages() {
     // A learner's view opened from the overview closes back onto it.
     progressPage.escape = [this] { progressView.close(); };
     pages.push(progressPage);
+
+    // The grown-ups' PIN card, over whatever asked for it, takes every key and click.
+    pinPage.shows = [this] { return pinPad.isOpen(); };
+    pinPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
+        onPinKey(key, shift);
+        return true;
+    };
+    pinPage.onFrame = [this](float, sf::Vector2f) { scoreCard.setHovered(false); };
+    pinPage.onPress = [this](sf::Vector2f mouse) {
+        pressHandled = true;
+        pinPad.pressAt(mouse);
+    };
+    pinPage.onRelease = [this](sf::Vector2f mouse) { pinPad.releaseAt(mouse); };
+    pinPage.onDraw = [this](RenderContext& context) { pinPad.draw(context); };
+    pages.push(pinPage);
 
     // A brand-new start's question of the child's name: it takes every key and the pointer
     // until answered.
@@ -293,6 +314,7 @@ void Application::update(float dt, sf::Vector2i mouse) {
     // An export goes on while the view is closed; its result is shown when it is done.
     followExport();
     followOverview();
+    followAdultSteps(dt);
     // The page in front follows the pointer; what lies under a page stands still.
     pages.frame(dt, toFloat(mouse));
 }
@@ -332,6 +354,7 @@ void Application::followPointer(sf::Vector2i mouse) {
 }
 
 void Application::onMousePressed(sf::Vector2i mouse) {
+    pointerHeld = true;
     if (pressHandled) {
         return;
     }
@@ -397,6 +420,7 @@ void Application::releaseBubbles() {
 
 void Application::onMouseReleased(sf::Vector2i mouse) {
     pressHandled = false;
+    pointerHeld = false;
     pages.released(toFloat(mouse));
 }
 
@@ -417,7 +441,12 @@ void Application::progressClicked(int clicked) {
     if (clicked == ProgressView::CloseClicked) {
         progressView.close();
     } else if (clicked == ProgressView::ExportClicked) {
-        exportRecord();
+        // The export is a grown-up's, behind the PIN when one is set.
+        if (adultPinOn) {
+            askAdultPin(AdultStep::Export, wording::tr("The grown-ups' PIN, to export"));
+        } else {
+            exportRecord();
+        }
     } else if (clicked == ProgressView::ShowMeHowClicked) {
         progressView.close();
         guide.start();
@@ -428,12 +457,7 @@ void Application::progressClicked(int clicked) {
 }
 
 void Application::overviewReleased(sf::Vector2f mouse) {
-    const int clicked = overview.releaseAt(mouse);
-    if (clicked == LearnerOverview::CloseClicked) {
-        closeOverview();
-    } else if (clicked == LearnerOverview::RowClicked) {
-        openLearnersView(overview.chosenLearner());
-    }
+    actOnOverview(overview.releaseAt(mouse));
 }
 
 void Application::closeOverview() {
@@ -563,10 +587,35 @@ void Application::onViewKey(sf::Keyboard::Key key) {
         }
         return;
     }
-    if (key == sf::Keyboard::Escape) {
+    overview.key(key, sf::Keyboard::isKeyPressed(sf::Keyboard::LShift) ||
+                          sf::Keyboard::isKeyPressed(sf::Keyboard::RShift));
+    actOnOverview(overview.takeKeyAction());
+}
+
+void Application::actOnOverview(int chosen) {
+    if (chosen == LearnerOverview::CloseClicked) {
         closeOverview();
-    } else {
-        overview.key(key);
+    } else if (chosen == LearnerOverview::RowClicked) {
+        openLearnersView(overview.chosenLearner());
+    } else if (chosen == LearnerOverview::ExportClicked && adultPinOn &&
+               adultStep != AdultStep::OverviewExport) {
+        askAdultPin(AdultStep::OverviewExport, wording::tr("The grown-ups' PIN, to save"));
+    } else if (chosen == LearnerOverview::ExportClicked) {
+        // Beside the user's documents, as the progress view's export.
+        std::error_code error;
+        std::filesystem::path folder = documentsFolder();
+        if (folder.empty()) {
+            folder = std::filesystem::current_path(error);
+        }
+        const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        std::string path;
+        overview.showMessage(
+            !error &&
+                    OverviewFile::save(overview.csv(), folder, RecordTime::localDate(now, 0), path)
+                ? wording::fill(wording::tr("Saved {0} in {1}"),
+                                {std::filesystem::path(path).filename().string(),
+                                 std::filesystem::path(path).parent_path().string()})
+                : wording::tr("The file could not be written."));
     }
 }
 
@@ -716,7 +765,21 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         break;
     }
     case Request::AskRemove:
-        picker.askRemove(request.learner, record.questionCount(request.learner));
+        // With a PIN set the grown-up gives it first; without, Yes is held down.
+        if (adultPinOn) {
+            adultLearner = request.learner;
+            askAdultPin(AdultStep::Remove, wording::tr("The grown-ups' PIN, to remove"));
+        } else {
+            picker.askRemove(request.learner, record.questionCount(request.learner), true);
+        }
+        break;
+    case Request::SetPin:
+        if (adultPinOn) {
+            askAdultPin(AdultStep::OldPin, wording::tr("The PIN in use, to change it"));
+        } else {
+            adultStep = AdultStep::NewPin;
+            pinPad.openToChoose(wording::tr("Choose a PIN for grown-ups"));
+        }
         break;
     case Request::Remove: {
         const bool current = request.learner == record.learner() && !learnerGone;
@@ -744,6 +807,72 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         picker.close();
         break;
     case Request::None:
+        break;
+    }
+}
+
+void Application::onPinKey(sf::Keyboard::Key key, bool shift) {
+    pinPad.key(key, shift);
+}
+
+void Application::askAdultPin(AdultStep step, const std::string& title) {
+    adultStep = step;
+    pinPad.openToCheck(title,
+                       [this](const std::string& pin) { return record.adultPinMatches(pin); });
+}
+
+void Application::followAdultSteps(float dt) {
+    pinPad.update(dt);
+    // Without a PIN, Yes held by the pointer or by Return removes after two seconds.
+    if (picker.isOpen()) {
+        carryOut(picker.tick(dt, pointerHeld || sf::Keyboard::isKeyPressed(sf::Keyboard::Return)));
+    }
+    // The panel's grown-up rows are locked again each time it is hidden.
+    if (!settingsPanel.visible) {
+        settingsPanel.adultLocked = adultPinOn;
+    }
+    const int row = settingsPanel.takeAdultAsk();
+    if (row >= 0) {
+        adultRow = row;
+        askAdultPin(AdultStep::Settings, wording::tr("The grown-ups' PIN, to change this"));
+    }
+    const PinPad::Outcome outcome = pinPad.take();
+    if (outcome == PinPad::Outcome::Open) {
+        return;
+    }
+    const AdultStep step = adultStep;
+    adultStep = AdultStep::None;
+    if (outcome != PinPad::Outcome::Accepted) {
+        return;
+    }
+    switch (step) {
+    case AdultStep::Remove:
+        picker.askRemove(adultLearner, record.questionCount(adultLearner), false);
+        break;
+    case AdultStep::OldPin:
+        adultStep = AdultStep::NewPin;
+        pinPad.openToChoose(wording::tr("Choose a new PIN for grown-ups"));
+        break;
+    case AdultStep::NewPin:
+        if (record.setAdultPin(pinPad.chosenPin())) {
+            adultPinOn = true;
+            picker.showMessage(latin1ToUtf8(wording::tr("The PIN for grown-ups is set.")));
+        } else {
+            picker.showMessage(latin1ToUtf8(wording::tr("The PIN could not be saved.")));
+        }
+        break;
+    case AdultStep::Settings:
+        settingsPanel.adultAllowed(adultRow);
+        break;
+    case AdultStep::Export:
+        exportRecord();
+        break;
+    case AdultStep::OverviewExport:
+        adultStep = AdultStep::OverviewExport;
+        actOnOverview(LearnerOverview::ExportClicked);
+        adultStep = AdultStep::None;
+        break;
+    case AdultStep::None:
         break;
     }
 }
@@ -891,11 +1020,12 @@ void Application::followExport() {
         progressView.showExportResult(wording::tr("The files could not be written."));
         return;
     }
-    progressView.showExportResult(
-        wording::fill(wording::tr("Saved {0} and {1} in {2}"),
-                      {std::filesystem::path(questionsPath).filename().string(),
-                       std::filesystem::path(stepsPath).filename().string(),
-                       std::filesystem::path(questionsPath).parent_path().string()}));
+    progressView.showExportResult(wording::fill(
+        wording::tr("Saved {0}, {1} and, for reading, {2} in {3}"),
+        {std::filesystem::path(questionsPath).filename().string(),
+         std::filesystem::path(stepsPath).filename().string(),
+         std::filesystem::path(CsvExport::parentsFileBeside(questionsPath)).filename().string(),
+         std::filesystem::path(questionsPath).parent_path().string()}));
 }
 
 void Application::helpFailed() {

@@ -22,6 +22,7 @@
 #include "widgets/MenuBar.hpp"
 #include "widgets/NoticeCard.hpp"
 #include "widgets/PageHooks.hpp"
+#include "widgets/PinPad.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Calculation.hpp"
 
@@ -84,6 +85,8 @@ public:
     /// "Who is practising?": over the whole window at a start with two or more learners, and
     /// from the name on the score card; while open it takes all input.
     LearnerPicker picker;
+    /// The card on which a grown-up types the PIN (over everything while it shows).
+    PinPad pinPad;
     /// Says that practice could not be kept on closing (no room on the disk), with a button to
     /// leave anyway; while it shows only it and the menu's Exit take input.
     ExitCard exitCard;
@@ -119,10 +122,14 @@ public:
     /// A key press while the progress view or the overview is open: Escape closes the one in
     /// front, the arrow and Page keys scroll the overview.
     void onViewKey(sf::Keyboard::Key key);
+    /// Does what the overview's click or key chose (a LearnerOverview::Click).
+    void actOnOverview(int chosen);
     /// A key press while the learners' page is open: the name field's keys, and Escape.
     void onPickerKey(sf::Keyboard::Key key);
     /// A key press while the first-name card shows: its field's keys, Return and Escape.
     void onFirstNameKey(sf::Keyboard::Key key);
+    /// A key while the PIN card shows.
+    void onPinKey(sf::Keyboard::Key key, bool shift);
     /// A turn of the mouse wheel (positive away from the user) while the overview is open.
     void onViewWheel(float delta);
     /// Whether a full-window page (the progress view or the overview) is open and takes input.
@@ -171,6 +178,7 @@ private:
     PageHooks overviewPage;
     PageHooks progressPage;
     PageHooks firstNamePage;
+    PageHooks pinPage;
     PageHooks exitPage;
     /// The live settings, shared with the worksheet and the panel: the current learner's.
     Settings& liveSettings;
@@ -213,6 +221,20 @@ private:
     void closeOverview();
     /// Fills in the overview's figures as they are read.
     void followOverview();
+    /// What the PIN card was opened for, and the learner a removal is about.
+    enum class AdultStep { None, Remove, OldPin, NewPin, Settings, Export, OverviewExport };
+    AdultStep adultStep = AdultStep::None;
+    long long adultLearner = 0;
+    int adultRow = -1;
+    /// Whether the grown-ups have set a PIN (as last read or set).
+    bool adultPinOn = false;
+    /// The left button is down since a press the window saw (for holding Yes).
+    bool pointerHeld = false;
+    /// Opens the PIN card to check the PIN for `step`.
+    void askAdultPin(AdultStep step, const std::string& title);
+    /// Carries on with what the PIN card was opened for once it is done; holds Remove without
+    /// a PIN; locks the panel's grown-up rows.
+    void followAdultSteps(float dt);
     /// Opens the progress view of a learner chosen on the overview, over it.
     void openLearnersView(long long learner);
     /// Opens the learner's own progress view, with the notices about the record.

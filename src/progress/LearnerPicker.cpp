@@ -36,6 +36,11 @@ constexpr float kBottomTop = 668;
 constexpr float kBottomHeight = 64;
 constexpr float kBottomWidth = 310;
 constexpr float kBottomPitch = 330;
+// The grown-ups' PIN button, top right.
+constexpr float kPinLeft = 764;
+constexpr float kPinTop = 20;
+constexpr float kPinWidth = 246;
+constexpr float kPinHeight = 40;
 // The card over the list while naming or asking.
 const sf::FloatRect kCard(187, 210, 650, 320);
 constexpr float kCardPadding = 30;
@@ -249,9 +254,12 @@ void LearnerPicker::showLearners(const std::vector<Learner>& learners) {
     }
 }
 
-void LearnerPicker::askRemove(long long learner, int questions) {
+void LearnerPicker::askRemove(long long learner, int questions, bool hold) {
     for (const Learner& one : all) {
         if (one.id == learner) {
+            holdNeeded = hold;
+            holding = false;
+            heldFor = 0;
             subject = learner;
             subjectQuestions = questions;
             questionText = removeQuestion(one.name, questions);
@@ -319,6 +327,8 @@ sf::FloatRect LearnerPicker::rectOf(const Target& target) const {
         return canClose ? sf::FloatRect(kGridLeft + 2 * kBottomPitch, kBottomTop, kBottomWidth,
                                         kBottomHeight)
                         : sf::FloatRect();
+    case Part::PinButton:
+        return sf::FloatRect(kPinLeft, kPinTop, kPinWidth, kPinHeight);
     case Part::PreviousPage:
         return pageIndex > 0 ? sf::FloatRect(kGridLeft, kPagerTop, kPagerWidth, kPagerHeight)
                              : sf::FloatRect();
@@ -366,7 +376,7 @@ LearnerPicker::Target LearnerPicker::targetAt(sf::Vector2f point) const {
         }
     }
     for (const Part part : {Part::AddButton, Part::OverviewButton, Part::BackButton,
-                            Part::PreviousPage, Part::NextPage}) {
+                            Part::PinButton, Part::PreviousPage, Part::NextPage}) {
         if (inside(rectOf({part, -1}), point)) {
             return {part, -1};
         }
@@ -380,12 +390,40 @@ void LearnerPicker::updateHover(sf::Vector2f mouse) {
 
 void LearnerPicker::pressAt(sf::Vector2f mouse) {
     pressed = targetAt(mouse);
+    // Without a PIN, Yes starts a hold that must last kHoldSeconds.
+    if (mode == Mode::Confirming && holdNeeded && pressed.part == Part::Yes) {
+        holding = true;
+        heldFor = 0;
+    }
+}
+
+LearnerPicker::Request LearnerPicker::tick(float seconds, bool stillHeld) {
+    Request request;
+    if (!holding) {
+        return request;
+    }
+    if (!stillHeld || mode != Mode::Confirming || !opened) {
+        holding = false;
+        heldFor = 0;
+        return request;
+    }
+    heldFor += seconds;
+    if (heldFor >= kHoldSeconds) {
+        holding = false;
+        heldFor = 0;
+        request.kind = Request::Remove;
+        request.learner = subject;
+    }
+    return request;
 }
 
 LearnerPicker::Request LearnerPicker::releaseAt(sf::Vector2f mouse) {
     const Target target = targetAt(mouse);
     const Target wasPressed = pressed;
     pressed = Target();
+    // Letting go before the hold is done cancels it.
+    holding = false;
+    heldFor = 0;
     Request request;
     if (target.part == Part::Nothing || !(target == wasPressed)) {
         return request;
@@ -428,6 +466,9 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
     case Part::BackButton:
         request.kind = Request::Close;
         break;
+    case Part::PinButton:
+        request.kind = Request::SetPin;
+        break;
     case Part::PreviousPage:
         pageIndex = std::max(0, pageIndex - 1);
         break;
@@ -450,8 +491,11 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
         focusLearner(subject);
         break;
     case Part::Yes:
-        request.kind = Request::Remove;
-        request.learner = subject;
+        // A Yes that must be held removes through tick() alone.
+        if (!holdNeeded) {
+            request.kind = Request::Remove;
+            request.learner = subject;
+        }
         break;
     case Part::Nothing:
         break;
@@ -515,6 +559,15 @@ LearnerPicker::Request LearnerPicker::pressKey(sf::Keyboard::Key key, bool shift
 
 LearnerPicker::Request LearnerPicker::cardKey(sf::Keyboard::Key key, bool shift) {
     Request request;
+    // Without a PIN, Return held down on Yes holds it (see tick).
+    if (key == sf::Keyboard::Return && mode == Mode::Confirming && holdNeeded &&
+        focused.part == Part::Yes) {
+        if (!holding) {
+            holding = true;
+            heldFor = 0;
+        }
+        return request;
+    }
     if (key == sf::Keyboard::Tab) {
         moveFocus(shift ? -1 : 1);
         ringShown = true;
@@ -696,6 +749,8 @@ void LearnerPicker::drawList(RenderContext& context) {
                palette::signBlue, kButtonTextSize);
     drawButton(context, {Part::BackButton, -1}, words("Back"), kWhite, palette::signBlue,
                kButtonTextSize);
+    drawButton(context, {Part::PinButton, -1}, words("Set a PIN for grown-ups"), kControlFill,
+               palette::ink, kControlSize);
     if (mode == Mode::List && !messageText.empty()) {
         drawCentredIn(context, messageText, kRefusal, kMessageSize,
                       sf::FloatRect(0, kPagerTop + kPagerHeight, static_cast<float>(layout::width),
@@ -757,4 +812,14 @@ void LearnerPicker::drawConfirming(RenderContext& context) {
     }
     drawButton(context, {Part::Yes, -1}, words("Yes"), kRefusal, kWhite, kButtonTextSize);
     drawButton(context, {Part::No, -1}, words("No"), kControlFill, palette::ink, kButtonTextSize);
+    if (holdNeeded) {
+        // A bar under Yes fills while it is held.
+        const sf::FloatRect yes = rectOf({Part::Yes, -1});
+        context.drawLabel(utf8Label(words("Hold Yes down for two seconds."), palette::ink,
+                                    kCard.left + kCardPadding, kCard.top + 190, kMessageSize));
+        context.drawFilledBox(kControlFill,
+                              sf::FloatRect(yes.left, yes.top + yes.height + 6, yes.width, 8));
+        context.drawFilledBox(kRefusal, sf::FloatRect(yes.left, yes.top + yes.height + 6,
+                                                      yes.width * holdShare(), 8));
+    }
 }

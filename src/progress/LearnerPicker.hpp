@@ -34,6 +34,8 @@ public:
             Remove,
             /// Open the overview of everyone.
             Overview,
+            /// Set (or change) the grown-ups' PIN.
+            SetPin,
             /// Back to practice, the learner unchanged.
             Close,
         };
@@ -51,6 +53,7 @@ public:
         AddButton,
         OverviewButton,
         BackButton,
+        PinButton,
         PreviousPage,
         NextPage,
         SaveName,
@@ -81,8 +84,16 @@ public:
     bool isOpen() const { return opened; }
     /// Shows these learners (after adding, renaming or removing) on the list.
     void showLearners(const std::vector<Learner>& learners);
-    /// Asks whether to remove `learner`, naming them and their `questions`.
-    void askRemove(long long learner, int questions);
+    /// Asks whether to remove `learner`, naming them and their `questions`; with `hold`, Yes
+    /// must be held down for kHoldSeconds (no PIN guards the removal).
+    void askRemove(long long learner, int questions, bool hold = false);
+    /// Seconds Yes is held to remove a learner when no PIN is set.
+    static constexpr float kHoldSeconds = 2.0f;
+    /// The time passed, in seconds, and whether the button or key that began holding Yes is
+    /// still down: Remove once the hold is long enough; letting go early cancels it.
+    Request tick(float seconds, bool stillHeld);
+    /// How much of the hold is done, from 0 to 1 (0 when none is under way).
+    float holdShare() const { return holding ? heldFor / kHoldSeconds : 0.0f; }
     /// Keeps the name field open with the record's reason for refusing the name.
     void refuseName(LearnerChange change);
     /// A short message under the list (e.g. a removal that could not be done).
@@ -179,4 +190,8 @@ private:
     Target pressed;
     Target focused;
     bool ringShown = false;
+    /// Yes must be held (see askRemove), is being held, and for how long.
+    bool holdNeeded = false;
+    bool holding = false;
+    float heldFor = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/FileReplacement.hpp"
 #include "platform/WriteAccess.hpp"
+#include "record/ParentExport.hpp"
 #include "record/RecordTransaction.hpp"
 #include "record/Statement.hpp"
 
@@ -73,6 +74,16 @@ bool writeTable(sqlite3* db, const char* sql, long long learner, std::ostream& o
 
 } // namespace
 
+std::string CsvExport::parentsFileBeside(const std::string& questionsPath) {
+    const fs::path questions(questionsPath);
+    const std::string name = questions.filename().string();
+    const std::string stem = "pommavel-questions-";
+    if (name.compare(0, stem.size(), stem) != 0) {
+        return std::string();
+    }
+    return (questions.parent_path() / (ParentExport::kStem + name.substr(stem.size()))).string();
+}
+
 std::string CsvExport::field(const std::string& value) {
     if (value.find_first_of(",\"\r\n") == std::string::npos) {
         return value;
@@ -115,7 +126,9 @@ bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
     const std::string stepsStem = "pommavel-steps-" + date;
     FileReplacement questionsFile(where / (questionsStem + ".csv"));
     FileReplacement stepsFile(where / (stepsStem + ".csv"));
-    if (!questionsFile.ready() || !stepsFile.ready()) {
+    const std::string parentsStem = ParentExport::kStem + date;
+    FileReplacement parentsFile(where / (parentsStem + ".csv"));
+    if (!questionsFile.ready() || !stepsFile.ready() || !parentsFile.ready()) {
         return false;
     }
 
@@ -143,7 +156,8 @@ bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
                                     " JOIN questions q ON q.id = s.question_id"
                                     " LEFT JOIN learners l ON l.id = q.learner_id"
                                     " WHERE q.learner_id = :learner ORDER BY s.id",
-                                    learner, stepsFile.stream(), rows, total, progress);
+                                    learner, stepsFile.stream(), rows, total, progress) &&
+                         ParentExport::write(db, learner, date, parentsFile.stream());
     reading.rollback();
     if (!written) {
         return false;
@@ -157,8 +171,10 @@ bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
         const std::string suffix = n == 1 ? std::string() : "-" + std::to_string(n);
         const fs::path questions = where / (questionsStem + suffix + ".csv");
         const fs::path steps = where / (stepsStem + suffix + ".csv");
+        const fs::path parents = where / (parentsStem + suffix + ".csv");
         std::error_code error;
-        if (fs::exists(questions, error) || fs::exists(steps, error)) {
+        if (fs::exists(questions, error) || fs::exists(steps, error) ||
+            fs::exists(parents, error)) {
             continue;
         }
         const Placing first = questionsFile.placeAsNew(questions);
@@ -168,11 +184,16 @@ bool CsvExport::write(sqlite3* db, long long learner, const std::string& folder,
         if (first == Placing::Failed) {
             return false;
         }
-        // Another writer may take the second name in the meantime: the pair then moves on.
+        // Another writer may take the other names in the meantime: the three then move on.
         const Placing second = stepsFile.placeAsNew(steps);
-        if (second != Placing::Placed) {
+        const Placing third =
+            second == Placing::Placed ? parentsFile.placeAsNew(parents) : Placing::NameTaken;
+        if (second != Placing::Placed || third != Placing::Placed) {
             fs::remove(questions, error);
-            if (second == Placing::Failed) {
+            if (second == Placing::Placed) {
+                fs::remove(steps, error);
+            }
+            if (second == Placing::Failed || third == Placing::Failed) {
                 return false;
             }
             continue;

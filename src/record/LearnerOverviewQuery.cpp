@@ -6,6 +6,7 @@
 #include "tutor/Mistake.hpp"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -40,6 +41,7 @@ std::vector<LearnerActivity> LearnerOverviewQuery::overview(const std::vector<Le
     readLastPractised(lines);
     readSettings(lines);
     readWeek(lines, t);
+    readPeriods(lines, t);
     std::unordered_map<long long, FactGrid> grids;
     readFacts(grids, t);
     for (LearnerActivity& line : out) {
@@ -118,6 +120,90 @@ void LearnerOverviewQuery::readWeek(const Lines& lines, std::time_t now) const {
             line.rightFirstTimeThisWeek += day->rightFirstTime;
         }
     }
+}
+
+void LearnerOverviewQuery::readPeriods(const Lines& lines, std::time_t now) const {
+    // Every question with its checked steps, a question's steps together (the questions are
+    // walked in order and each finds its steps by the index on their box).
+    const std::string sql = std::string("SELECT q.id, q.learner_id,") + kQuestionStamp +
+                            ", s.correct IS 1, s.mistake, s.correct IS NOT NULL,"
+                            " q.outcome = 'finished' FROM questions q"
+                            " LEFT JOIN steps s ON s.question_id = q.id AND s.correct IS NOT NULL";
+    Statement steps(db, sql.c_str(), damageSeen);
+    // A question's day decides its periods: from the first day of each on, before tomorrow.
+    const std::string weekStart = RecordTime::localDayStart(now, kWeekDays - 1);
+    const std::string monthStart = RecordTime::localDayStart(now, kMonthDays - 1);
+    const std::string tomorrow = RecordTime::localDayStart(now, -1);
+    long long question = 0;
+    long long learner = 0;
+    std::string stamp;
+    bool any = false;
+    // A question counts once a step of it was checked, or when it was finished.
+    bool tried = false;
+    // The question's counted mistakes: steps of each kind.
+    std::map<std::string, int> kinds;
+    const auto settle = [&] {
+        const auto line = lines.find(learner);
+        if (!any || !tried || line == lines.end() || stamp >= tomorrow) {
+            return;
+        }
+        const bool inPeriod[kOverviewPeriods] = {stamp >= weekStart, stamp >= monthStart, true};
+        for (std::size_t p = 0; p < kOverviewPeriods; ++p) {
+            if (!inPeriod[p]) {
+                continue;
+            }
+            PeriodActivity& period = line->second->periods[p];
+            ++period.questions;
+            period.rightFirstTime += kinds.empty() ? 1 : 0;
+            for (const auto& [kind, times] : kinds) {
+                auto tally = std::find_if(period.mistakes.begin(), period.mistakes.end(),
+                                          [&](const MistakeTally& t) { return t.kind == kind; });
+                if (tally == period.mistakes.end()) {
+                    period.mistakes.push_back(MistakeTally{kind, 0, 0});
+                    tally = period.mistakes.end() - 1;
+                }
+                tally->steps += times;
+                ++tally->questions;
+            }
+        }
+    };
+    while (steps.row()) {
+        if (!any || steps.integer64(0) != question) {
+            settle();
+            question = steps.integer64(0);
+            learner = steps.integer64(1);
+            stamp = steps.text(2);
+            kinds.clear();
+            any = true;
+            tried = steps.integer(6) != 0;
+        }
+        tried = tried || steps.integer(5) != 0;
+        if (steps.integer(5) != 0 && steps.integer(3) == 0) {
+            const std::string kind = steps.text(4);
+            if (countsAsMistake(mistakeFromName(kind))) {
+                ++kinds[kind];
+            }
+        }
+    }
+    settle();
+    for (const auto& [id, line] : lines) {
+        for (PeriodActivity& period : line->periods) {
+            std::sort(period.mistakes.begin(), period.mistakes.end(),
+                      [](const MistakeTally& a, const MistakeTally& b) {
+                          return std::tie(b.steps, b.questions, a.kind) <
+                                 std::tie(a.steps, a.questions, b.kind);
+                      });
+        }
+    }
+}
+
+bool LearnerOverviewQuery::needsHelp(const PeriodActivity& period) {
+    const bool oftenWrong = period.questions >= kHelpQuestions &&
+                            period.rightFirstTime * 100 < kHelpShare * period.questions;
+    const bool sameSlip =
+        std::any_of(period.mistakes.begin(), period.mistakes.end(),
+                    [](const MistakeTally& tally) { return tally.questions >= kHelpRepeats; });
+    return oftenWrong || sameSlip;
 }
 
 void LearnerOverviewQuery::readFacts(std::unordered_map<long long, FactGrid>& grids,

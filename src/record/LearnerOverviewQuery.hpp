@@ -27,6 +27,14 @@ public:
     static constexpr int kWeekDays = 7;
     /// The most weak facts told per learner.
     static constexpr int kWeakFacts = 3;
+    /// A learner needs help in a period with at least kHelpQuestions questions of which fewer
+    /// than kHelpShare percent were right first time, or with one kind of mistake made in
+    /// kHelpRepeats questions or more.
+    static constexpr int kHelpQuestions = 5;
+    static constexpr int kHelpShare = 60;
+    static constexpr int kHelpRepeats = 3;
+    /// The days of the "30 days" period: today and the 29 before.
+    static constexpr int kMonthDays = 30;
 
     /// Reads from `file` (nothing with a null one); a read failing because the file is
     /// damaged sets `*damaged`.
@@ -41,6 +49,9 @@ public:
     /// a larger share of its tries.
     static std::vector<std::pair<int, int>> weakFacts(const FactGrid& facts);
 
+    /// Whether the period's figures call for a grown-up's help (see kHelpQuestions).
+    static bool needsHelp(const PeriodActivity& period);
+
 private:
     /// The line of each learner asked for, by id.
     using Lines = std::unordered_map<long long, LearnerActivity*>;
@@ -48,6 +59,7 @@ private:
     void readLastPractised(const Lines& lines) const;
     void readSettings(const Lines& lines) const;
     void readWeek(const Lines& lines, std::time_t now) const;
+    void readPeriods(const Lines& lines, std::time_t now) const;
     void readFacts(std::unordered_map<long long, FactGrid>& grids, std::time_t now) const;
 
     sqlite3* db;

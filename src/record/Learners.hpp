@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,29 @@ enum class LearnerChange {
     Failed,
 };
 
+/// The periods the overview looks back over: the last 7 local days, the last 30, every day.
+enum class OverviewPeriod { ThisWeek, ThirtyDays, AllTime };
+constexpr std::size_t kOverviewPeriods = 3;
+
+/// One kind of mistake over a period: its name as the record keeps it ("carry_not_added"), the
+/// wrong steps of that kind and the questions they were made in.
+struct MistakeTally {
+    std::string kind;
+    int steps = 0;
+    int questions = 0;
+};
+
+/// A learner's questions over one period of the overview.
+struct PeriodActivity {
+    /// Questions tried (at least one step checked) whose day lies in the period, and of those
+    /// the ones with no mistake.
+    int questions = 0;
+    int rightFirstTime = 0;
+    /// Every kind of mistake made (a digit left over from the try before is none): most steps
+    /// first; of two as often, the one in more questions, then by name.
+    std::vector<MistakeTally> mistakes;
+};
+
 /// One learner's line of the overview, from the record (the coach adds the secure facts).
 struct LearnerActivity {
     long long id = 0;
@@ -48,4 +73,6 @@ struct LearnerActivity {
     /// the mistakes that blame the fact; {upper, lower} with the fact and its swap as one
     /// (the smaller digit first).
     std::vector<std::pair<int, int>> weakFacts;
+    /// The questions and mistakes of each period, in the order of OverviewPeriod.
+    std::array<PeriodActivity, kOverviewPeriods> periods;
 };

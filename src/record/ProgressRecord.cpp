@@ -1,5 +1,6 @@
 #include "record/ProgressRecord.hpp"
 
+#include "record/AdultPin.hpp"
 #include "record/CoachEvidenceQuery.hpp"
 #include "record/CsvExport.hpp"
 #include "record/LearnerChanges.hpp"
@@ -349,6 +350,22 @@ std::string ProgressRecord::learnerSettings(long long id) const {
 
 bool ProgressRecord::keepLearnerSettings(long long id, const std::string& lines) {
     return change(LearnerChanges::keepSettings(id, lines), 0) == 1;
+}
+
+bool ProgressRecord::adultPinSet() const {
+    return available() && AdultPin(life.reader(), life.damageFlag()).isSet();
+}
+
+bool ProgressRecord::adultPinMatches(const std::string& pin) const {
+    return available() && AdultPin(life.reader(), life.damageFlag()).matches(pin);
+}
+
+bool ProgressRecord::setAdultPin(const std::string& pin) {
+    if (!AdultPin::wellFormed(pin)) {
+        return false;
+    }
+    return change([pin](sqlite3* db, long long&) { return AdultPin(db, nullptr).set(pin) ? 1 : 0; },
+                  0) == 1;
 }
 
 std::vector<LearnerActivity> ProgressRecord::overview() const {

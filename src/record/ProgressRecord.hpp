@@ -171,6 +171,14 @@ public:
     std::vector<CoachEvidence> coachEvidence(const std::vector<long long>& learners,
                                              int stepsNeeded) const;
 
+    /// Whether the grown-ups have set a PIN (see AdultPin).
+    bool adultPinSet() const;
+    /// Whether `pin` is the grown-ups' PIN; false when none is set.
+    bool adultPinMatches(const std::string& pin) const;
+    /// Sets the grown-ups' PIN (4 to 8 digits), kept as a salted slow hash; false when it is
+    /// not such a PIN or could not be written.
+    bool setAdultPin(const std::string& pin);
+
     /// How long adding, renaming, removing a learner or keeping their settings waits for the
     /// writer's reply (another program's lock, a commit under way) before giving up.
     static constexpr std::chrono::milliseconds kLearnerPatience{1000};

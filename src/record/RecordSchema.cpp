@@ -94,6 +94,13 @@ const char* const kMigrations[] = {
     // 3 → 4: each learner's tries at each fact by day, counted from the steps after this (see
     // FactDays).
     FactDays::kLayout,
+    // 4 → 5: the grown-ups' PIN, kept as a salted slow hash (see AdultPin).
+    R"(CREATE TABLE IF NOT EXISTS adult_pin (
+           id INTEGER PRIMARY KEY CHECK (id = 1),
+           salt TEXT NOT NULL,
+           rounds INTEGER NOT NULL,
+           hash TEXT NOT NULL,
+           set_at TEXT);)",
 };
 // The indexes of the newest layout, as built again when they are damaged.
 const char* const kIndexes =

@@ -140,8 +140,27 @@ bool SettingsPanel::releaseAt(sf::Vector2f mouse) {
                           static_cast<int>(toggleHeight))) {
         return false;
     }
+    // The Hints and Coach rows are a grown-up's, behind the PIN when one is set.
+    if (adultLocked && (hoveredIndex == kHintsRow || hoveredIndex == kCoachRow)) {
+        adultAsk = hoveredIndex;
+        applyLook(hoveredIndex);
+        return false;
+    }
     flip(hoveredIndex);
     return true;
+}
+
+int SettingsPanel::takeAdultAsk() {
+    const int row = adultAsk;
+    adultAsk = -1;
+    return row;
+}
+
+void SettingsPanel::adultAllowed(int row) {
+    adultLocked = false;
+    if (row == kHintsRow || row == kCoachRow) {
+        flip(row);
+    }
 }
 
 void SettingsPanel::flip(int index) {
@@ -245,6 +264,9 @@ bool SettingsPanel::key(sf::Keyboard::Key key, bool shift) {
     case sf::Keyboard::Return:
         if (focusedRow == 0) {
             stepDifficulty(key == sf::Keyboard::Left ? -1 : 1);
+        } else if (adultLocked && (focusedRow - 1 == kHintsRow || focusedRow - 1 == kCoachRow)) {
+            // By key as by click: a grown-up's row asks for the PIN first.
+            adultAsk = focusedRow - 1;
         } else {
             flip(focusedRow - 1);
         }

@@ -72,8 +72,20 @@ public:
     int focus() const { return focusedRow; }
     /// The rectangle the ring surrounds for `row`.
     sf::FloatRect rowArea(int row) const;
+    /// The Hints and Coach rows, which only a grown-up changes when a PIN is set.
+    static constexpr int kHintsRow = 6;
+    static constexpr int kCoachRow = 7;
+    /// Whether those rows wait for the grown-ups' PIN: a click on one asks for it instead of
+    /// changing it (see takeAdultAsk).
+    bool adultLocked = false;
+    /// The row whose change waits for the PIN, once; -1 when none.
+    int takeAdultAsk();
+    /// The PIN was given for `row` (as taken from takeAdultAsk): it changes, and both rows stay
+    /// open until the lock is set again.
+    void adultAllowed(int row);
 
 private:
+    int adultAsk = -1;
     /// Saves the settings, remembering a failure so the save is tried again later.
     void save();
     /// Changes the value of toggle `index` as a click on it does.

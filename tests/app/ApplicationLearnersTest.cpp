@@ -55,6 +55,17 @@ protected:
         app->onMouseReleased(at);
     }
 
+    /// Yes of the removal question held down for two seconds of frames, then let go.
+    void holdYes() {
+        const sf::Vector2i yes = middleOf(app->picker.rectOf({LearnerPicker::Part::Yes, -1}));
+        app->update(0.f, yes);
+        app->onMousePressed(yes);
+        for (int frame = 0; frame < 5; ++frame) {
+            app->update(0.5f, yes);
+        }
+        app->onMouseReleased(yes);
+    }
+
     void clickLearner(int slot) {
         click(middleOf(app->picker.rectOf({LearnerPicker::Part::LearnerButton, slot})));
     }
@@ -200,7 +211,10 @@ TEST_F(ApplicationLearnersTest, TheRecordAddsRenamesAndRemovesFromThePage) {
     click(middleOf(app->picker.rectOf({Part::RemoveButton, 2})));
     ASSERT_TRUE(app->picker.askingRemove());
     EXPECT_EQ(app->picker.question(), "Remove zo\xC3\xAB!?");
+    // With no grown-ups' PIN set, a click on Yes is not enough: it is held for two seconds.
     click(middleOf(app->picker.rectOf({Part::Yes, -1})));
+    EXPECT_EQ(app->record.learners().size(), 3u);
+    holdYes();
     EXPECT_EQ(app->record.learners().size(), 2u);
     EXPECT_TRUE(app->picker.isOpen());
 }
@@ -236,7 +250,7 @@ TEST_F(ApplicationLearnersTest, RemovingTheLearnerWhoPractisesAsksWhoGoesOn) {
     click(middleOf(app->scoreCard.nameArea()));
     ASSERT_TRUE(app->picker.isOpen());
     click(middleOf(app->picker.rectOf({LearnerPicker::Part::RemoveButton, 0})));
-    click(middleOf(app->picker.rectOf({LearnerPicker::Part::Yes, -1})));
+    holdYes();
     ASSERT_EQ(app->record.learners().size(), 1u);
     ASSERT_TRUE(app->picker.isOpen());
     // No way back to a learner who is gone.
@@ -246,4 +260,52 @@ TEST_F(ApplicationLearnersTest, RemovingTheLearnerWhoPractisesAsksWhoGoesOn) {
     EXPECT_EQ(app->record.learner(), zoe);
     EXPECT_EQ(tree.read(kSettingsFile), kExpertLines);
     EXPECT_EQ(app->scoreCard.learnerName(), kZoe);
+}
+
+// With the grown-ups' PIN set, Remove opens the PIN card over the page: a wrong PIN keeps the
+// learner, the right one asks the removal question, whose Yes removes at once; the settings
+// panel's Coach row changes only after the PIN.
+TEST_F(ApplicationLearnersTest, ThePinGuardsRemovingAndTheCoachRow) {
+    addZoe();
+    {
+        ProgressRecord record(kRecord);
+        ASSERT_TRUE(record.setAdultPin("8642"));
+    }
+    start();
+    ASSERT_TRUE(app->picker.isOpen());
+    const auto typePin = [this](const char* pin) {
+        for (const char* c = pin; *c != '\0'; ++c) {
+            app->onPinKey(static_cast<sf::Keyboard::Key>(sf::Keyboard::Num0 + (*c - '0')), false);
+        }
+        app->onPinKey(sf::Keyboard::Return, false);
+        app->update(0.f, {0, 0});
+    };
+    click(middleOf(app->picker.rectOf({LearnerPicker::Part::RemoveButton, 1})));
+    app->update(0.f, {0, 0});
+    ASSERT_TRUE(app->pinPad.isOpen());
+    EXPECT_FALSE(app->picker.askingRemove());
+    typePin("1234");
+    EXPECT_TRUE(app->pinPad.isOpen());
+    EXPECT_FALSE(app->picker.askingRemove());
+    typePin("8642");
+    EXPECT_FALSE(app->pinPad.isOpen());
+    ASSERT_TRUE(app->picker.askingRemove());
+    click(middleOf(app->picker.rectOf({LearnerPicker::Part::Yes, -1})));
+    EXPECT_EQ(app->record.learners().size(), 1u);
+
+    clickLearner(0);
+    ASSERT_FALSE(app->picker.isOpen());
+    app->settingsPanel.visible = true;
+    app->update(0.f, {0, 0});
+    const int coach = settings.coach;
+    const sf::Vector2f onCoach =
+        app->settingsPanel.buttons[SettingsPanel::kCoachRow].getPosition() + sf::Vector2f(20, 20);
+    app->settingsPanel.updateHover(onCoach);
+    app->settingsPanel.pressAt(onCoach);
+    app->settingsPanel.releaseAt(onCoach);
+    EXPECT_EQ(settings.coach, coach);
+    app->update(0.f, {0, 0});
+    ASSERT_TRUE(app->pinPad.isOpen());
+    typePin("8642");
+    EXPECT_NE(settings.coach, coach);
 }

@@ -427,10 +427,15 @@ TEST_F(EventRoutingTest, TheOverviewTakesTheWheelAndItsKeys) {
     wheel.mouseWheelScroll.wheel = sf::Mouse::HorizontalWheel;
     routeEvent(app, wheel);
     EXPECT_EQ(app.overview.firstShown(), 3) << "a sideways wheel scrolls nothing";
+    // The keys move the row focus, and the list follows it.
     routeEvent(app, keyEvent(Key::Down));
-    EXPECT_EQ(app.overview.firstShown(), 4);
+    EXPECT_EQ(app.overview.rowFocused(), 1) << "the ring starts on the first row";
+    routeEvent(app, keyEvent(Key::Down));
+    EXPECT_EQ(app.overview.rowFocused(), 2);
     routeEvent(app, keyEvent(Key::End));
-    EXPECT_EQ(app.overview.firstShown(), 10);
+    EXPECT_EQ(app.overview.rowFocused(), 39);
+    const int lastPage = app.overview.firstShown();
+    EXPECT_EQ(lastPage + app.overview.shownRows(), 40) << "the last row is shown";
     EXPECT_EQ(box().cursor, 0) << "Down reached the worksheet";
     box().clearCell();
     routeEvent(app, textEvent('4'));
@@ -442,7 +447,7 @@ TEST_F(EventRoutingTest, TheOverviewTakesTheWheelAndItsKeys) {
     routeEvent(app, wheel);
     wheel.mouseWheelScroll.wheel = sf::Mouse::VerticalWheel;
     routeEvent(app, wheel);
-    EXPECT_EQ(app.overview.firstShown(), 10);
+    EXPECT_EQ(app.overview.firstShown(), lastPage);
     routeEvent(app, keyEvent(Key::Escape));
     EXPECT_FALSE(app.progressView.isOpen());
     EXPECT_TRUE(app.overview.isOpen());

@@ -41,8 +41,12 @@ settle 1
 [ -f "$documents/pommavel-questions-$day-2.csv" ] || fail "no second questions file: $(ls "$documents")"
 [ -f "$documents/pommavel-steps-$day-2.csv" ] || fail "no second steps file: $(ls "$documents")"
 [ "$(md5sum < "$documents/pommavel-questions-$day.csv")" = "$first" ] || fail "the first export changed"
+# Beside the two raw files, the parent's: the question in plain words.
+parents="$documents/pommavel-for-parents-$day.csv"
+[ -f "$parents" ] || fail "no file for parents: $(ls "$documents")"
+grep -q ',12 x 3,36,36,.*,none,1'$'\r''$' "$parents" || fail "the question is not in the parent's file: $(cat "$parents")"
 count=$(ls -A "$documents" | wc -l)
-[ "$count" -eq 4 ] || fail "$count files in the documents folder: $(ls -A "$documents")"
+[ "$count" -eq 6 ] || fail "$count files in the documents folder: $(ls -A "$documents")"
 [ -z "$(ls -A "$E2E_RUN" | grep -i csv || true)" ] || fail "CSV files in the working folder"
 
 tap_key Escape

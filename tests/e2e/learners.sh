@@ -5,7 +5,7 @@
 # page "Who is practising?" shows both; choosing the second shows their figures on the score
 # card and writes their settings into the settings file, and choosing the first again brings
 # the first one's back. A learner is added by typing a name with letters beyond ASCII, then
-# removed after the question.
+# removed after the question, Yes held down for two seconds as no grown-ups' PIN is set.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
@@ -44,7 +44,7 @@ screenshot one-learner
 quick_click "${EXIT[@]}"
 wait_exit 10
 [ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
-[ "$(sql "PRAGMA user_version")" = "4" ] || fail "the record is not of layout 4"
+[ "$(sql "PRAGMA user_version")" = "5" ] || fail "the record is not of layout 5"
 sql "SELECT settings FROM learners WHERE id = 1" | grep -q '^Difficulty:BEGINNER$' ||
   fail "learner 1's settings were not kept in the record"
 
@@ -128,10 +128,19 @@ settle
   fail "No removed the learner"
 click "${THIRD_REMOVE[@]}"
 settle
+# With no grown-ups' PIN set, a click on Yes is not enough: it is held for two seconds.
 click "${YES[@]}"
 settle
+[ "$(sql "SELECT count(*) FROM learners WHERE id = 3 AND removed_at IS NULL")" = "1" ] ||
+  fail "a click on Yes removed the learner without the hold"
+xdotool mousemove --window "$E2E_WINDOW" "${YES[@]}"
+sleep 0.1
+xdotool mousedown 1
+sleep 2.6
+xdotool mouseup 1
+settle
 [ "$(sql "SELECT count(*) FROM learners WHERE id = 3 AND removed_at IS NULL")" = "0" ] ||
-  fail "Yes did not remove the learner"
+  fail "Yes held did not remove the learner"
 [ "$(sql "SELECT count(*) FROM questions WHERE learner_id = 2")" = "3" ] ||
   fail "another learner's questions changed"
 

@@ -1,6 +1,8 @@
 #include "progress/LearnerOverview.hpp"
 #include "support/Offscreen.hpp"
 
+#include "tutor/Wording.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +31,13 @@ std::vector<LearnerOverview::Row> learners(int count) {
         row.activity.firstTriesThisWeek = 4 * i;
         row.activity.rightFirstTimeThisWeek = 3 * i;
         row.activity.weakFacts = {{7, 8}, {6, 9}};
+        // This week i questions, 30 days twice as many, all time three times.
+        for (std::size_t p = 0; p < kOverviewPeriods; ++p) {
+            PeriodActivity& period = row.activity.periods[p];
+            period.questions = i * static_cast<int>(p + 1);
+            period.rightFirstTime = period.questions - 1;
+            period.mistakes = {{"carry_not_added", 2, 1}, {"units_carry_swapped", 1, 1}};
+        }
         row.level = i % 2 == 0 ? "Intermediate" : "Beginner";
         row.secureFacts = i;
         rows.push_back(row);
@@ -108,26 +117,182 @@ TEST_F(LearnerOverviewTest, ClicksOpenTheRowReleasedOnOrClose) {
 
 TEST_F(LearnerOverviewTest, ACellSaysWhatTheRecordAndTheCoachSay) {
     LearnerOverview::Row busy;
-    busy.activity = {7, kZoe, "2026-12-14", 12, 12, 10, "", {{7, 8}, {6, 9}, {4, 7}}};
+    busy.activity.id = 7;
+    busy.activity.name = kZoe;
+    busy.activity.lastPractised = "2026-12-14";
+    busy.activity.periods[0] = {12, 10, {{"carry_not_added", 3, 2}, {"shift_zero", 1, 1}}};
     busy.level = "Advanced";
     busy.secureFacts = 17;
     LearnerOverview::Row idle;
-    idle.activity = {8, kLukasz, "", 0, 0, 0, "", {}};
-    LearnerOverview::Row earlier;
-    earlier.activity = {9, "Mia", "2026-12-01", 3, 9, 9, "", {{3, 4}}};
-    earlier.secureFacts = 0;
-    overview.open({busy, idle, earlier}, kToday);
+    idle.activity.id = 8;
+    idle.activity.name = kLukasz;
+    LearnerOverview::Row struggling;
+    struggling.activity.id = 9;
+    struggling.activity.name = "Mia";
+    struggling.activity.lastPractised = "2026-12-01";
+    struggling.activity.periods[0] = {5, 2, {{"table_slip", 4, 2}}};
+    struggling.secureFacts = 0;
+    overview.open({busy, idle, struggling}, kToday);
 
     using Cells = std::array<std::string, LearnerOverview::kColumns>;
     const Cells expected[] = {
         {kZoe, "yesterday", "12", "10 of 12", "Advanced", "17 of 45",
-         "7 \xD7 8, 6 \xD7 9, 4 \xD7 7"},
-        {kLukasz, "never", "0", "-", "-", "-", "none"},
-        {"Mia", "1 December", "3", "9 of 9", "-", "0 of 45", "3 \xD7 4"},
+         "Forgot to add the carry (3), Place-value zero missed (1)", ""},
+        {kLukasz, "never", "0", "-", "-", "-", "none", ""},
+        {"Mia", "1 December", "5", "2 of 5", "-", "0 of 45",
+         wording::mistakeWords("table_slip") + " (4)", "needs help"},
     };
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(overview.cells(i), expected[i]) << "row " << i;
+        const Cells texts = overview.cells(i);
+        for (std::size_t column = 0; column < LearnerOverview::kColumns; ++column) {
+            // A list of mistakes too long for its column is cut with "..." inside it.
+            const std::string& want = expected[i][column];
+            const std::string& got = texts[column];
+            if (got.size() > 3 && got.compare(got.size() - 3, 3, "...") == 0 &&
+                column == LearnerOverview::Mistakes) {
+                EXPECT_EQ(want.compare(0, got.size() - 3, got, 0, got.size() - 3), 0)
+                    << "row " << i << ": " << got;
+            } else {
+                EXPECT_EQ(got, want) << "row " << i << " column " << column;
+            }
+        }
     }
+}
+
+// The period chosen on the page changes the figures and the needs-help mark: a learner fine
+// this week but with one slip in three questions over 30 days needs help over 30 days.
+TEST_F(LearnerOverviewTest, ThePeriodChangesTheFiguresAndTheMark) {
+    LearnerOverview::Row row;
+    row.activity.id = 1;
+    row.activity.name = "Ava";
+    row.activity.periods[0] = {2, 2, {}};
+    row.activity.periods[1] = {9, 6, {{"carry_not_added", 3, 3}}};
+    row.activity.periods[2] = {40, 20, {{"carry_not_added", 5, 5}}};
+    overview.open({row}, kToday);
+    const struct {
+        OverviewPeriod period;
+        const char* questions;
+        const char* help;
+    } periods[] = {
+        {OverviewPeriod::ThisWeek, "2", ""},
+        {OverviewPeriod::ThirtyDays, "9", "needs help"},
+        {OverviewPeriod::AllTime, "40", "needs help"},
+        {OverviewPeriod::ThisWeek, "2", ""},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(overview.period(), periods[i].period);
+        EXPECT_EQ(overview.cells(0)[LearnerOverview::Questions], periods[i].questions);
+        EXPECT_EQ(overview.cells(0)[LearnerOverview::Help], periods[i].help);
+        // P steps the period, as a click on its button does.
+        if (i % 2 == 0) {
+            EXPECT_TRUE(overview.key(sf::Keyboard::P));
+        } else {
+            const sf::Vector2f button = middleOf(LearnerOverview::periodArea);
+            EXPECT_EQ(click(button, button), LearnerOverview::None);
+        }
+    }
+}
+
+// A click on a heading sorts by its column, a second click reverses; the keys do the same
+// from the headings (Left and Right choose, Return sorts).
+TEST_F(LearnerOverviewTest, HeadingsSortAndReverse) {
+    std::vector<LearnerOverview::Row> rows = learners(4);
+    rows[0].activity.name = "dora";
+    rows[1].activity.name = "Ben";
+    rows[2].activity.name = "Carla";
+    rows[3].activity.name = "Anna";
+    rows[1].activity.periods[0].questions = 50;
+    const auto order = [this] {
+        std::vector<std::string> names;
+        for (const LearnerOverview::Row& row : overview.rows()) {
+            names.push_back(row.activity.name);
+        }
+        return names;
+    };
+    overview.open(rows, kToday);
+    const auto heading = [](LearnerOverview::Column column) {
+        const sf::FloatRect span = LearnerOverview::columnSpan(column);
+        return sf::Vector2f(span.left + 10, LearnerOverview::headingsArea.top + 30);
+    };
+    click(heading(LearnerOverview::Name), heading(LearnerOverview::Name));
+    EXPECT_EQ(order(), (std::vector<std::string>{"Anna", "Ben", "Carla", "dora"}));
+    click(heading(LearnerOverview::Name), heading(LearnerOverview::Name));
+    EXPECT_EQ(order(), (std::vector<std::string>{"dora", "Carla", "Ben", "Anna"}));
+    EXPECT_TRUE(overview.sortFalling());
+    // Questions this week: dora 1, Carla 3, Anna 4, Ben 50.
+    click(heading(LearnerOverview::Questions), heading(LearnerOverview::Questions));
+    EXPECT_EQ(order(), (std::vector<std::string>{"dora", "Carla", "Anna", "Ben"}));
+    EXPECT_FALSE(overview.sortFalling());
+
+    // By keys: Right reaches the headings, then moves along them; Return sorts.
+    overview.open(rows, kToday);
+    overview.key(sf::Keyboard::Right);
+    overview.key(sf::Keyboard::Right);
+    overview.key(sf::Keyboard::Right);
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.sortColumn(), LearnerOverview::Questions);
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(order(), (std::vector<std::string>{"Ben", "Anna", "Carla", "dora"}));
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::None);
+}
+
+// The keys of the page: Down and Return open the learner focused; Tab goes round the rows
+// and the three buttons, Return presses the one focused; Escape closes.
+TEST_F(LearnerOverviewTest, KeysOpenARowPressButtonsAndClose) {
+    overview.open(learners(5), kToday);
+    overview.key(sf::Keyboard::Down);
+    overview.key(sf::Keyboard::Down);
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::RowClicked);
+    EXPECT_EQ(overview.chosenLearner(), 3);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::None) << "taken once";
+
+    overview.key(sf::Keyboard::Tab); // the period's button
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.period(), OverviewPeriod::ThirtyDays);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::None);
+    overview.key(sf::Keyboard::Tab);
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::ExportClicked);
+    overview.key(sf::Keyboard::Right); // Close
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::CloseClicked);
+    // Tab from Close comes back to the row focused last; Shift+Tab goes back to Close.
+    overview.key(sf::Keyboard::Tab);
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::RowClicked);
+    EXPECT_EQ(overview.chosenLearner(), 3);
+    overview.key(sf::Keyboard::Tab, true);
+    overview.key(sf::Keyboard::Return);
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::CloseClicked);
+    EXPECT_TRUE(overview.key(sf::Keyboard::Escape));
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::CloseClicked);
+    const sf::Vector2f save = middleOf(LearnerOverview::exportArea);
+    EXPECT_EQ(click(save, save), LearnerOverview::ExportClicked);
+}
+
+// The CSV states the period and the day, names its columns in words, quotes a name with a
+// comma and quotes, keeps it whole in UTF-8, and lists every mistake of the period.
+TEST_F(LearnerOverviewTest, CsvInPlainWords) {
+    std::vector<LearnerOverview::Row> rows = learners(2);
+    rows[0].activity.name = "Zo\xC3\xAB \"Z\", B.";
+    rows[0].activity.periods[1] = {6, 2, {{"carry_not_added", 4, 3}}};
+    overview.open(rows, kToday);
+    overview.stepPeriod();
+    const std::string text = overview.csv();
+    const std::string expected =
+        "Everyone at a glance\r\n"
+        "Period,Last 30 days: 2026-11-16 to 2026-12-15\r\n"
+        "Dates are,local time\r\n"
+        "\r\n"
+        "Learner,Last practised,Questions,Right first time,Level,Secure facts,"
+        "Mistakes made most,Needs help\r\n"
+        "\"Zo\xC3\xAB \"\"Z\"\", B.\",2026-12-11,6,2 of 6,Beginner,1 of 45,"
+        "Forgot to add the carry (4),yes\r\n"
+        "\xC5\x81ukasz,2026-12-12,4,3 of 4,Intermediate,2 of 45,"
+        "Forgot to add the carry (2); Digits swapped (1),no\r\n";
+    EXPECT_EQ(text, expected);
 }
 
 // Rows opened while the record is read show their names and wait with the rest; each part read
@@ -144,7 +309,7 @@ TEST_F(LearnerOverviewTest, RowsBeingReadShowTheirNamesAndFillInLater) {
     ASSERT_GT(scrolled, 0);
     EXPECT_TRUE(overview.filling());
     using Cells = std::array<std::string, LearnerOverview::kColumns>;
-    const Cells unread = {"Learner 3", "...", "...", "...", "...", "...", "..."};
+    const Cells unread = {"Learner 3", "...", "...", "...", "...", "...", "...", "..."};
     EXPECT_EQ(overview.cells(2), unread);
 
     // The lines come first, the secure facts after them.
@@ -185,7 +350,8 @@ TEST_F(LearnerOverviewTest, ThirtyLearnersAllShowReadably) {
         SCOPED_TRACE(i);
         EXPECT_GT(inkIn(i, LearnerOverview::Name), 20u);
         EXPECT_GT(inkIn(i, LearnerOverview::Questions), 5u);
-        EXPECT_GT(inkIn(i, LearnerOverview::Wrong), 20u);
+        EXPECT_GT(inkIn(i, LearnerOverview::Mistakes), 20u);
+        EXPECT_GT(inkIn(i, LearnerOverview::RightFirstTime), 5u);
         // Text stays inside its own row: the line between two rows is free of ink.
         const int between = static_cast<int>(overview.rowRect(i).top);
         EXPECT_EQ(screen.count(sf::IntRect(20, between, 970, 1), kInk, 60), 0u);
@@ -211,20 +377,24 @@ TEST_F(LearnerOverviewTest, MoreThanThirtyScrollToTheLast) {
     ASSERT_GT(track.height, 0.0f);
     EXPECT_EQ(overview.scrollThumb().top, track.top);
 
+    // The keys move the focused row and the list follows it; the wheel scrolls alone.
     const struct {
         const char* what;
         sf::Keyboard::Key key;
         float wheel;
         int first;
+        int focused;
     } moves[] = {
-        {"Down", sf::Keyboard::Down, 0, 1},
-        {"wheel towards the user", sf::Keyboard::Unknown, -1, 4},
-        {"Page Down, stopped at the end", sf::Keyboard::PageDown, 0, 15},
-        {"Page Up", sf::Keyboard::PageUp, 0, 0},
-        {"Up at the top", sf::Keyboard::Up, 0, 0},
-        {"End", sf::Keyboard::End, 0, 15},
-        {"wheel away from the user", sf::Keyboard::Unknown, 2, 9},
-        {"Home", sf::Keyboard::Home, 0, 0},
+        {"Down", sf::Keyboard::Down, 0, 0, 1},
+        {"wheel towards the user", sf::Keyboard::Unknown, -1, 3, 1},
+        {"Page Down", sf::Keyboard::PageDown, 0, 3, 30},
+        {"Page Down, stopped at the end", sf::Keyboard::PageDown, 0, 15, 44},
+        {"Page Up", sf::Keyboard::PageUp, 0, 15, 15},
+        {"Home", sf::Keyboard::Home, 0, 0, 0},
+        {"Up at the top", sf::Keyboard::Up, 0, 0, 0},
+        {"End", sf::Keyboard::End, 0, 15, 44},
+        {"wheel away from the user", sf::Keyboard::Unknown, 2, 9, 44},
+        {"Home again", sf::Keyboard::Home, 0, 0, 0},
     };
     for (const auto& move : moves) {
         if (move.key != sf::Keyboard::Unknown) {
@@ -233,6 +403,7 @@ TEST_F(LearnerOverviewTest, MoreThanThirtyScrollToTheLast) {
             overview.wheel(move.wheel);
         }
         EXPECT_EQ(overview.firstShown(), move.first) << move.what;
+        EXPECT_EQ(overview.rowFocused(), move.focused) << move.what;
     }
     EXPECT_FALSE(overview.key(sf::Keyboard::A));
 

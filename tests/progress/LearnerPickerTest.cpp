@@ -186,6 +186,44 @@ TEST_F(LearnerPickerTest, RemovingAsksFirstWithTheNameAndTheQuestions) {
     EXPECT_EQ(yes.learner, 20);
 }
 
+// Without a PIN, Yes must be held down for two seconds (the clock is the caller's): letting
+// go early cancels, a click alone removes nobody, and Return held does as the pointer.
+TEST_F(LearnerPickerTest, WithoutAPinYesIsHeldForTwoSeconds) {
+    picker.open(learners(3), 10, false);
+    picker.askRemove(20, 37, true);
+    EXPECT_EQ(click(Part::Yes).kind, Request::None) << "a click is not a hold";
+    EXPECT_EQ(picker.tick(5.0f, false).kind, Request::None);
+
+    const sf::Vector2f yes = middle(picker.rectOf({Part::Yes, -1}));
+    picker.pressAt(yes);
+    EXPECT_EQ(picker.tick(1.5f, true).kind, Request::None);
+    EXPECT_NEAR(picker.holdShare(), 0.75f, 1e-4f);
+    EXPECT_EQ(picker.releaseAt(yes).kind, Request::None) << "let go early";
+    EXPECT_EQ(picker.holdShare(), 0.0f);
+    EXPECT_EQ(picker.tick(1.0f, true).kind, Request::None);
+
+    picker.pressAt(yes);
+    EXPECT_EQ(picker.tick(1.0f, true).kind, Request::None);
+    EXPECT_EQ(picker.tick(0.5f, false).kind, Request::None) << "the button came up";
+    picker.pressAt(yes);
+    EXPECT_EQ(picker.tick(1.0f, true).kind, Request::None);
+    const Request removed = picker.tick(1.0f, true);
+    EXPECT_EQ(removed.kind, Request::Remove);
+    EXPECT_EQ(removed.learner, 20);
+
+    // By keys: the question starts on No; Return held on Yes holds it.
+    picker.askRemove(20, 37, true);
+    picker.pressKey(sf::Keyboard::Tab);
+    ASSERT_EQ(picker.focus().part, Part::Yes);
+    picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(picker.tick(1.9f, true).kind, Request::None);
+    EXPECT_EQ(picker.tick(0.1f, true).kind, Request::Remove);
+    // The grown-ups' PIN button asks for a PIN to be set.
+    picker.askRemove(20, 37, false);
+    picker.pressKey(sf::Keyboard::Escape);
+    EXPECT_EQ(click(Part::PinButton).kind, Request::SetPin);
+}
+
 TEST(LearnerPickerWording, TheRemovalQuestionCountsTheQuestionsAndKeepsTheNameAsTyped) {
     EXPECT_EQ(LearnerPicker::removeQuestion("Mia", 0), "Remove Mia?");
     EXPECT_EQ(LearnerPicker::removeQuestion("Mia", 1), "Remove Mia and their one question?");

@@ -1,3 +1,4 @@
+#include "record/CsvExport.hpp"
 #include "platform/DocumentsFolder.hpp"
 #include "record/ProgressRecord.hpp"
 #include "record/RecordFile.hpp"
@@ -91,7 +92,11 @@ TEST(CsvExportTest, EachExportGetsNewDatedFilesInTheDocumentsFolder) {
     // The next day starts without a suffix again.
     ASSERT_TRUE(record.exportCsv(documents, questionsPath, stepsPath, localAt(1, 8, 0)));
     EXPECT_EQ(questionsPath, documents + "/pommavel-questions-2026-12-16.csv");
-    EXPECT_EQ(namesIn(documents).size(), 9u);
+    // Each export wrote three files (the parent's beside the two), and "mine" stays.
+    EXPECT_EQ(CsvExport::parentsFileBeside(questionsPath),
+              documents + "/pommavel-for-parents-2026-12-16.csv");
+    EXPECT_TRUE(fs::exists(documents + "/pommavel-for-parents-2026-12-15-4.csv"));
+    EXPECT_EQ(namesIn(documents).size(), 13u);
 }
 
 // Seconds are written to the millisecond, whatever the stored number's length.
@@ -163,8 +168,8 @@ TEST(CsvExportTest, TwoExportsIntoOneFolderAtOnceDoNotCollide) {
     all.insert(all.end(), suffixes[1].begin(), suffixes[1].end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a suffix used twice";
-    // The first export's pair and one pair for each of the others; nothing else.
-    EXPECT_EQ(namesIn(tree.file("out")).size(), 2u * (2 * kRounds + 1));
+    // The first export's three files and three for each of the others; nothing else.
+    EXPECT_EQ(namesIn(tree.file("out")).size(), 3u * (2 * kRounds + 1));
     for (const std::string& name : namesIn(tree.file("out"))) {
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }

@@ -42,7 +42,7 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
     // Closed after the full check found it sound: the log is folded into the one file.
     EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "4");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), "5");
     // One row of the record's identity and count of writes.
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('record_meta')")),
               "id INTEGER,identity TEXT,generation INTEGER,log_base INTEGER,"
@@ -467,7 +467,8 @@ TEST(ProgressRecordTest, CsvExportQuotesAsRfc4180) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"pommavel-questions-2026-12-15.csv",
+    EXPECT_EQ(names, (std::vector<std::string>{"pommavel-for-parents-2026-12-15.csv",
+                                               "pommavel-questions-2026-12-15.csv",
                                                "pommavel-steps-2026-12-15.csv"}));
 }
 

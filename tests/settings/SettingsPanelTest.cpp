@@ -494,3 +494,54 @@ TEST_F(SettingsPanelTest, TheRingMarksTheFocusedRowOnlyWhileThePanelHasTheKeys) 
             << "row " << row;
     }
 }
+
+// With the grown-ups' PIN set, a click on Hints or Coach changes nothing and asks for the PIN
+// (once); the other rows change as ever; the PIN given changes the row asked about.
+TEST_F(SettingsPanelTest, HintsAndCoachWaitForTheGrownUpsPin) {
+    buildVisible();
+    panel->adultLocked = true;
+    const int hints = settings.hints;
+    const int coach = settings.coach;
+    EXPECT_FALSE(click(onToggle[SettingsPanel::kHintsRow]));
+    EXPECT_FALSE(click(onToggle[SettingsPanel::kCoachRow]));
+    EXPECT_EQ(settings.hints, hints);
+    EXPECT_EQ(settings.coach, coach);
+    EXPECT_EQ(panel->takeAdultAsk(), SettingsPanel::kCoachRow);
+    EXPECT_EQ(panel->takeAdultAsk(), -1) << "asked once";
+    const int zeroes = settings.autozeroes;
+    EXPECT_TRUE(click(onToggle[2]));
+    EXPECT_NE(settings.autozeroes, zeroes) << "a learner's own row is not locked";
+
+    EXPECT_FALSE(click(onToggle[SettingsPanel::kHintsRow]));
+    panel->adultAllowed(panel->takeAdultAsk());
+    EXPECT_NE(settings.hints, hints);
+    EXPECT_NE(file().find(settings.hints == 1 ? "Hints:ON" : "Hints:OFF"), std::string::npos)
+        << file();
+    EXPECT_TRUE(click(onToggle[SettingsPanel::kCoachRow])) << "open until locked again";
+    EXPECT_NE(settings.coach, coach);
+}
+
+TEST_F(SettingsPanelTest, AGrownUpsRowChangedByKeyAsksForThePinFirst) {
+    using Key = sf::Keyboard::Key;
+    build();
+    panel->openByKey();
+    panel->adultLocked = true;
+    const int hints = settings.hints;
+    const int coach = settings.coach;
+    // Down to the Hints row, then the Coach row: each asks instead of changing.
+    for (int row : {SettingsPanel::kHintsRow, SettingsPanel::kCoachRow}) {
+        while (panel->focus() != row + 1) {
+            panel->key(Key::Down, false);
+        }
+        EXPECT_TRUE(panel->key(Key::Return, false));
+        EXPECT_EQ(panel->takeAdultAsk(), row);
+        EXPECT_EQ(panel->takeAdultAsk(), -1) << "asked once";
+    }
+    EXPECT_EQ(settings.hints, hints);
+    EXPECT_EQ(settings.coach, coach);
+    // Another row still changes at once.
+    panel->key(Key::Up, false);
+    panel->key(Key::Up, false);
+    EXPECT_TRUE(panel->key(Key::Return, false));
+    EXPECT_EQ(panel->takeAdultAsk(), -1);
+}
