@@ -98,6 +98,11 @@ one_run() {
   note "$file $how"
 
   start_damaged
+  # A brand-new start asks the child's first name: Return keeps "Learner".
+  if first_name_asked; then
+    press_key Return
+    settle 0.3
+  fi
 
   # Create Question, 3 Tab 4 Return: the question is set up by itself (Autosetup is on);
   # Return starts the work, 12 typed as read (a brand-new start has Input hint on, so the box

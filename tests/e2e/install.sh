@@ -272,6 +272,12 @@ check_links "$userdir" "$share"
 [ -f "$settings" ] && [ ! -L "$settings" ] || fail "settings.txt is not a file of the user's own"
 [ "$(cat "$settings")" = "$defaults" ] ||
     fail "fresh settings file is not the default one: $(cat "$settings")"
+# A brand-new start asks the child's first name, and the card takes every click: Return keeps
+# "Learner".
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 0.5
+xdotool key --delay 5 Return
+sleep 0.3
 exit_program
 pass "first start: window, working folder, default settings, Exit"
 

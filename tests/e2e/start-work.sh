@@ -36,9 +36,10 @@ note "Return starts the work"
 press_key Return
 settle
 screenshot working
-# The units frame around (619, 208, 30, 48) and the small carry frame around (599, 243, 15, 24),
-# both outlined outside their rectangles: one active, the other idle (the carry's active when
-# the first product has two digits).
+# The units frame around (619, 208, 30, 48) and the small carry frame under its left edge, both
+# outlined outside their rectangles: one active, the other idle (the carry's active when the first
+# product has two digits). A brand-new learner has large carries, whose frame stands lower, clear
+# of the row's frames, around (602, 260, 14, 20).
 frame_at() { # X Y: active, idle or what the pixel is
   if [ "$(count_colour "$(shot working)" "$1" "$2" 1 1 "${ACTIVE_FRAME[@]}" 15)" -eq 1 ]; then
     echo active
@@ -52,7 +53,7 @@ units=$(frame_at 635 206)
 for x in 625 645; do
   [ "$(frame_at $x 206)" = "$units" ] || fail "the units frame's top edge is not whole (at $x, 206)"
 done
-carry=$(frame_at 605 241)
+carry=$(frame_at 608 258)
 case "$units/$carry" in
   active/idle | idle/active) ;;
   *) fail "no units frame at the units column of row 2 with a carry frame beside it: $units/$carry" ;;
