@@ -134,7 +134,8 @@ void Application::stackPages() {
     panelPage.shows = [this] { return settingsPanel.visible; };
     panelPage.hears = [this] { return settingsPanel.hasKeys(); };
     panelPage.onKey = [this](sf::Keyboard::Key key, bool shift) {
-        if (key == sf::Keyboard::F1 || key == sf::Keyboard::F10) {
+        if (key == sf::Keyboard::F1 || key == sf::Keyboard::F2 || key == sf::Keyboard::F3 ||
+            key == sf::Keyboard::F10) {
             settingsPanel.releaseKeys();
             return sheetKey(key, shift);
         }
@@ -493,6 +494,18 @@ bool Application::sheetKey(sf::Keyboard::Key key, bool shift) {
         return true;
     case sf::Keyboard::F1:
         perform(OpenHelp);
+        return true;
+    case sf::Keyboard::F2:
+        // What the score card opens on a click.
+        settingsPanel.hide();
+        scoreCard.setHovered(false);
+        openProgressView();
+        return true;
+    case sf::Keyboard::F3:
+        // The learners' page, as from the name on the score card, the ring on its learner.
+        settingsPanel.hide();
+        openPicker(true);
+        picker.showFocus();
         return true;
     case sf::Keyboard::Escape:
         if (settingsPanel.visible) {

@@ -99,6 +99,29 @@ TEST_F(ApplicationKeysTest, ReturnOrNAfterAFinishedQuestionStartsTheNext) {
     }
 }
 
+// F2 and F3 open what a click on the score card and on the name open; Escape closes each, and
+// the worksheet has its keys again.
+TEST_F(ApplicationKeysTest, F2OpensTheProgressViewAndF3TheLearnersPage) {
+    start();
+    app->settingsPanel.visible = true;
+    press(Key::F2);
+    EXPECT_TRUE(app->progressView.isOpen());
+    EXPECT_FALSE(app->settingsPanel.visible) << "the panel would cover the score card";
+    press(Key::Escape);
+    EXPECT_FALSE(app->progressView.isOpen());
+
+    press(Key::F3);
+    ASSERT_TRUE(app->picker.isOpen());
+    EXPECT_TRUE(app->picker.focusShown()) << "opened by a key, the ring shows at once";
+    EXPECT_GT(ringPixels(kWindow), 0u);
+    press(Key::Escape);
+    EXPECT_FALSE(app->picker.isOpen());
+
+    // Back on the worksheet, Return starts the work as ever.
+    press(Key::Return);
+    EXPECT_TRUE(isWorkingMode(app->calculation.mode));
+}
+
 // F1 opens help; F10 hands the keys to the menu bar, where the arrows and Tab move along it,
 // Escape gives the keys back and Return presses the focused button.
 TEST_F(ApplicationKeysTest, F1OpensHelpAndF10WalksTheMenuBar) {
