@@ -195,7 +195,7 @@ std::vector<LearnerPicker::Target> LearnerPicker::focusOrder() const {
         }
     }
     for (const Part part : {Part::PreviousPage, Part::NextPage, Part::AddButton,
-                            Part::OverviewButton, Part::BackButton}) {
+                            Part::OverviewButton, Part::BackButton, Part::PinButton}) {
         if (rectOf({part, -1}).width > 0) {
             order.push_back({part, -1});
         }

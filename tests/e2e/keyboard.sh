@@ -2,9 +2,8 @@
 # The program worked with the keyboard alone. A question is typed and worked to "Well done!",
 # Return brings the next; F10 reaches the menu bar, Return opens Settings with the keys on it,
 # a row is changed by keys and Escape closes the panel. A second learner is added on the
-# learners' page by keys (the page itself is opened from the name on the score card, which only
-# a click reaches); at the next start the page asks who is practising, and the arrows and Return
-# choose the other learner.
+# learners' page by keys (F3 opens it); at the next start the page asks who is practising, and
+# the arrows and Return choose the other learner.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
@@ -12,7 +11,6 @@ command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
 db="$E2E_RUN/resources/progress.db"
 settings_file="$E2E_RUN/resources/settings.txt"
 sql() { sqlite3 -batch "$db" "$@"; }
-NAME_TAG=(985 220)
 RING=(20 110 230)
 
 note "a question typed and worked by keys to Well done!"
@@ -63,13 +61,13 @@ left=$(differing "$(shot next)" "$(shot closed)" 750 215 240 420)
 [ "$left" -lt 500 ] || fail "Escape did not close the panel ($left pixels differ)"
 
 note "a second learner added by keys on the learners' page"
-click "${NAME_TAG[@]}"
+tap_key F3
 settle
 screenshot picker
 [ "$(count_colour "$(shot picker)" 0 0 1024 768 200 200 200 0)" -eq 0 ] ||
   fail "the learners' page did not open"
-# Tab through the tile, its Rename, then the bottom row: Add a learner.
-tap_key Tab Tab Tab Return
+# F3 shows the ring on the learner at once; Tab past its Rename to the bottom row: Add a learner.
+tap_key Tab Tab Return
 settle
 xdotool type --delay 80 "Ben"
 tap_key Return

@@ -444,9 +444,10 @@ TEST_F(LearnerPickerTest, TheFocusStartsOnTheLastLearnerAndTheKeysMoveIt) {
         {sf::Keyboard::Tab, false, {Part::AddButton, -1}},
         {sf::Keyboard::Tab, false, {Part::OverviewButton, -1}},
         {sf::Keyboard::Tab, false, {Part::BackButton, -1}},
+        {sf::Keyboard::Tab, false, {Part::PinButton, -1}},
         // Round to the first tile, and back.
         {sf::Keyboard::Tab, false, {Part::LearnerButton, 0}},
-        {sf::Keyboard::Tab, true, {Part::BackButton, -1}},
+        {sf::Keyboard::Tab, true, {Part::PinButton, -1}},
         // An arrow from a control comes back to the tiles.
         {sf::Keyboard::Right, false, {Part::LearnerButton, 0}},
     };
