@@ -551,15 +551,21 @@ void ProgressView::drawFocus(RenderContext& context) {
     FocusRing::draw(context, onList ? noticeListArea : areaOf(focus));
 }
 
-void ProgressView::drawMoreList(RenderContext& context) {
-    if (!detailsOpen) {
-        return;
-    }
+void ProgressView::drawListBox(RenderContext& context) const {
+    // A white sheet with a thin blue frame inside its edge, over the view.
     const sf::FloatRect& box = noticeListArea;
     context.drawFilledBox(kWhite, box);
     context.drawOutlinedBox(palette::signBlue,
                             sf::FloatRect(box.left + 2, box.top + 2, box.width - 4, box.height - 4),
                             2);
+}
+
+void ProgressView::drawMoreList(RenderContext& context) {
+    if (!detailsOpen) {
+        return;
+    }
+    const sf::FloatRect& box = noticeListArea;
+    drawListBox(context);
     float y = box.top + 10;
     for (std::size_t i = scrolled; i < detailLines.size() && i < scrolled + moreListRoom(); ++i) {
         context.drawLabel(Label(detailLines[i],
@@ -631,10 +637,7 @@ void ProgressView::drawNoticeList(RenderContext& context) {
         return;
     }
     const sf::FloatRect& box = noticeListArea;
-    context.drawFilledBox(kWhite, box);
-    context.drawOutlinedBox(palette::signBlue,
-                            sf::FloatRect(box.left + 2, box.top + 2, box.width - 4, box.height - 4),
-                            2);
+    drawListBox(context);
     const float left = box.left + 16;
     const float bottom = box.top + box.height - 12;
     float y = box.top + 10;

@@ -169,6 +169,8 @@ private:
     void drawNoticeList(RenderContext& context);
     /// Whether the notices button shows.
     bool noticesButtonShown() const;
+    /// The sheet both lists are written on.
+    void drawListBox(RenderContext& context) const;
     void drawMoreList(RenderContext& context);
     void drawFocus(RenderContext& context);
     /// The button under the pointer (None when none is, or it is not shown).

@@ -18,15 +18,7 @@ start_program
 screenshot start
 # F10, one to the right: Create Question.
 tap_key F10 Right Return
-tap_digits 23
-tap_key Return
-tap_digits 45
-tap_key Return Return
-# As read, tens first: a brand-new start has Input hint on.
-for step in 15 13 10 9 5 3 10; do
-  tap_digits "$step"
-  tap_key Return
-done
+work_23_by_45
 settle
 screenshot finished
 expect_worked_without_mistake finished

@@ -146,6 +146,20 @@ tap_key() {
   done
 }
 
+# work_23_by_45: with Create Question's fields open, types 23 and 45 and works the question to
+# its end by instant taps, every step right (tens first, as a brand-new start has Input hint on).
+work_23_by_45() {
+  tap_digits 23
+  tap_key Return
+  tap_digits 45
+  tap_key Return Return
+  local step
+  for step in 15 13 10 9 5 3 10; do
+    tap_digits "$step"
+    tap_key Return
+  done
+}
+
 # tap_digits DIGITS: one instant tap per digit.
 tap_digits() {
   local text="$1" i

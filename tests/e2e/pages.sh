@@ -57,14 +57,7 @@ changed settings settings-closed "Escape did not close the panel"
 
 note "$size: a question typed and worked to Well done!"
 tap_key F10 Right Return
-tap_digits 23
-tap_key Return
-tap_digits 45
-tap_key Return Return
-for step in 15 13 10 9 5 3 10; do
-  tap_digits "$step"
-  tap_key Return
-done
+work_23_by_45
 keep well-done
 changed settings-closed well-done "the question was not worked"
 

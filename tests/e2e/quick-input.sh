@@ -52,15 +52,7 @@ quick_click "${SETTINGS[@]}"
 
 note "a question typed and worked with instant taps"
 quick_click "${CREATE_QUESTION[@]}"
-tap_digits 23
-tap_key Return
-tap_digits 45
-tap_key Return Return
-# As read, tens first: a brand-new start has Input hint on.
-for step in 15 13 10 9 5 3 10; do
-  tap_digits "$step"
-  tap_key Return
-done
+work_23_by_45
 settle
 screenshot finished
 expect_worked_without_mistake finished
