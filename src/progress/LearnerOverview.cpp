@@ -56,8 +56,8 @@ constexpr int kHeadingPressed = 11;
 
 // Where each column starts and how wide it is, in the order of LearnerOverview::Column.
 const sf::FloatRect kColumnSpans[LearnerOverview::kColumns] = {
-    {20, 0, 168, 0},  {196, 0, 130, 0}, {334, 0, 80, 0},  {422, 0, 104, 0},
-    {534, 0, 116, 0}, {658, 0, 80, 0},  {746, 0, 150, 0}, {904, 0, 92, 0},
+    {20, 0, 150, 0},  {178, 0, 126, 0}, {312, 0, 80, 0},  {400, 0, 100, 0},
+    {508, 0, 112, 0}, {628, 0, 80, 0},  {716, 0, 180, 0}, {904, 0, 92, 0},
 };
 
 const char* const kHeadings[LearnerOverview::kColumns] = {
@@ -101,6 +101,35 @@ std::string fitting(const std::string& text, unsigned size, float width) {
         cut.pop_back();
     }
     return cut + "...";
+}
+
+// The kinds of mistake that fit `width` whole, most first, with "..." after them when it fits
+// too: a count is never cut. Only the name of a first kind too wide on its own is cut.
+std::string mistakesFitting(const PeriodActivity& period, unsigned size, float width) {
+    const std::string all = mistakeWords(period, ", ");
+    if (charts::textWidth(all, size) <= width) {
+        return all;
+    }
+    std::string shown;
+    for (const MistakeTally& tally : period.mistakes) {
+        const std::string item =
+            wording::fill(wording::tr("{0} ({1})"),
+                          {wording::mistakeWords(tally.kind), wording::number(tally.steps)});
+        const std::string longer = shown.empty() ? item : shown + ", " + item;
+        if (charts::textWidth(longer, size) > width) {
+            break;
+        }
+        shown = longer;
+    }
+    if (shown.empty()) {
+        // Even the first kind is too wide: its name is cut, its count kept.
+        const MistakeTally& top = period.mistakes.front();
+        const std::string count = " (" + wording::number(top.steps) + ")";
+        return fitting(wording::mistakeWords(top.kind), size,
+                       width - charts::textWidth(count, size)) +
+               count;
+    }
+    return charts::textWidth(shown + " ...", size) <= width ? shown + " ..." : shown;
 }
 
 // Draws a UTF-8 text from `left`, its digits' height centred on `middleY` as the charts do.
@@ -282,8 +311,7 @@ std::array<std::string, LearnerOverview::kColumns> LearnerOverview::cells(std::s
                   : row.secureFacts >= 0
                       ? wording::fill(wording::tr("{0} of 45"), {wording::number(row.secureFacts)})
                       : wording::tr("-");
-    out[Mistakes] =
-        fitting(mistakeWords(period, ", "), size, kColumnSpans[Mistakes].width - kCellGap);
+    out[Mistakes] = mistakesFitting(period, size, kColumnSpans[Mistakes].width - kCellGap);
     out[Help] = needsHelp(index) ? wording::tr("needs help") : std::string();
     return out;
 }

@@ -145,13 +145,23 @@ TEST_F(LearnerOverviewTest, ACellSaysWhatTheRecordAndTheCoachSay) {
     for (std::size_t i = 0; i < 3; ++i) {
         const Cells texts = overview.cells(i);
         for (std::size_t column = 0; column < LearnerOverview::kColumns; ++column) {
-            // A list of mistakes too long for its column is cut with "..." inside it.
+            // A list of mistakes too long for its column shows its first kinds whole (" ..."
+            // after them when there is room), or the first kind's name cut before its count.
             const std::string& want = expected[i][column];
-            const std::string& got = texts[column];
-            if (got.size() > 3 && got.compare(got.size() - 3, 3, "...") == 0 &&
-                column == LearnerOverview::Mistakes) {
-                EXPECT_EQ(want.compare(0, got.size() - 3, got, 0, got.size() - 3), 0)
-                    << "row " << i << ": " << got;
+            std::string got = texts[column];
+            if (column == LearnerOverview::Mistakes && got != want) {
+                if (got.size() > 4 && got.compare(got.size() - 4, 4, " ...") == 0) {
+                    got.erase(got.size() - 4);
+                }
+                const std::size_t cut = got.find("... (");
+                if (cut != std::string::npos) {
+                    const std::string count = got.substr(cut + 3);
+                    EXPECT_EQ(want.compare(0, cut, got, 0, cut), 0) << "row " << i << ": " << got;
+                    EXPECT_NE(want.find(count), std::string::npos) << "row " << i << ": " << got;
+                } else {
+                    EXPECT_EQ(want.compare(0, got.size(), got), 0) << "row " << i << ": " << got;
+                    EXPECT_EQ(got.back(), ')') << "row " << i << ": " << got;
+                }
             } else {
                 EXPECT_EQ(got, want) << "row " << i << " column " << column;
             }
@@ -490,6 +500,42 @@ TEST_F(LearnerOverviewTest, ACutNameKeepsWholeLetters) {
     const std::string letters = cut.substr(0, cut.size() - 3);
     EXPECT_EQ(letters.size() % 2, 0u);
     EXPECT_EQ(name.compare(0, letters.size(), letters), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The kinds of mistake that do not all fit are shown whole, most first: a count is never cut.
+TEST_F(LearnerOverviewTest, KindsThatDoNotAllFitAreShownWholeWithTheirCounts) {
+    LearnerActivity busy;
+    busy.periods[0] = {
+        30, 4, {{"table_slip", 16, 9}, {"carry_not_added", 12, 7}, {"shift_zero", 5, 4}}};
+    // Few learners have large text, many small: in neither is a count cut.
+    for (int learnersShown : {1, 30}) {
+        std::vector<LearnerOverview::Row> all = learners(learnersShown);
+        busy.id = all[0].activity.id;
+        busy.name = all[0].activity.name;
+        all[0].activity = busy;
+        overview.open(all, kToday);
+        const std::string cell = overview.cells(0)[LearnerOverview::Mistakes];
+        const std::string name = wording::mistakeWords("table_slip");
+        // The top kind's count stands whole, after its name (cut with "..." only if need be).
+        const std::size_t count = cell.find(" (16)");
+        ASSERT_NE(count, std::string::npos) << cell;
+        EXPECT_TRUE(cell.compare(0, count, name) == 0 ||
+                    (count > 3 && cell.compare(count - 3, 3, "...") == 0 &&
+                     name.compare(0, count - 3, cell, 0, count - 3) == 0))
+            << cell;
+        // A second kind shows whole with its count, or is marked as left out.
+        const std::string rest = cell.substr(count + 5);
+        EXPECT_TRUE(rest.empty() || rest == " ..." || rest.find("(12)") != std::string::npos)
+            << cell;
+        Label drawn(cell, Colour(30, 30, 30, 255), 0, 0, overview.textSize());
+        EXPECT_LE(labelBounds(drawn).width,
+                  LearnerOverview::columnSpan(LearnerOverview::Mistakes).width)
+            << cell;
+    }
 }
 
 } // namespace
