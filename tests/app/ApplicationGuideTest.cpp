@@ -221,12 +221,12 @@ TEST_F(ApplicationGuideTest, ABrandNewStartAsksTheFirstName) {
         // The keys reach the card, not the worksheet behind it.
         const int before = app->calculation.mode;
         for (sf::Uint32 letter : sf::String::fromUtf8(c.typed, c.typed + std::strlen(c.typed))) {
-            sf::Event event;
+            sf::Event event{};
             event.type = sf::Event::TextEntered;
             event.text.unicode = letter;
             routeEvent(*app, event);
         }
-        sf::Event press;
+        sf::Event press{};
         press.type = sf::Event::KeyPressed;
         press.key = sf::Event::KeyEvent{c.key, false, false, false, false};
         routeEvent(*app, press);

@@ -224,13 +224,13 @@ TEST_F(ApplicationLearnersTest, ThePageTakesTheKeyboardWhileItShows) {
     addZoe();
     start();
     click(middleOf(app->picker.rectOf({LearnerPicker::Part::AddButton, -1})));
-    sf::Event typed;
+    sf::Event typed{};
     typed.type = sf::Event::TextEntered;
     for (sf::Uint32 letter : {0x141u, 0x37u}) { // "Ł7"
         typed.text.unicode = letter;
         routeEvent(*app, typed);
     }
-    sf::Event key;
+    sf::Event key{};
     key.type = sf::Event::KeyPressed;
     key.key.code = sf::Keyboard::BackSpace;
     routeEvent(*app, key);
