@@ -34,14 +34,15 @@ bool legal(const Settings& s) {
     return s.difficulty >= BEGINNER && s.difficulty <= EXPERT &&
            (s.direction == RTOL || s.direction == LTOR) && toggle(s.autosetup) &&
            toggle(s.autozeroes) && toggle(s.highlight) && toggle(s.crosscarry) &&
-           toggle(s.inputhint) && toggle(s.hints) && toggle(s.coach);
+           toggle(s.inputhint) && toggle(s.hints) && toggle(s.coach) && toggle(s.largecarries);
 }
 
 bool sameSaved(const Settings& a, const Settings& b) {
     return a.difficulty == b.difficulty && a.autosetup == b.autosetup &&
            a.direction == b.direction && a.autozeroes == b.autozeroes &&
            a.highlight == b.highlight && a.crosscarry == b.crosscarry &&
-           a.inputhint == b.inputhint && a.hints == b.hints && a.coach == b.coach;
+           a.inputhint == b.inputhint && a.hints == b.hints && a.coach == b.coach &&
+           a.largecarries == b.largecarries;
 }
 
 // The canonical file for a record, written out here independently of the writer.
@@ -54,7 +55,9 @@ std::string canonical(const Settings& s) {
            "Direction:" + (s.direction == RTOL ? "RTOL" : "LTOR") + "\n" +
            "Autozeroes:" + word(s.autozeroes) + "\n" + "Highlight:" + word(s.highlight) + "\n" +
            "Crosscarry:" + word(s.crosscarry) + "\n" + "Inputhint:" + word(s.inputhint) + "\n" +
-           "Hints:" + word(s.hints) + "\n" + "Coach:" + word(s.coach) + "\n";
+           "Hints:" + word(s.hints) + "\n" + "Coach:" + word(s.coach) + "\n" +
+           // The large carries' line is written only while they are on.
+           (s.largecarries == 1 ? "Largecarries:ON\n" : "");
 }
 
 std::string readAll(const std::string& file) {
@@ -73,6 +76,7 @@ void flip(Settings& s) {
     s.inputhint = 1 - s.inputhint;
     s.hints = 1 - s.hints;
     s.coach = 1 - s.coach;
+    s.largecarries = 1 - s.largecarries;
 }
 
 } // namespace
@@ -122,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fault("save into a writable folder failed");
     }
     if (readAll(copy) != canonical(loaded)) {
-        fault("the saved file is not the canonical eight lines");
+        fault("the saved file is not the canonical nine or ten lines");
     }
     Settings reread(copy);
     reread.difficulty = loaded.difficulty;
@@ -133,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reread.crosscarry = loaded.crosscarry;
     reread.inputhint = loaded.inputhint;
     reread.hints = loaded.hints;
+    reread.coach = loaded.coach;
+    reread.largecarries = loaded.largecarries;
     flip(reread);
     if (!reread.load() || !sameSaved(reread, loaded)) {
         fault("save followed by load does not give the same settings");
