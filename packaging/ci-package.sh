@@ -86,11 +86,18 @@ wid=$(timeout 30 xdotool search --sync --name '^Tallowick - Pommavel$' | head -n
     { cat "$work/program.log" >&2; fail "no window \"Tallowick - Pommavel\" appeared"; }
 settings=$home/.local/share/pommavel/resources/settings.txt
 for _ in $(seq 100); do
-    [ -f "$settings" ] && [ "$(wc -l <"$settings")" -eq 7 ] && break
+    [ -f "$settings" ] && [ "$(wc -l <"$settings")" -ge 9 ] && break
     sleep 0.1
 done
 [ "$(head -n 1 "$settings" 2>/dev/null)" = "Difficulty:BEGINNER" ] ||
     fail "settings file not written in the user's folder"
+
+# A brand-new start asks the child's first name, and the card takes every click: Return keeps
+# "Learner".
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+sleep 0.5
+xdotool key --delay 5 Return
+sleep 0.3
 
 # Exit button.
 xdotool mousemove --window "$wid" 958 155
