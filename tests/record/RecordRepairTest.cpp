@@ -82,10 +82,11 @@ int spoilPage(const std::string& path, const char* table) {
 
 /// What the window does while the learner practises: a question of a few steps, the score
 /// card read after each, the progress view opened now and then; every call timed. Goes on
-/// until `done` holds, for at most a minute.
+/// until `done` holds. The five-minute stop only keeps a broken repair from looping for ever:
+/// on a busy test machine the copy has taken over a minute.
 template <typename Done>
 void practiseUntil(ProgressRecord& record, WindowThreadTimer& window, int& questions, Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!done() && std::chrono::steady_clock::now() < giveUp) {
         window.time("startQuestion", [&] { return record.startQuestion(work(31, 7)); });
         for (int s = 0; s < 3; ++s) {
