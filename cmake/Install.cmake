@@ -2,6 +2,7 @@
 #
 #   bin/pommavel                     launcher script: prepares the user's working folder, then
 #                                    runs the program there
+#   bin/pommavel-school              the school administrator's tool for the class server
 #   lib/pommavel/pommavel            the program itself
 #   share/pommavel/resources/        images, fonts (with their licence) and sounds; never a
 #                                    settings file, which each user keeps in the working folder
@@ -37,6 +38,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/pommavel.sh.in
 install(TARGETS pommavel RUNTIME DESTINATION ${POMMAVEL_INSTALL_PROGRAMDIR})
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/pommavel-launcher
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME pommavel)
+install(TARGETS pommavel-school RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Run-time files. The settings file in the source tree is a developer's own and stays there.
 foreach(sub images fonts sounds)
@@ -114,8 +116,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-# dpkg-shlibdeps (from dpkg-dev) derives the SFML, C++ and C library dependencies from the
-# program's linked libraries.
+# dpkg-shlibdeps (from dpkg-dev) derives the SFML, libpq, C++ and C library dependencies from
+# the programs' linked libraries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open shows the help page.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")

@@ -44,17 +44,17 @@ debs=("$work"/deb/pommavel_*.deb)
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
-# Metadata: the SFML libraries the program is linked against, section and maintainer.
+# Metadata: the SFML and libpq libraries the programs are linked against, section and maintainer.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libsfml-graphics2.5 libsfml-window2.5 libsfml-audio2.5 libsfml-system2.5 libssl3 libc6; do
+for lib in libsfml-graphics2.5 libsfml-window2.5 libsfml-audio2.5 libsfml-system2.5 libssl3 libpq5 libc6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = "education" ] || fail "Section is not education"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/pommavel ./usr/lib/pommavel/pommavel \
+for path in ./usr/bin/pommavel ./usr/bin/pommavel-school ./usr/lib/pommavel/pommavel \
     ./usr/share/applications/pommavel.desktop \
     ./usr/share/metainfo/io.github.tallowick.Pommavel.metainfo.xml \
     ./usr/share/icons/hicolor/256x256/apps/pommavel.png \
@@ -76,6 +76,7 @@ fi
     $sudo_cmd apt-get install -y -qq --no-install-recommends "./$(basename "$deb")") || fail "apt-get install"
 installed=1
 [ -x /usr/bin/pommavel ] || fail "/usr/bin/pommavel not installed"
+/usr/bin/pommavel-school --help | grep -q "add-class NAME" || fail "pommavel-school --help"
 
 # First start of a new user: the window appears and the per-user folder is prepared.
 home="$work/new user"

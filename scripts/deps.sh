@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what Pommavel needs on Debian 12 (skips what is there).
-#   bash scripts/deps.sh          what building and running need: the compiler, SFML, SQLite, OpenSSL
+#   bash scripts/deps.sh          what building and running need: the compiler, SFML, SQLite, OpenSSL,
+#                                 libpq
 #   bash scripts/deps.sh --test   that and what testing adds: the test libraries, the headless
-#                                 display and its input, the picture tools, the packaging checks
+#                                 display and its input, the picture tools, the packaging checks,
+#                                 PostgreSQL 15 for the school server's tests
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsfml-dev libsqlite3-dev libssl-dev)
+packages=(cmake g++ make pkg-config libsfml-dev libsqlite3-dev libssl-dev libpq-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
              xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
-             clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps)
+             clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps
+             postgresql-15 postgresql-common)
 fi
 missing=()
 for p in "${packages[@]}"; do

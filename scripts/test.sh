@@ -17,11 +17,13 @@ export ALSOFT_DRIVERS=null
 skip=(-LE soak)
 [ "$full" -eq 1 ] && skip=()
 
+# The tests of the school's server run against a throwaway PostgreSQL 15 cluster that
+# pg_virtualenv makes for the run (and removes afterwards), as root or as a user.
 run_suite() {
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" "$@"
   cmake --build "$dir" -j"$jobs"
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  pg_virtualenv -v 15 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600 "${skip[@]}"
 }
 

@@ -100,3 +100,16 @@ PgResult PgConnection::script(const std::string& sql) {
     }
     return PgResult(PQexec(connection, sql.c_str()));
 }
+
+std::string PgConnection::encryptPassword(const std::string& password, const std::string& role) {
+    if (!connected()) {
+        return {};
+    }
+    char* verifier = PQencryptPasswordConn(connection, password.c_str(), role.c_str(), nullptr);
+    if (verifier == nullptr) {
+        return {};
+    }
+    std::string text(verifier);
+    PQfreemem(verifier);
+    return text;
+}

@@ -39,6 +39,9 @@ public:
     PgResult exec(const std::string& sql, const Values& values = {});
     /// Runs `sql`, which may hold several statements and takes no parameters.
     PgResult script(const std::string& sql);
+    /// The SCRAM verifier of `password` for `role`, made here so the clear password never goes
+    /// to the server ("" when not connected or it fails).
+    std::string encryptPassword(const std::string& password, const std::string& role);
 
 private:
     pg_conn* connection = nullptr;

@@ -163,6 +163,12 @@ REVOKE ALL ON SCHEMA pommavel FROM PUBLIC;
 REVOKE ALL ON ALL TABLES IN SCHEMA pommavel FROM PUBLIC;
 REVOKE ALL ON ALL FUNCTIONS IN SCHEMA pommavel FROM PUBLIC;
 GRANT USAGE ON SCHEMA pommavel TO pommavel_machine, pommavel_teacher, pommavel_join;
+DO $connect$
+BEGIN
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO pommavel_machine, pommavel_teacher, pommavel_join',
+                   current_database());
+END
+$connect$;
 GRANT EXECUTE ON FUNCTION pommavel.join_class(text, text) TO pommavel_join, pommavel_machine;
 GRANT EXECUTE ON FUNCTION pommavel.enrolled_here(bigint) TO pommavel_machine;
 GRANT EXECUTE ON FUNCTION pommavel.teaches_class(bigint), pommavel.teaches_pupil(bigint)
