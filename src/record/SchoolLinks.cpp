@@ -133,3 +133,18 @@ int SchoolLinks::copy(sqlite3* from, sqlite3* into) {
     }
     return copied;
 }
+
+bool SchoolLinks::carry(sqlite3* from, sqlite3* into, long long fromId, long long intoId) {
+    Statement waiting(from, "SELECT uuid, pupil_id, queued_at FROM outbox"
+                            " WHERE question_id = :id AND sent_at IS NULL");
+    if (!waiting.bind(":id", fromId).row()) {
+        return false;
+    }
+    Statement row(into, "INSERT OR IGNORE INTO outbox (question_id, uuid, pupil_id, queued_at)"
+                        " VALUES (:id, :uuid, :pupil, :queued)");
+    return row.bind(":id", intoId)
+        .bind(":uuid", waiting.text(0))
+        .bind(":pupil", waiting.integer64(1))
+        .bind(":queued", waiting.text(2))
+        .run();
+}

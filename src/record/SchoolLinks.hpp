@@ -35,4 +35,7 @@ public:
     /// learners and questions have the same ids), inside the caller's transaction; a row that
     /// cannot be read is left out. The number of rows copied.
     static int copy(sqlite3* from, sqlite3* into);
+    /// Copies the outbox row of question `fromId` of `from`, while still waiting, into `into`
+    /// as the row of question `intoId` (its UUID kept), inside the caller's transaction.
+    static bool carry(sqlite3* from, sqlite3* into, long long fromId, long long intoId);
 };
