@@ -10,6 +10,7 @@
 #include "record/RecordTransaction.hpp"
 #include "record/RowCopy.hpp"
 #include "record/ScannedRows.hpp"
+#include "record/SchoolLinks.hpp"
 #include "record/Statement.hpp"
 #include "text/Translation.hpp"
 
@@ -291,6 +292,10 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
     if (stopped || !copying.open() || !giveBareRows(into, bareQuestions)) {
         copying.rollback();
     }
+    // The links to pupils on the school's server and the questions still to be sent there.
+    if (copying.open()) {
+        SchoolLinks::copy(from, into);
+    }
     // The facts' days are counted afresh from the steps kept; a count that fails is made
     // again at the next opening and loses no row.
     if (copying.open()) {
@@ -333,6 +338,8 @@ RecordSalvage::Carried RecordSalvage::copyQuestions(sqlite3* from, sqlite3* into
     // copied with their ids. The learners of another file put in its place keep their names.
     if (intoFresh) {
         copyLearners(from, into);
+        // Their links to pupils too (the fresh file has no questions yet for outbox rows).
+        SchoolLinks::copy(from, into);
     }
     LearnerMatch match(from, into);
     for (const long long learner : learners) {
@@ -354,6 +361,8 @@ RecordSalvage::Carried RecordSalvage::copyQuestions(sqlite3* from, sqlite3* into
         }
         const long long fresh = sqlite3_last_insert_rowid(into);
         carried.questions[id] = fresh;
+        // A question still to be sent to the school's server goes on waiting under its UUID.
+        SchoolLinks::carry(from, into, id, fresh);
         sqlite3_reset(steps.stmt);
         sqlite3_bind_int64(steps.stmt, 1, id);
         while (sqlite3_step(steps.stmt) == SQLITE_ROW) {

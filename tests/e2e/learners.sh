@@ -44,7 +44,7 @@ screenshot one-learner
 quick_click "${EXIT[@]}"
 wait_exit 10
 [ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
-[ "$(sql "PRAGMA user_version")" = "5" ] || fail "the record is not of layout 5"
+[ "$(sql "PRAGMA user_version")" = "6" ] || fail "the record is not of layout 6"
 sql "SELECT settings FROM learners WHERE id = 1" | grep -q '^Difficulty:BEGINNER$' ||
   fail "learner 1's settings were not kept in the record"
 

@@ -93,7 +93,7 @@ TEST(AdultPinRecordTest, LayoutFourFileOpensAndTakesAPin) {
         EXPECT_TRUE(record.adultPinMatches("1234"));
     }
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "5");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), std::to_string(ProgressRecord::kFormatVersion));
     EXPECT_EQ(raw.value("SELECT first || ' x ' || second FROM questions"), "23 x 45");
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM steps"), "1");
 }

@@ -96,7 +96,7 @@ TEST(FactDaysTest, AVersionThreeFileHasItsDaysCountedFromItsSteps) {
     const ProgressRecord record(tree.file(kFile));
     ASSERT_TRUE(record.available());
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "5");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), std::to_string(ProgressRecord::kFormatVersion));
     EXPECT_EQ(raw.rows(kRows), kPracticeRows);
 }
 

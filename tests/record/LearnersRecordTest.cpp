@@ -121,7 +121,7 @@ TEST(LearnersRecord, AVersionOneRecordMigratesWithEveryRowKeptAndGivenLearnerOne
         EXPECT_EQ(record.questionCount(1), 400);
     }
     RawFile raw(path);
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "5");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), std::to_string(ProgressRecord::kFormatVersion));
     EXPECT_EQ(dump(raw, "questions", questionColumns), questionsBefore);
     EXPECT_EQ(dump(raw, "steps", stepColumns), stepsBefore);
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions WHERE learner_id = 1"), "400");

@@ -42,7 +42,7 @@ TEST(ProgressRecordTest, NewFileHasTheDocumentedLayout) {
     // Closed after the full check found it sound: the log is folded into the one file.
     EXPECT_FALSE(fs::exists(tree.file("resources/progress.db-wal")));
     RawFile raw(tree.file(kFile));
-    EXPECT_EQ(raw.value("PRAGMA user_version"), "5");
+    EXPECT_EQ(raw.value("PRAGMA user_version"), std::to_string(ProgressRecord::kFormatVersion));
     // One row of the record's identity and count of writes.
     EXPECT_EQ(joined(raw.rows("SELECT name || ' ' || type FROM pragma_table_info('record_meta')")),
               "id INTEGER,identity TEXT,generation INTEGER,log_base INTEGER,"

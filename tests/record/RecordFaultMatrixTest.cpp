@@ -335,6 +335,8 @@ TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRuns
         RecordFaults::writeHistory(path, 10);
         ProgressRecord record;
         record.waitForCheck();
+        // The learner's finished questions wait to be sent to the school's server.
+        ASSERT_TRUE(record.linkPupil(record.learner(), SchoolPupil{0, 9, "4B", "Ana"}));
         // This run: two questions finished, a third under way when the file goes.
         int stepsKept = 0;
         for (int q = 0; q < 3; ++q) {
@@ -375,6 +377,12 @@ TEST(RecordFaultMatrix, ARecordDeletedOrReplacedMidRunIsWrittenAgainWithThisRuns
                   std::vector<std::string>{std::to_string(stepsKept)});
         EXPECT_EQ(rowsOf(path, "SELECT COUNT(*) FROM questions"),
                   std::vector<std::string>{std::to_string(there + 3)});
+        // The two written before still wait under their UUIDs; the third is queued only where
+        // the learner's link went along (the file that took the record's place has none).
+        EXPECT_EQ(rowsOf(path, "SELECT COUNT(DISTINCT uuid) FROM outbox JOIN questions"
+                               " ON questions.id = question_id WHERE first BETWEEN 40 AND 42"
+                               " AND pupil_id = 9 AND sent_at IS NULL"),
+                  std::vector<std::string>{there > 0 ? "2" : "3"});
         EXPECT_EQ(window.time("today", [&] { return record.today().finished; }),
                   there > 0 ? there + 3 : 3);
     }

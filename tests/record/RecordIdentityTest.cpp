@@ -105,7 +105,7 @@ TEST(RecordIdentity, ALayoutTwoRecordGetsAnIdentityOfItsOwnWithEveryRowKept) {
             EXPECT_EQ(record.questionCount(1), path == first ? 3 : 4);
         }
         RawFile raw(path);
-        EXPECT_EQ(raw.value("PRAGMA user_version"), "5");
+        EXPECT_EQ(raw.value("PRAGMA user_version"), std::to_string(ProgressRecord::kFormatVersion));
         const RecordIdentity::Meta meta = RecordIdentity::read(raw.handle());
         ASSERT_TRUE(meta.present);
         EXPECT_TRUE(std::regex_match(meta.identity, std::regex("[0-9a-f]{32}"))) << meta.identity;
