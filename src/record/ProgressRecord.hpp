@@ -8,6 +8,7 @@
 #include "record/RecordLifecycle.hpp"
 #include "record/RecordNotice.hpp"
 #include "record/RecordSchema.hpp"
+#include "record/SchoolPupil.hpp"
 #include "worksheet/StepReport.hpp"
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,20 @@ public:
     /// of every line).
     std::vector<CoachEvidence> coachEvidence(const std::vector<long long>& learners,
                                              int stepsNeeded) const;
+
+    /// Links the learner to a pupil of a class on the school's server (a learner has at most
+    /// one link, a pupil at most one learner: linking again replaces); true once written. From
+    /// then on each of the learner's questions that is finished goes into the outbox, in the
+    /// transaction that writes its end.
+    bool linkPupil(long long learner, const SchoolPupil& pupil);
+    /// The learners linked to pupils on the school's server, in the order of their ids.
+    std::vector<SchoolPupil> schoolPupils() const;
+    /// When the oldest question still waiting in the outbox ended; nullopt when none waits.
+    std::optional<Clock::time_point> oldestUnsent() const;
+    /// Marks the questions with these ids as sent (they stay in the outbox with the time they
+    /// were marked). Safe from any thread: queued on the writer like every change, never
+    /// waited for.
+    void markSent(const std::vector<long long>& questionIds);
 
     /// Whether the grown-ups have set a PIN (see AdultPin).
     bool adultPinSet() const;
