@@ -535,7 +535,18 @@ TEST_F(ScoreCardTest, QuestionsNotSentToTheClassAreToldInTheLastLine) {
     card.showUnsent("2026-12-15");
     EXPECT_NE(card.unsentLine().find("since Tue 15"), std::string::npos) << card.unsentLine();
     drawn("-unsent");
-    EXPECT_GT(screen.count(lastLine, kInk, 60), cleanRunInk * 2);
+    // The clean run's line gave way to another, as much ink in a smaller size.
+    const sf::Image unsent = screen.texture.getTexture().copyToImage();
+    int changed = 0;
+    for (int y = lastLine.top; y < lastLine.top + lastLine.height; ++y) {
+        for (int x = lastLine.left; x < lastLine.left + lastLine.width; ++x) {
+            const unsigned ux = static_cast<unsigned>(x);
+            const unsigned uy = static_cast<unsigned>(y);
+            changed += unsent.getPixel(ux, uy) != before.getPixel(ux, uy) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 300);
+    EXPECT_GT(screen.count(lastLine, kInk, 60), cleanRunInk / 2);
     EXPECT_EQ(spilled(), 0u);
 
     // Waiting writes are told first.
