@@ -101,9 +101,9 @@ protected:
     }
     void makeLogin(const std::string& role, const std::string& group) {
         // Role names are made of hex digits here; the server quotes them all the same.
-        const PgResult sql =
-            admin->exec("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', $1, $2, $3)",
-                        {role, std::string("pw"), group});
+        const PgResult sql = admin->exec("SELECT format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE "
+                                         "%I', $1::text, $2::text, $3::text)",
+                                         {role, std::string("pw"), group});
         ASSERT_TRUE(sql.ok());
         ASSERT_TRUE(admin->script(sql.value(0, 0)).ok());
     }
@@ -111,7 +111,10 @@ protected:
         const std::string role = hexName("teacher_");
         makeLogin(role, "pommavel_teacher");
         EXPECT_TRUE(
-            admin->exec("INSERT INTO pommavel.teachers (role_name, name) VALUES ($1, $1)", {role})
+            admin
+                ->exec(
+                    "INSERT INTO pommavel.teachers (role_name, name) VALUES ($1::text, $1::text)",
+                    {role})
                 .ok());
         EXPECT_TRUE(admin
                         ->exec("INSERT INTO pommavel.class_teachers (class_id, role_name)"
