@@ -131,6 +131,16 @@ SchoolSender::~SchoolSender() {
     stop();
 }
 
+std::unique_ptr<SchoolSender> SchoolSender::startIfJoined(ProgressRecord& record,
+                                                          const std::string& folder) {
+    if (!SchoolLogin::load(folder)) {
+        return nullptr;
+    }
+    auto sender = std::make_unique<SchoolSender>(record, folder);
+    sender->start();
+    return sender;
+}
+
 bool SchoolSender::start() {
     if (thread.joinable() || !SchoolLogin::load(folder)) {
         return false;
