@@ -3,6 +3,7 @@
 #include "app/InputRouting.hpp"
 
 #include "coach/FactSchedule.hpp"
+#include "platform/DataFolder.hpp"
 #include "platform/DocumentsFolder.hpp"
 #include "platform/HelpViewer.hpp"
 #include "progress/RecordWords.hpp"
@@ -56,6 +57,10 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       coach(record, settings), guide(&settings, &calculation),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)),
       liveSettings(settings) {
+    // Only a computer that joined a class talks to the school's server.
+    if (record.available()) {
+        schoolSender = SchoolSender::startIfJoined(record, dataFolder());
+    }
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);

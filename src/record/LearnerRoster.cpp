@@ -131,15 +131,23 @@ bool LearnerRoster::remove(long long id, const std::string& at) {
     // The last learner left stays: the record always has someone to write for.
     bool ok = others > 0 && present(id);
     if (ok) {
+        // Questions still waiting to be sent to the school's server stay until they are sent
+        // (the pupil's work is the pupil's); the learner's link to the pupil goes.
         Statement steps(db,
                         "DELETE FROM steps WHERE question_id IN"
-                        " (SELECT id FROM questions WHERE learner_id = :id)",
+                        " (SELECT id FROM questions WHERE learner_id = :id AND id NOT IN"
+                        " (SELECT question_id FROM outbox WHERE sent_at IS NULL))",
                         damageSeen);
-        Statement questions(db, "DELETE FROM questions WHERE learner_id = :id", damageSeen);
+        Statement questions(db,
+                            "DELETE FROM questions WHERE learner_id = :id AND id NOT IN"
+                            " (SELECT question_id FROM outbox WHERE sent_at IS NULL)",
+                            damageSeen);
+        Statement unlink(db, "DELETE FROM school_links WHERE learner_id = :id", damageSeen);
         Statement mark(db, "UPDATE learners SET removed_at = :at, settings = NULL WHERE id = :id",
                        damageSeen);
         ok = steps.bind(":id", id).run() && questions.bind(":id", id).run() &&
-             mark.bind(":at", at).bind(":id", id).run() && FactDays::forget(db, id);
+             unlink.bind(":id", id).run() && mark.bind(":at", at).bind(":id", id).run() &&
+             FactDays::forget(db, id);
     }
     return ok && change.commit();
 }

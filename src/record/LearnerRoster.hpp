@@ -30,7 +30,8 @@ public:
     LearnerChange add(const std::string& name, const std::string& at, long long& id);
     /// Renames a learner (same rules as adding).
     LearnerChange rename(long long id, const std::string& name);
-    /// Deletes the learner's steps and questions and marks the learner removed at `at`, in one
+    /// Deletes the learner's steps and questions (but those still waiting to be sent to the
+    /// school's server) and link to a pupil, and marks the learner removed at `at`, in one
     /// transaction; false when it could not be done or the learner is the last one left.
     bool remove(long long id, const std::string& at);
     /// The number of questions the record holds for the learner.

@@ -10,6 +10,7 @@
 #include "record/QueuedFigures.hpp"
 #include "record/RecordTime.hpp"
 #include "record/RecordTransaction.hpp"
+#include "record/SchoolLinks.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -350,6 +351,23 @@ std::string ProgressRecord::learnerSettings(long long id) const {
 
 bool ProgressRecord::keepLearnerSettings(long long id, const std::string& lines) {
     return change(LearnerChanges::keepSettings(id, lines), 0) == 1;
+}
+
+bool ProgressRecord::linkPupil(long long learner, const SchoolPupil& pupil) {
+    return change(SchoolLinks::link(learner, pupil, timestamp(Clock::now())), 0) == 1;
+}
+
+std::vector<SchoolPupil> ProgressRecord::schoolPupils() const {
+    return SchoolLinks::list(life.reader(), life.damageFlag());
+}
+
+std::optional<ProgressRecord::Clock::time_point> ProgressRecord::oldestUnsent() const {
+    return SchoolLinks::oldestUnsent(life.reader(), life.damageFlag());
+}
+
+void ProgressRecord::markSent(const std::vector<long long>& questionIds) {
+    life.writer().change(std::make_shared<RecordChange>(
+        SchoolLinks::markSent(questionIds, timestamp(Clock::now()))));
 }
 
 bool ProgressRecord::adultPinSet() const {

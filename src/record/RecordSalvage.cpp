@@ -10,6 +10,7 @@
 #include "record/RecordTransaction.hpp"
 #include "record/RowCopy.hpp"
 #include "record/ScannedRows.hpp"
+#include "record/SchoolLinks.hpp"
 #include "record/Statement.hpp"
 #include "text/Translation.hpp"
 
@@ -290,6 +291,10 @@ RecordSalvage::Counts RecordSalvage::copyAll(const std::string& oldPath, bool wi
     const bool stopped = stop != nullptr && stop->load();
     if (stopped || !copying.open() || !giveBareRows(into, bareQuestions)) {
         copying.rollback();
+    }
+    // The links to pupils on the school's server and the questions still to be sent there.
+    if (copying.open()) {
+        SchoolLinks::copy(from, into);
     }
     // The facts' days are counted afresh from the steps kept; a count that fails is made
     // again at the next opening and loses no row.

@@ -101,13 +101,29 @@ const char* const kMigrations[] = {
            rounds INTEGER NOT NULL,
            hash TEXT NOT NULL,
            set_at TEXT);)",
+    // 5 → 6: learners linked to pupils of a class on the school's server, and their finished
+    // questions waiting to be sent there (see SchoolLinks).
+    R"(CREATE TABLE IF NOT EXISTS school_links (
+           learner_id INTEGER PRIMARY KEY REFERENCES learners(id),
+           pupil_id INTEGER NOT NULL UNIQUE,
+           class_name TEXT NOT NULL,
+           pupil_name TEXT NOT NULL,
+           linked_at TEXT);
+       CREATE TABLE IF NOT EXISTS outbox (
+           question_id INTEGER PRIMARY KEY REFERENCES questions(id) ON DELETE CASCADE,
+           uuid TEXT NOT NULL UNIQUE,
+           pupil_id INTEGER NOT NULL,
+           queued_at TEXT NOT NULL,
+           sent_at TEXT);
+       CREATE INDEX IF NOT EXISTS outbox_unsent ON outbox(question_id) WHERE sent_at IS NULL;)",
 };
 // The indexes of the newest layout, as built again when they are damaged.
 const char* const kIndexes =
     R"(CREATE INDEX IF NOT EXISTS steps_by_box ON steps(question_id, grid_row, grid_column, at);
        CREATE INDEX IF NOT EXISTS steps_by_time ON steps(at);
        CREATE INDEX IF NOT EXISTS questions_by_start ON questions(started_at);
-       CREATE INDEX IF NOT EXISTS questions_by_learner ON questions(learner_id, id);)";
+       CREATE INDEX IF NOT EXISTS questions_by_learner ON questions(learner_id, id);
+       CREATE INDEX IF NOT EXISTS outbox_unsent ON outbox(question_id) WHERE sent_at IS NULL;)";
 
 // Every question written before there were learners is learner 1's, named "Learner" (the
 // learners' page renames them).
@@ -122,7 +138,8 @@ bool addFirstLearner(sqlite3* db) {
 bool tablesReadWhole(sqlite3* db) {
     for (const char* sql :
          {"SELECT * FROM questions NOT INDEXED", "SELECT * FROM steps NOT INDEXED",
-          "SELECT * FROM learners NOT INDEXED"}) {
+          "SELECT * FROM learners NOT INDEXED", "SELECT * FROM school_links NOT INDEXED",
+          "SELECT * FROM outbox NOT INDEXED"}) {
         Statement rows(db, sql);
         while (rows.row()) {
         }
@@ -226,7 +243,7 @@ bool RecordSchema::mendIndexes(RecordConnection& connection, const std::atomic<b
         RecordTransaction rebuilding(db, RecordTransaction::Kind::Write);
         ok = rebuilding.open() && connection.execute("PRAGMA writable_schema=ON") &&
              connection.execute("DELETE FROM sqlite_schema WHERE type = 'index'"
-                                " AND tbl_name IN ('questions', 'steps', 'learners')"
+                                " AND tbl_name IN ('questions', 'steps', 'learners', 'outbox')"
                                 " AND sql IS NOT NULL") &&
              connection.execute("PRAGMA writable_schema=RESET") && connection.execute(kIndexes) &&
              rebuilding.commit();

@@ -9,7 +9,7 @@ class RecordConnection;
 class RecordSchema {
 public:
     /// The newest layout of the file this program reads and writes.
-    static constexpr int kFormatVersion = 5;
+    static constexpr int kFormatVersion = 6;
 
     /// What bringing a file up to date came to.
     enum class Outcome { UpToDate, Newer, Damaged, Failed };

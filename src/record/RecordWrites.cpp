@@ -1,6 +1,7 @@
 #include "record/RecordWrites.hpp"
 
 #include "record/FactDays.hpp"
+#include "record/OutboxUuid.hpp"
 #include "record/RecordConnection.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Levels.hpp"
@@ -40,6 +41,12 @@ RecordWrites::RecordWrites(RecordConnection& open)
                     " finished_at = CASE WHEN :outcome = 'finished' THEN :at ELSE finished_at END"
                     " WHERE id = :id",
                     nullptr, Statement::Lifetime::Kept),
+      queueToSend(open.handle(),
+                  "INSERT OR IGNORE INTO outbox (question_id, uuid, pupil_id, queued_at)"
+                  " SELECT q.id, :uuid, l.pupil_id, :at FROM questions q"
+                  " JOIN school_links l ON l.learner_id = q.learner_id"
+                  " WHERE q.id = :id AND q.finished_at IS NOT NULL",
+                  nullptr, Statement::Lifetime::Kept),
       findQuestion(open.handle(),
                    "SELECT COUNT(*) FROM questions WHERE id = :id AND started_at = :started_at"
                    " AND first = :first AND second = :second",
@@ -47,7 +54,7 @@ RecordWrites::RecordWrites(RecordConnection& open)
 
 bool RecordWrites::prepared() const {
     return insertQuestion.valid() && insertStep.valid() && countMistake.valid() &&
-           closeQuestion.valid() && findQuestion.valid();
+           closeQuestion.valid() && queueToSend.valid() && findQuestion.valid();
 }
 
 RecordWrites::Result RecordWrites::failure(int code) const {
@@ -161,6 +168,18 @@ RecordWrites::Result RecordWrites::end(long long questionId, const QueuedWrite& 
              .bind(":id", questionId)
              .run()) {
         return failure(closeQuestion.code());
+    }
+    // A linked learner's finished question waits to be sent to the school's server; it goes
+    // into the outbox with its end, so one is never in the file without the other.
+    const std::string uuid = OutboxUuid::random();
+    if (uuid.empty()) {
+        return Result::Failed;
+    }
+    if (!queueToSend.bind(":uuid", uuid)
+             .bind(":at", RecordTime::timestamp(write.at))
+             .bind(":id", questionId)
+             .run()) {
+        return failure(queueToSend.code());
     }
     return Result::Written;
 }

@@ -88,7 +88,8 @@ public:
     bool stillThere(const QuestionRow& row);
     /// Writes a step of the question with that id and, when wrong, counts it in its mistakes.
     Result step(long long questionId, const QueuedWrite& write);
-    /// Closes the question with that id with the write's outcome.
+    /// Closes the question with that id with the write's outcome; a finished question of a
+    /// learner linked to a pupil on the school's server goes into the outbox with it.
     Result end(long long questionId, const QueuedWrite& write);
     /// Begins a transaction and writes `writes` (their questions' rows in `rows`, ids set as
     /// they go in), leaving it open for commit(); on a failure it is rolled back and `gone`
@@ -111,5 +112,6 @@ private:
     Statement insertStep;
     Statement countMistake;
     Statement closeQuestion;
+    Statement queueToSend;
     Statement findQuestion;
 };

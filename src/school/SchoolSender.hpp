@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ public:
     ~SchoolSender();
     SchoolSender(const SchoolSender&) = delete;
     SchoolSender& operator=(const SchoolSender&) = delete;
+
+    /// A sender started on `record` when `folder` holds this computer's login; nullptr (no
+    /// thread, no network, nothing written) when it does not.
+    static std::unique_ptr<SchoolSender> startIfJoined(ProgressRecord& record,
+                                                       const std::string& folder);
 
     /// Starts the thread when `folder` holds a login; false (and no thread) when it does not.
     bool start();
