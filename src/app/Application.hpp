@@ -2,6 +2,7 @@
 
 #include "app/ExitCard.hpp"
 #include "app/PageStack.hpp"
+#include "app/SchoolPages.hpp"
 #include "app/StepFanOut.hpp"
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
@@ -199,6 +200,8 @@ private:
     /// The overview's figures read beside the window, and the local day they are judged on.
     OverviewRun overviewRead;
     int overviewToday = 0;
+    /// The school's server as the pages show it (nothing without its services).
+    SchoolPages school;
     /// The score card was last read with writes still in the record's queue.
     bool cardCountedQueue = false;
     float sinceSettingsTry = 0;
