@@ -3,6 +3,7 @@
 #include "app/InputRouting.hpp"
 
 #include "coach/FactSchedule.hpp"
+#include "platform/DataFolder.hpp"
 #include "platform/DocumentsFolder.hpp"
 #include "platform/HelpViewer.hpp"
 #include "progress/RecordWords.hpp"
@@ -56,6 +57,10 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       coach(record, settings), guide(&settings, &calculation),
       helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)),
       liveSettings(settings) {
+    // Only a computer that joined a class talks to the school's server.
+    if (record.available()) {
+        schoolSender = SchoolSender::startIfJoined(record, dataFolder());
+    }
     stepListeners.add(&hintCard);
     stepListeners.add(&recordKeeper);
     stepListeners.add(&finishCard);
@@ -315,6 +320,9 @@ void Application::update(float dt, sf::Vector2i mouse) {
     // An export goes on while the view is closed; its result is shown when it is done.
     followExport();
     followOverview();
+    if (school.follow(record, picker, overview, std::chrono::system_clock::now())) {
+        openOverview();
+    }
     followAdultSteps(dt);
     // The page in front follows the pointer; what lies under a page stands still.
     pages.frame(dt, toFloat(mouse));
@@ -336,7 +344,7 @@ bool Application::animating() const {
         return true;
     }
     // The overview's figures come in by themselves while they are read.
-    if (overview.filling()) {
+    if (overview.filling() || school.waiting()) {
         return true;
     }
     // These freeze what update moves, so nothing moves while they are up.
@@ -608,8 +616,14 @@ void Application::onViewKey(sf::Keyboard::Key key) {
 void Application::actOnOverview(int chosen) {
     if (chosen == LearnerOverview::CloseClicked) {
         closeOverview();
-    } else if (chosen == LearnerOverview::RowClicked) {
+    } else if (chosen == LearnerOverview::RowClicked && !school.showingClass()) {
         openLearnersView(overview.chosenLearner());
+    } else if (chosen == LearnerOverview::ClassClicked) {
+        // This computer's figures stop coming in: a class's rows take their place.
+        overviewRead.stop();
+        if (school.nextSource(overview, std::chrono::system_clock::now())) {
+            openOverview();
+        }
     } else if (chosen == LearnerOverview::ExportClicked && adultPinOn &&
                adultStep != AdultStep::OverviewExport) {
         askAdultPin(AdultStep::OverviewExport, wording::tr("The grown-ups' PIN, to save"));
@@ -661,6 +675,7 @@ void Application::openOverview() {
     scoreCard.setHovered(false);
     overview.open(std::move(rows),
                   RecordTime::localDate(std::chrono::system_clock::to_time_t(now), 0));
+    school.openOverview(overview);
 }
 
 void Application::followOverview() {
@@ -749,6 +764,7 @@ void Application::openPicker(bool closable) {
         return;
     }
     picker.open(record.learners(), record.learner(), closable);
+    school.openPicker(record, picker);
 }
 
 void Application::carryOut(const LearnerPicker::Request& request) {
@@ -818,6 +834,9 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         break;
     case Request::Close:
         picker.close();
+        break;
+    case Request::JoinClass:
+        school.join(request, picker);
         break;
     case Request::None:
         break;
@@ -966,6 +985,7 @@ void Application::refreshScoreCard() {
         scoreCard.show(record.today());
         cardCountedQueue = queued;
         scoreCard.showNotice(record.notice());
+        SchoolPages::showUnsent(record, scoreCard, std::chrono::system_clock::now());
     } else {
         scoreCard.showUnavailable(wording::notSavedWhy(record.status()));
     }

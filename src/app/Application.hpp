@@ -2,6 +2,7 @@
 
 #include "app/ExitCard.hpp"
 #include "app/PageStack.hpp"
+#include "app/SchoolPages.hpp"
 #include "app/StepFanOut.hpp"
 #include "coach/Coach.hpp"
 #include "effects/Bubbles.hpp"
@@ -15,6 +16,7 @@
 #include "record/OverviewRun.hpp"
 #include "record/ProgressRecord.hpp"
 #include "record/RecordKeeper.hpp"
+#include "school/SchoolSender.hpp"
 #include "settings/Settings.hpp"
 #include "settings/SettingsPanel.hpp"
 #include "tutor/FirstQuestionGuide.hpp"
@@ -29,6 +31,7 @@
 #include <SFML/Graphics.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 /// The top-level object: owns the worksheet, the menu bar, the settings panel, the bubbles and
@@ -65,6 +68,9 @@ public:
     HintCard hintCard;
     /// The learning record of every question and step (resources/progress.db).
     ProgressRecord record;
+    /// Sends the record's finished questions to the school's server once this computer joined
+    /// a class (null otherwise); stopped before the record closes.
+    std::unique_ptr<SchoolSender> schoolSender;
     /// Writes the worksheet's reports into the record.
     RecordKeeper recordKeeper;
     /// Today at a glance, at the top of the free column; a click opens the progress view.
@@ -194,6 +200,8 @@ private:
     /// The overview's figures read beside the window, and the local day they are judged on.
     OverviewRun overviewRead;
     int overviewToday = 0;
+    /// The school's server as the pages show it (nothing without its services).
+    SchoolPages school;
     /// The score card was last read with writes still in the record's queue.
     bool cardCountedQueue = false;
     float sinceSettingsTry = 0;

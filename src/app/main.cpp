@@ -2,6 +2,7 @@
 #include "app/FramePresenter.hpp"
 #include "app/Icon.hpp"
 #include "app/InputRouting.hpp"
+#include "app/JoinCommand.hpp"
 #include "app/SoundDevicePause.hpp"
 #include "app/StartUpHelper.hpp"
 #include "app/ViewScaling.hpp"
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -112,7 +114,11 @@ __declspec(dllexport) int AmdPowerXpressRequestHighPerformance = 1;
 }
 #endif
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    // `pommavel --join CODE WORD` joins a class on the school's server and opens no window.
+    if (argc >= 2 && std::string(argv[1]) == "--join") {
+        return JoinCommand::run(argc, argv);
+    }
     // The sound device opens and the pictures are decoded beside the window's making; the
     // device outlives everything below.
     StartUpHelper startUp;

@@ -26,6 +26,7 @@
 const sf::FloatRect LearnerOverview::closeArea(880, 8, 124, 40);
 const sf::FloatRect LearnerOverview::periodArea(552, 8, 184, 40);
 const sf::FloatRect LearnerOverview::exportArea(744, 8, 128, 40);
+const sf::FloatRect LearnerOverview::classArea(300, 8, 244, 40);
 const sf::FloatRect LearnerOverview::headingsArea(16, 58, 980, 44);
 const sf::FloatRect LearnerOverview::rowsArea(16, 104, 980, 660);
 
@@ -555,6 +556,12 @@ bool LearnerOverview::key(sf::Keyboard::Key pressedKey, bool shift) {
     case sf::Keyboard::P:
         stepPeriod();
         return true;
+    case sf::Keyboard::C:
+        if (!classOffered) {
+            return false;
+        }
+        keyAction = ClassClicked;
+        return true;
     case sf::Keyboard::Return:
     case sf::Keyboard::Space:
         if (focus == Focus::Heading) {
@@ -590,6 +597,8 @@ void LearnerOverview::updateHover(sf::Vector2f mouse) {
         hovered = ExportClicked;
     } else if (periodArea.contains(mouse)) {
         hovered = kPeriodPressed;
+    } else if (classOffered && classArea.contains(mouse)) {
+        hovered = ClassClicked;
     } else if ((hoveredRow = rowAt(mouse)) >= 0) {
         hovered = RowClicked;
     }
@@ -608,6 +617,10 @@ void LearnerOverview::pressAt(sf::Vector2f mouse) {
             pressed = click;
             return;
         }
+    }
+    if (classOffered && classArea.contains(mouse)) {
+        pressed = ClassClicked;
+        return;
     }
     if (headingsArea.contains(mouse) && !lines.empty()) {
         pressed = kHeadingPressed;
@@ -649,6 +662,9 @@ int LearnerOverview::releaseAt(sf::Vector2f mouse) {
         stepPeriod();
         return None;
     }
+    if (was == ClassClicked && classOffered && classArea.contains(mouse)) {
+        return ClassClicked;
+    }
     if (was == kHeadingPressed && headingsArea.contains(mouse)) {
         for (std::size_t column = 0; column < kColumns; ++column) {
             const sf::FloatRect& span = kColumnSpans[column];
@@ -674,12 +690,16 @@ void LearnerOverview::draw(RenderContext& context) {
     context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, layout::width, layout::height));
     context.drawLabel(Label(wording::tr("Everyone at a glance"), palette::signBlue, 20, 4, kTitle));
     if (!note.empty()) {
-        context.drawLabel(
-            Label(fitting(note, kNoteSize, periodArea.left - 28), palette::ink, 20, 34, kNoteSize));
+        // Beside the class button, the note stops short of it.
+        const float room = (classOffered ? classArea.left : periodArea.left) - 28;
+        context.drawLabel(Label(fitting(note, kNoteSize, room), palette::ink, 20, 34, kNoteSize));
     }
     drawButton(context, periodArea,
                wording::tr(kPeriodWords[static_cast<std::size_t>(shownPeriod)]), kPeriodPressed);
     drawButton(context, exportArea, wording::tr("Save CSV"), ExportClicked);
+    if (classOffered) {
+        drawButton(context, classArea, wording::tr("Class on the server"), ClassClicked);
+    }
     drawButton(context, closeArea, wording::tr("Close"), CloseClicked);
     context.drawFilledBox(palette::grey, sf::FloatRect(20, 54, layout::width - 40, 2));
     if (lines.empty()) {

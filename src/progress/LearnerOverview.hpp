@@ -36,7 +36,7 @@ public:
     };
 
     /// What a release clicked.
-    enum Click { None = 0, CloseClicked = 1, RowClicked = 2, ExportClicked = 3 };
+    enum Click { None = 0, CloseClicked = 1, RowClicked = 2, ExportClicked = 3, ClassClicked = 4 };
 
     /// The columns, left to right.
     enum Column { Name, LastPractised, Questions, RightFirstTime, Level, Secure, Mistakes, Help };
@@ -50,6 +50,11 @@ public:
     /// The button that steps the period, and the one that saves the overview as CSV.
     static const sf::FloatRect periodArea;
     static const sf::FloatRect exportArea;
+    /// The button that steps the source between this computer and the teacher's classes on the
+    /// school's server (shown only when offered).
+    static const sf::FloatRect classArea;
+    /// Offers the classes on the school's server (the button, and the key C).
+    void offerClassSource(bool offered) { classOffered = offered; }
     /// Where the headings stand (a click on one sorts by its column).
     static const sf::FloatRect headingsArea;
     /// Where the rows stand (the scroll bar at its right edge when the rows do not all fit).
@@ -154,6 +159,7 @@ private:
     void drawScrollBar(RenderContext& context);
 
     bool shown = false;
+    bool classOffered = false;
     std::vector<Row> lines;
     std::string today;
     int first = 0;

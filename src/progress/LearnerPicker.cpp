@@ -41,6 +41,10 @@ constexpr float kPinLeft = 764;
 constexpr float kPinTop = 20;
 constexpr float kPinWidth = 246;
 constexpr float kPinHeight = 40;
+// "Join a class", top left.
+constexpr float kJoinLeft = 14;
+// The class of a learner linked to a pupil, small under the name in the tile.
+constexpr unsigned kClassSize = 14;
 // The card over the list while naming or asking.
 const sf::FloatRect kCard(187, 210, 650, 320);
 constexpr float kCardPadding = 30;
@@ -144,6 +148,8 @@ LearnerPicker::LearnerPicker()
 void LearnerPicker::open(const std::vector<Learner>& learners, long long current, bool closable) {
     opened = true;
     canClose = closable;
+    chosen = current;
+    joinCard.close();
     mode = Mode::List;
     messageText.clear();
     all = learners;
@@ -159,6 +165,7 @@ void LearnerPicker::open(const std::vector<Learner>& learners, long long current
 
 void LearnerPicker::close() {
     opened = false;
+    joinCard.close();
     mode = Mode::List;
     ringShown = false;
 }
@@ -194,8 +201,9 @@ std::vector<LearnerPicker::Target> LearnerPicker::focusOrder() const {
             }
         }
     }
-    for (const Part part : {Part::PreviousPage, Part::NextPage, Part::AddButton,
-                            Part::OverviewButton, Part::BackButton, Part::PinButton}) {
+    for (const Part part :
+         {Part::PreviousPage, Part::NextPage, Part::AddButton, Part::OverviewButton,
+          Part::BackButton, Part::PinButton, Part::JoinButton}) {
         if (rectOf({part, -1}).width > 0) {
             order.push_back({part, -1});
         }
@@ -329,6 +337,9 @@ sf::FloatRect LearnerPicker::rectOf(const Target& target) const {
                         : sf::FloatRect();
     case Part::PinButton:
         return sf::FloatRect(kPinLeft, kPinTop, kPinWidth, kPinHeight);
+    case Part::JoinButton:
+        return joinOffered ? sf::FloatRect(kJoinLeft, kPinTop, kPinWidth, kPinHeight)
+                           : sf::FloatRect();
     case Part::PreviousPage:
         return pageIndex > 0 ? sf::FloatRect(kGridLeft, kPagerTop, kPagerWidth, kPagerHeight)
                              : sf::FloatRect();
@@ -354,7 +365,7 @@ sf::FloatRect LearnerPicker::rectOf(const Target& target) const {
 }
 
 LearnerPicker::Target LearnerPicker::targetAt(sf::Vector2f point) const {
-    if (!opened) {
+    if (!opened || joinCard.isOpen()) {
         return Target();
     }
     // The card takes every click while it shows.
@@ -375,8 +386,9 @@ LearnerPicker::Target LearnerPicker::targetAt(sf::Vector2f point) const {
             }
         }
     }
-    for (const Part part : {Part::AddButton, Part::OverviewButton, Part::BackButton,
-                            Part::PinButton, Part::PreviousPage, Part::NextPage}) {
+    for (const Part part :
+         {Part::AddButton, Part::OverviewButton, Part::BackButton, Part::PinButton,
+          Part::JoinButton, Part::PreviousPage, Part::NextPage}) {
         if (inside(rectOf({part, -1}), point)) {
             return {part, -1};
         }
@@ -418,6 +430,9 @@ LearnerPicker::Request LearnerPicker::tick(float seconds, bool stillHeld) {
 }
 
 LearnerPicker::Request LearnerPicker::releaseAt(sf::Vector2f mouse) {
+    if (opened && joinCard.isOpen()) {
+        return joinRequest(joinCard.clickAt(mouse));
+    }
     const Target target = targetAt(mouse);
     const Target wasPressed = pressed;
     pressed = Target();
@@ -469,6 +484,10 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
     case Part::PinButton:
         request.kind = Request::SetPin;
         break;
+    case Part::JoinButton:
+        joinCard.open();
+        messageText.clear();
+        break;
     case Part::PreviousPage:
         pageIndex = std::max(0, pageIndex - 1);
         break;
@@ -503,7 +522,24 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
     return request;
 }
 
+LearnerPicker::Request LearnerPicker::joinRequest(JoinClassCard::Request asked) {
+    Request request;
+    if (asked == JoinClassCard::Request::Join) {
+        request.kind = Request::JoinClass;
+        request.learner = chosen;
+        request.name = joinCard.code();
+        request.word = joinCard.word();
+    } else if (asked == JoinClassCard::Request::Closed) {
+        focused = {Part::JoinButton, -1};
+    }
+    return request;
+}
+
 void LearnerPicker::type(sf::Uint32 unicode) {
+    if (opened && joinCard.isOpen()) {
+        joinCard.type(unicode);
+        return;
+    }
     // Letters go into the field while it has the focus.
     if (opened && mode == Mode::Naming && focused.part == Part::Nothing) {
         field.type(unicode);
@@ -514,6 +550,10 @@ LearnerPicker::Request LearnerPicker::pressKey(sf::Keyboard::Key key, bool shift
     Request request;
     if (!opened) {
         return request;
+    }
+    if (joinCard.isOpen()) {
+        ringShown = ringShown || key == sf::Keyboard::Tab;
+        return joinRequest(joinCard.pressKey(key, shift));
     }
     if (mode != Mode::List) {
         return cardKey(key, shift);
@@ -712,6 +752,10 @@ void LearnerPicker::draw(RenderContext& context) {
     } else if (mode == Mode::Confirming) {
         drawConfirming(context);
     }
+    if (joinCard.isOpen()) {
+        joinCard.draw(context, ringShown);
+        return;
+    }
     const sf::FloatRect marked =
         mode == Mode::Naming && focused.part == Part::Nothing ? field.area() : rectOf(focused);
     if (ringShown && marked.width > 0) {
@@ -726,6 +770,16 @@ void LearnerPicker::drawList(RenderContext& context) {
             break;
         }
         drawName(context, slot, *learner);
+        const auto inClass = classOf.find(learner->id);
+        if (inClass != classOf.end()) {
+            const sf::FloatRect tile = rectOf({Part::LearnerButton, slot});
+            drawCentredIn(context,
+                          wording::fill(words("Class {0}"),
+                                        {NameText::fitting(NameText::drawable(inClass->second),
+                                                           kClassSize, tile.width - 20)}),
+                          kWhite, kClassSize,
+                          sf::FloatRect(tile.left, tile.top + tile.height - 22, tile.width, 18));
+        }
         drawButton(context, {Part::RenameButton, slot}, words("Rename"), kControlFill, palette::ink,
                    kControlSize);
         drawButton(context, {Part::RemoveButton, slot}, words("Remove"), kControlFill, palette::ink,
@@ -751,6 +805,8 @@ void LearnerPicker::drawList(RenderContext& context) {
                kButtonTextSize);
     drawButton(context, {Part::PinButton, -1}, words("Set a PIN for grown-ups"), kControlFill,
                palette::ink, kControlSize);
+    drawButton(context, {Part::JoinButton, -1}, words("Join a class"), kControlFill, palette::ink,
+               kControlSize);
     if (mode == Mode::List && !messageText.empty()) {
         drawCentredIn(context, messageText, kRefusal, kMessageSize,
                       sf::FloatRect(0, kPagerTop + kPagerHeight, static_cast<float>(layout::width),

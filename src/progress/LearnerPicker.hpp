@@ -1,11 +1,13 @@
 #pragma once
 
+#include "progress/JoinClassCard.hpp"
 #include "record/Learners.hpp"
 #include "widgets/NameField.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,14 @@ public:
             SetPin,
             /// Back to practice, the learner unchanged.
             Close,
+            /// Join the class with code `name` and secret word `word`, and link `learner` (the
+            /// one chosen when the page opened) to the pupil.
+            JoinClass,
         };
         Kind kind = None;
         long long learner = 0;
         std::string name;
+        std::string word;
     };
 
     /// The parts of the page a click may land on.
@@ -54,6 +60,7 @@ public:
         OverviewButton,
         BackButton,
         PinButton,
+        JoinButton,
         PreviousPage,
         NextPage,
         SaveName,
@@ -98,6 +105,18 @@ public:
     void refuseName(LearnerChange change);
     /// A short message under the list (e.g. a removal that could not be done).
     void showMessage(const std::string& text);
+
+    /// Offers "Join a class" (only where the school's server is set up on the computer).
+    void offerJoin(bool offered) { joinOffered = offered; }
+    /// The class joining is under way, or over with `message` (see JoinClassCard).
+    void showJoining() { joinCard.showJoining(); }
+    void showJoinOutcome(const std::string& message, bool joined) {
+        joinCard.showOutcome(message, joined);
+    }
+    /// The card of "Join a class".
+    const JoinClassCard& joinClassCard() const { return joinCard; }
+    /// The class (its name) of each learner linked to a pupil, told under their name.
+    void showClasses(std::map<long long, std::string> classes) { classOf = std::move(classes); }
 
     /// Follows the pointer: the part under it lights.
     void updateHover(sf::Vector2f mouse);
@@ -159,6 +178,8 @@ private:
     void moveAmongTiles(sf::Keyboard::Key key);
     /// The focus on the tile of `learner` (the first tile when not on this page).
     void focusLearner(long long learner);
+    /// What the join card's request asks of the application.
+    Request joinRequest(JoinClassCard::Request asked);
     /// The keys of a card (naming or asking).
     Request cardKey(sf::Keyboard::Key key, bool shift);
     /// What a click on the part does; `learner` is the part's learner, if any.
@@ -176,6 +197,11 @@ private:
 
     bool opened = false;
     bool canClose = false;
+    /// The learner chosen when the page opened: the one a join links.
+    long long chosen = 0;
+    bool joinOffered = false;
+    JoinClassCard joinCard;
+    std::map<long long, std::string> classOf;
     Mode mode = Mode::List;
     std::vector<Learner> all;
     int pageIndex = 0;

@@ -2,6 +2,8 @@
 
 #include "progress/Charts.hpp"
 #include "progress/RecordWords.hpp"
+#include "record/RecordTime.hpp"
+#include "text/Calendar.hpp"
 #include "text/Numbers.hpp"
 #include "text/TextWrapper.hpp"
 #include "text/Translation.hpp"
@@ -62,6 +64,10 @@ std::string fitting(const char* longer, const char* shorter,
     }
     return wording::fill(wording::tr(shorter), values);
 }
+
+// The line telling of questions not sent to the class: smaller than the others.
+constexpr unsigned kUnsentSize = 16;
+constexpr float kUnsentTop = 285;
 
 // The first way of saying it that takes no more than `lineCount` lines; the last, cut short,
 // otherwise.
@@ -419,6 +425,8 @@ void ScoreCard::drawLines(RenderContext& context) {
         context.drawLabel(Label(fitting("Record busy - your practice is kept until it is free",
                                         "Record busy - practice kept", {}, kTextSize),
                                 palette::ink, kInnerLeft, 283, kTextSize));
+    } else if (!unsentDate.empty()) {
+        context.drawLabel(Label(unsentLine(), palette::ink, kInnerLeft, kUnsentTop, kUnsentSize));
     } else {
         context.drawLabel(
             Label(wording::fill(wording::tr("Clean run: {0}"), {wording::number(today.cleanRun)}),
@@ -433,6 +441,43 @@ void ScoreCard::drawLines(RenderContext& context) {
     context.drawFilledBox(
         palette::signBlue,
         sf::FloatRect(glyphs.left, std::round(glyphs.top + glyphs.height + 2), glyphs.width, 1));
+}
+
+std::string ScoreCard::unsentSince(bool inClass,
+                                   std::optional<std::chrono::system_clock::time_point> oldest,
+                                   std::chrono::system_clock::time_point now) {
+    if (!inClass || !oldest || now - *oldest <= std::chrono::hours(24)) {
+        return std::string();
+    }
+    return RecordTime::localDate(std::chrono::system_clock::to_time_t(*oldest), 0);
+}
+
+void ScoreCard::showUnsent(const std::string& date) {
+    unsentDate = date;
+}
+
+std::string ScoreCard::unsentLine() const {
+    if (unsentDate.empty()) {
+        return std::string();
+    }
+    const auto [weekday, day] = wording::dayNames(unsentDate);
+    // The whole sentence where it fits the card, else shorter ways of saying it.
+    const TextWrapper inside(kInnerRight - kInnerLeft, [](const std::string& line) {
+        return charts::textWidth(line, kUnsentSize);
+    });
+    const char* const ways[] = {
+        "Not sent to the class yet: the class server has not been reached since {0} {1}.",
+        "Not sent to the class since {0} {1}",
+        "Not sent since {0} {1}",
+    };
+    std::string text;
+    for (const char* way : ways) {
+        text = wording::fill(wording::tr(way), {weekday, day});
+        if (inside.fits(text)) {
+            break;
+        }
+    }
+    return text;
 }
 
 void ScoreCard::drawNotice(RenderContext& context) {

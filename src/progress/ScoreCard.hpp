@@ -6,6 +6,8 @@
 
 #include <SFML/Graphics.hpp>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,18 @@ public:
     /// The most lines a notice takes, and their text size.
     static constexpr int noticeLineCount = 4;
     static constexpr unsigned noticeTextSize = 16;
+    /// The local date ("YYYY-MM-DD") since which the class server has not been reached, as the
+    /// card tells it: that of the oldest question still waiting to be sent, when the learner
+    /// belongs to a class and it has waited more than a day by `now`; "" otherwise.
+    static std::string unsentSince(bool inClass,
+                                   std::optional<std::chrono::system_clock::time_point> oldest,
+                                   std::chrono::system_clock::time_point now);
+    /// Says in the card's last line that the questions since the local date `date` have not
+    /// reached the class (see unsentSince); "" takes the line off. Waiting writes are told
+    /// first.
+    void showUnsent(const std::string& date);
+    /// The line telling of questions not sent to the class ("" when none shows).
+    std::string unsentLine() const;
     /// Once per frame; `dt` in seconds. Only the new star's growth moves.
     void update(float dt);
     /// Draws the card.
@@ -105,6 +119,8 @@ private:
     std::string learner;
     Colour learnerColour;
     bool notSaved = false;
+    /// The local date since which the class server has not been reached ("" for none).
+    std::string unsentDate;
     /// Why progress is not saved, as drawn.
     std::vector<std::string> whyLines;
     bool lit = false;

@@ -30,7 +30,9 @@ bool PgResult::ok() const {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-int PgResult::rows() const { return result == nullptr ? 0 : PQntuples(result); }
+int PgResult::rows() const {
+    return result == nullptr ? 0 : PQntuples(result);
+}
 
 std::string PgResult::value(int row, int column) const {
     if (isNull(row, column)) {

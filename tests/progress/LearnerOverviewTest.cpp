@@ -539,3 +539,28 @@ TEST_F(LearnerOverviewTest, KindsThatDoNotAllFitAreShownWholeWithTheirCounts) {
 }
 
 } // namespace
+
+// The class on the school's server is asked for by C or its button, and only when offered:
+// otherwise C is no key of the page and nothing stands where the button would.
+TEST_F(LearnerOverviewTest, TheClassOnTheServerIsAskedForOnlyWhenOffered) {
+    const sf::Vector2f onButton(LearnerOverview::classArea.left + 20,
+                                LearnerOverview::classArea.top + 20);
+    overview.open(learners(3), kToday);
+    drawn();
+    // The page's own background, where nothing is drawn.
+    const sf::Color background = screen.texture.getTexture().copyToImage().getPixel(4, 52);
+    const sf::IntRect button(LearnerOverview::classArea);
+    const unsigned plain = screen.count(button, background, 0);
+    EXPECT_EQ(plain, static_cast<unsigned>(button.width * button.height));
+    EXPECT_FALSE(overview.key(sf::Keyboard::C));
+    overview.pressAt(onButton);
+    EXPECT_EQ(overview.releaseAt(onButton), LearnerOverview::None);
+
+    overview.offerClassSource(true);
+    drawn();
+    EXPECT_LT(screen.count(button, background, 0), plain / 2);
+    EXPECT_TRUE(overview.key(sf::Keyboard::C));
+    EXPECT_EQ(overview.takeKeyAction(), LearnerOverview::ClassClicked);
+    overview.pressAt(onButton);
+    EXPECT_EQ(overview.releaseAt(onButton), LearnerOverview::ClassClicked);
+}

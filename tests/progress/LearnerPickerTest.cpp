@@ -508,3 +508,112 @@ TEST_F(LearnerPickerTest, TheRingShowsRoundTheFocusOnlyOnceAKeyAskedForIt) {
                                  static_cast<int>(outer.width), static_cast<int>(outer.height)),
                      ring, 0));
 }
+
+namespace {
+
+/// Presses Tab until the focus is on `part` (at most once round the page); true when it got
+/// there.
+bool tabTo(LearnerPicker& picker, Part part) {
+    for (int i = 0; i < 60; ++i) {
+        if (picker.focus().part == part && picker.focusShown()) {
+            return true;
+        }
+        picker.pressKey(sf::Keyboard::Tab);
+    }
+    return false;
+}
+
+} // namespace
+
+// Without the school's server set up the page has no join button anywhere: not drawn, not
+// clicked, not in Tab's order.
+TEST_F(LearnerPickerTest, JoiningAClassIsOfferedOnlyWhereTheServerIsSetUp) {
+    picker.open(learners(3), 20, true);
+    testsupport::Offscreen screen;
+    picker.draw(screen.context);
+    screen.capture();
+    const sf::Image without = screen.texture.getTexture().copyToImage();
+    EXPECT_EQ(picker.rectOf({Part::JoinButton, -1}).width, 0);
+    EXPECT_FALSE(tabTo(picker, Part::JoinButton));
+    picker.offerJoin(true);
+    EXPECT_TRUE(tabTo(picker, Part::JoinButton));
+    picker.offerJoin(false);
+    picker.close();
+    picker.open(learners(3), 20, true);
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    const sf::Image again = screen.texture.getTexture().copyToImage();
+    EXPECT_TRUE(std::equal(without.getPixelsPtr(),
+                           without.getPixelsPtr() + without.getSize().x * without.getSize().y * 4,
+                           again.getPixelsPtr()));
+}
+
+// Keys alone: Tab to the button, Return opens the card; only letters, digits and dashes go in,
+// Tab moves from the code to the word, Return asks to join for the learner chosen when the page
+// opened; the card says "Joining..." and Escape still closes it.
+TEST_F(LearnerPickerTest, TheJoinCardTakesTheCodeAndTheWordByKeys) {
+    picker.offerJoin(true);
+    picker.open(learners(3), 20, true);
+    ASSERT_TRUE(tabTo(picker, Part::JoinButton));
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::None);
+    ASSERT_TRUE(picker.joinClassCard().isOpen());
+    typeAll("k7-q 2!");
+    picker.pressKey(sf::Keyboard::Tab);
+    typeAll("apple");
+    picker.pressKey(sf::Keyboard::BackSpace);
+    typeAll("e");
+    EXPECT_EQ(picker.joinClassCard().code(), "k7-q2");
+    EXPECT_EQ(picker.joinClassCard().word(), "apple");
+    const Request join = picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(join.kind, Request::JoinClass);
+    EXPECT_EQ(join.learner, 20);
+    EXPECT_EQ(join.name, "k7-q2");
+    EXPECT_EQ(join.word, "apple");
+
+    picker.showJoining();
+    EXPECT_EQ(picker.joinClassCard().message(), "Joining...");
+    // No second join while one is under way; Escape closes the card at once.
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::None);
+    picker.pressKey(sf::Keyboard::Escape);
+    EXPECT_FALSE(picker.joinClassCard().isOpen());
+    EXPECT_TRUE(picker.isOpen());
+    EXPECT_EQ(picker.focus().part, Part::JoinButton);
+}
+
+// What came of the join shows in the card: a failure leaves the fields to be mended, a join
+// leaves only Close; the learner's class then shows under their name.
+TEST_F(LearnerPickerTest, TheCardTellsHowTheJoinWentAndTheTileTellsTheClass) {
+    picker.offerJoin(true);
+    picker.open(learners(2), 10, false);
+    click(Part::JoinButton);
+    ASSERT_TRUE(picker.joinClassCard().isOpen());
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::None)
+        << "nothing typed: nothing to join with";
+    typeAll("K7Q2");
+    picker.pressKey(sf::Keyboard::Tab);
+    typeAll("pear");
+    picker.pressKey(sf::Keyboard::Return);
+    picker.showJoining();
+    picker.showJoinOutcome("The class code or the secret word is not right.", false);
+    EXPECT_EQ(picker.joinClassCard().message(), "The class code or the secret word is not right.");
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::JoinClass);
+    picker.showJoinOutcome("Joined class 4B as Ana", true);
+    EXPECT_EQ(picker.joinClassCard().rectOf(JoinClassCard::Part::Join).width, 0);
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Return).kind, Request::None);
+    EXPECT_FALSE(picker.joinClassCard().isOpen());
+
+    testsupport::Offscreen screen;
+    const sf::FloatRect tile = picker.rectOf({Part::LearnerButton, 0});
+    const sf::IntRect foot(static_cast<int>(tile.left) + 10,
+                           static_cast<int>(tile.top + tile.height) - 22,
+                           static_cast<int>(tile.width) - 20, 18);
+    picker.draw(screen.context);
+    screen.capture();
+    const unsigned plain = screen.count(foot, sf::Color::White, 60);
+    picker.showClasses({{10, "4B"}});
+    screen.clear();
+    picker.draw(screen.context);
+    screen.capture();
+    EXPECT_GT(screen.count(foot, sf::Color::White, 60), plain + 20);
+}

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -482,4 +485,77 @@ TEST_F(ScoreCardTest, AChangeOfLearnerGrowsNoStar) {
     // The same learner finishing one more grows it as before.
     card.show(today({true, true, true, true}));
     EXPECT_TRUE(card.growing());
+}
+
+// The class line shows only for a learner in a class whose oldest question has waited more
+// than a day.
+TEST(ScoreCardUnsent, OnlyInAClassAndOnlyAfterADay) {
+    using Clock = std::chrono::system_clock;
+    std::tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = 11;
+    noon.tm_mday = 15;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const Clock::time_point tuesday = Clock::from_time_t(std::mktime(&noon));
+    struct Case {
+        bool inClass;
+        std::optional<Clock::time_point> oldest;
+        std::string since;
+    };
+    const std::vector<Case> cases = {
+        {false, tuesday, ""},
+        {true, std::nullopt, ""},
+        {true, tuesday + std::chrono::hours(3), ""},
+        {true, tuesday + std::chrono::hours(1), ""},
+        {true, tuesday, "2026-12-15"},
+    };
+    const Clock::time_point now = tuesday + std::chrono::hours(25);
+    for (const Case& one : cases) {
+        EXPECT_EQ(ScoreCard::unsentSince(one.inClass, one.oldest, now), one.since);
+    }
+}
+
+// Not in a class, the card is as it always was; with questions waiting since Tuesday the
+// last line says so in place of the clean run, and goes once they are sent.
+TEST_F(ScoreCardTest, QuestionsNotSentToTheClassAreToldInTheLastLine) {
+    const sf::IntRect lastLine(755, 285, 250, 30);
+    card.show(today({true, true}));
+    drawn("-before");
+    const sf::Image before = screen.texture.getTexture().copyToImage();
+    card.showUnsent("");
+    drawn("-none");
+    const sf::Image none = screen.texture.getTexture().copyToImage();
+    ASSERT_EQ(before.getSize(), none.getSize());
+    EXPECT_TRUE(std::equal(before.getPixelsPtr(),
+                           before.getPixelsPtr() + before.getSize().x * before.getSize().y * 4,
+                           none.getPixelsPtr()));
+    const unsigned cleanRunInk = screen.count(lastLine, kInk, 60);
+
+    card.showUnsent("2026-12-15");
+    EXPECT_NE(card.unsentLine().find("since Tue 15"), std::string::npos) << card.unsentLine();
+    drawn("-unsent");
+    // The clean run's line gave way to another, as much ink in a smaller size.
+    const sf::Image unsent = screen.texture.getTexture().copyToImage();
+    int changed = 0;
+    for (int y = lastLine.top; y < lastLine.top + lastLine.height; ++y) {
+        for (int x = lastLine.left; x < lastLine.left + lastLine.width; ++x) {
+            const unsigned ux = static_cast<unsigned>(x);
+            const unsigned uy = static_cast<unsigned>(y);
+            changed += unsent.getPixel(ux, uy) != before.getPixel(ux, uy) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 300);
+    EXPECT_GT(screen.count(lastLine, kInk, 60), cleanRunInk / 2);
+    EXPECT_EQ(spilled(), 0u);
+
+    // Waiting writes are told first.
+    TodayFigures waiting = today({true, true});
+    waiting.saving = Saving::DiskFull;
+    card.show(waiting);
+    drawn("-full");
+    const unsigned fullInk = screen.count(lastLine, kInk, 60);
+    card.showUnsent("");
+    drawn("-full-sent");
+    EXPECT_EQ(screen.count(lastLine, kInk, 60), fullInk);
 }
