@@ -253,14 +253,16 @@ TEST_F(SchoolSenderTest, AWeekOfflineLosesNothing) {
     EXPECT_FALSE(sender.lastReached());
 
     ASSERT_TRUE(cluster.start());
-    const std::string back = room.value("SELECT clock_timestamp()");
     ASSERT_TRUE(drive(sender, clock, 16min, [&] { return allSent(record); }));
     EXPECT_TRUE(sender.lastReached());
     EXPECT_EQ(sender.failures(), 0);
     sender.stop();
     EXPECT_EQ(count("questions"), "140");
     EXPECT_EQ(count("steps"), "1400");
-    EXPECT_EQ(room.value("SELECT count(*) FROM pommavel.questions WHERE received_at < $1", {back}),
+    // The questions were practised days ago by the computer's clock; the server stamps them
+    // with its own, today.
+    EXPECT_EQ(room.value("SELECT count(*) FROM pommavel.questions WHERE received_at < "
+                         "finished_at + interval '1 day' OR received_at > clock_timestamp()"),
               "0");
     EXPECT_EQ(room.value("SELECT count(*) FROM (SELECT received_at < lag(received_at) OVER "
                          "(ORDER BY finished_at) AS earlier FROM pommavel.questions) q "
