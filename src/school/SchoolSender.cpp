@@ -199,6 +199,11 @@ void SchoolSender::setBeforeCommit(BeforeCommit hook) {
     beforeCommit = std::move(hook);
 }
 
+void SchoolSender::setBatchSent(BatchSent hook) {
+    std::lock_guard<std::mutex> lock(mutex);
+    batchSent = std::move(hook);
+}
+
 bool SchoolSender::sleepUntil(std::chrono::system_clock::time_point until) {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -233,6 +238,7 @@ void SchoolSender::run() {
         if (!reader || !reader->ok()) {
             reader.emplace(record.path());
         }
+        const auto readAt = std::chrono::steady_clock::now();
         const std::vector<OutboxQuestion> batch =
             reader->ok() ? reader->nextBatch(kBatchQuestions, acknowledgedUpTo)
                          : std::vector<OutboxQuestion>();
@@ -247,9 +253,11 @@ void SchoolSender::run() {
                                SchoolService::kConnectTimeoutSeconds);
         }
         BeforeCommit hook;
+        BatchSent sentHook;
         {
             std::lock_guard<std::mutex> lock(mutex);
             hook = beforeCommit;
+            sentHook = batchSent;
         }
         const Sent sent =
             connection->connected() ? sendBatch(*connection, batch, hook) : Sent::InDoubt;
@@ -261,6 +269,9 @@ void SchoolSender::run() {
                 acknowledgedUpTo = std::max(acknowledgedUpTo, question.questionId);
             }
             record.markSent(ids);
+            if (sentHook) {
+                sentHook(batch.size(), std::chrono::steady_clock::now() - readAt);
+            }
             backoff.reset();
             std::lock_guard<std::mutex> lock(mutex);
             reached = clock();

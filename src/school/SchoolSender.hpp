@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,11 @@ public:
     using Random = Backoff::Random;
     /// Called on the sender's thread after a batch's INSERTs, just before its COMMIT.
     using BeforeCommit = std::function<void()>;
+
+    /// Called on the sender's thread when a batch of `questions` was acknowledged, `took` after
+    /// it was read from the outbox (for the load benchmark).
+    using BatchSent =
+        std::function<void(std::size_t questions, std::chrono::steady_clock::duration took)>;
 
     /// The questions sent in one transaction at most.
     static constexpr int kBatchQuestions = 200;
@@ -58,6 +64,8 @@ public:
     long long batchesSent() const;
     /// Sets what runs between a batch's INSERTs and its COMMIT (tests stop the server there).
     void setBeforeCommit(BeforeCommit hook);
+    /// Sets what runs after each acknowledged batch.
+    void setBatchSent(BatchSent hook);
 
 private:
     void run();
@@ -78,5 +86,6 @@ private:
     std::chrono::milliseconds waited{0};
     long long batches = 0;
     BeforeCommit beforeCommit;
+    BatchSent batchSent;
     std::thread thread;
 };

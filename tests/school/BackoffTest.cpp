@@ -21,8 +21,8 @@ Backoff::Random always(double share) {
 // a success starts them again from one second.
 TEST(BackoffTest, WaitsDoubleFromOneSecondUpToFifteenMinutes) {
     Backoff backoff(always(1.0));
-    const std::vector<long long> expected = {1000,   2000,   4000,    8000,    16000,  32000,
-                                             64000,  128000, 256000,  512000,  900000, 900000};
+    const std::vector<long long> expected = {1000,  2000,   4000,   8000,   16000,  32000,
+                                             64000, 128000, 256000, 512000, 900000, 900000};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(backoff.next().count(), expected[i]) << "wait " << i + 1;
     }

@@ -1,10 +1,10 @@
 #include "school/JoinClass.hpp"
+#include "school/Classroom.hpp"
 #include "school/PgConnection.hpp"
 #include "school/SchoolLogin.hpp"
 #include "school/SchoolService.hpp"
 #include "support/RuntimeTree.hpp"
 #include "support/ScopedEnvironment.hpp"
-#include "school/Classroom.hpp"
 
 #include <gtest/gtest.h>
 
