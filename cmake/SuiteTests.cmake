@@ -6,7 +6,9 @@
 # ctest runs this as it starts (a TEST_INCLUDE_FILES entry, see tests/CMakeLists.txt), so the
 # list always matches the program just built. It is read from `program --gtest_list_tests` and
 # kept in `list_file` until the program changes.
-# In: program, list_file, soak_tests, soak_label, environment.
+# The suites of `server_suites` use the one throwaway PostgreSQL cluster, which some of them stop
+# and start or reconfigure: they hold the resource lock `server_lock` so none runs beside another.
+# In: program, list_file, soak_tests, soak_label, environment, server_suites, server_lock.
 
 if(NOT EXISTS "${program}")
   add_test(pommavel_tests_NOT_BUILT "${program}")
@@ -68,5 +70,9 @@ foreach(suite IN LISTS suites)
     endif()
     add_test("${suite}" "${program}" "--gtest_filter=${filter}")
     set_tests_properties("${suite}" PROPERTIES ENVIRONMENT "${environment}")
+    list(FIND server_suites "${suite}" on_server)
+    if(on_server GREATER -1)
+      set_tests_properties("${suite}" PROPERTIES RESOURCE_LOCK "${server_lock}")
+    endif()
   endif()
 endforeach()

@@ -323,6 +323,10 @@ void Application::update(float dt, sf::Vector2i mouse) {
     if (school.follow(record, picker, overview, std::chrono::system_clock::now())) {
         openOverview();
     }
+    // A class joined on the learners' page: the sender starts with the login just kept.
+    if (school.takeJoined() && !schoolSender && record.available()) {
+        schoolSender = SchoolSender::startIfJoined(record, dataFolder());
+    }
     followAdultSteps(dt);
     // The page in front follows the pointer; what lies under a page stands still.
     pages.frame(dt, toFloat(mouse));

@@ -66,6 +66,7 @@ bool SchoolPages::follow(ProgressRecord& record, LearnerPicker& picker, LearnerO
     if (const auto outcome = joining.take()) {
         const bool joined = outcome->result == JoinOutcome::Result::Joined;
         if (joined) {
+            joinedNow = true;
             record.linkPupil(joiningLearner, SchoolPupil{joiningLearner, outcome->pupilId,
                                                          outcome->className, outcome->pupilName});
             picker.showClasses(classesOf(record));

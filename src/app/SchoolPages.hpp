@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 /// What the pages show of the school's server: "Join a class" on the learners' page and the
 /// learner's class under their name, the teacher's classes in "Everyone at a glance", and the
@@ -39,6 +40,8 @@ public:
     /// the application reads them again, and the page says why.
     bool follow(ProgressRecord& record, LearnerPicker& picker, LearnerOverview& overview,
                 Clock::time_point now);
+    /// True once after a join succeeded (this computer may now have a login to send with).
+    bool takeJoined() { return std::exchange(joinedNow, false); }
     /// Whether the window waits for the network (so it keeps drawing frames).
     bool waiting() const;
     /// The score card's line for questions of the learner not sent to the class for a day.
@@ -47,6 +50,8 @@ public:
 private:
     JoinRun joining;
     long long joiningLearner = 0;
+    /// A join succeeded since takeJoined() was last asked.
+    bool joinedNow = false;
     ClassOverviewRun reading;
     /// The class shown (by its place among the teacher's, from 0), -1 for this computer.
     int place = -1;

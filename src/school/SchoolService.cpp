@@ -1,7 +1,8 @@
 #include "school/SchoolService.hpp"
 
+#include "school/ServiceFile.hpp"
+
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -14,39 +15,10 @@ std::string environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// True when the service file at `path` has a section [pommavel].
-bool definesService(const std::string& path) {
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        const std::size_t start = line.find_first_not_of(" \t");
-        const std::size_t end = line.find_last_not_of(" \t\r");
-        if (start != std::string::npos &&
-            line.substr(start, end - start + 1) == std::string("[") + kService + "]") {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool SchoolService::serviceDefined() {
-    if (!environment("PGSERVICE").empty()) {
-        return false;
-    }
-    // The files libpq reads: the user's (PGSERVICEFILE or ~/.pg_service.conf), then the
-    // system's (PGSYSCONFDIR, else Debian's folder).
-    const std::string userFile = environment("PGSERVICEFILE");
-    const std::string home = environment("HOME");
-    if (!userFile.empty() ? definesService(userFile)
-                          : (!home.empty() && definesService(home + "/.pg_service.conf"))) {
-        return true;
-    }
-    const std::string systemFolder = environment("PGSYSCONFDIR");
-    return definesService(
-        (systemFolder.empty() ? std::string("/etc/postgresql-common") : systemFolder) +
-        "/pg_service.conf");
+    return environment("PGSERVICE").empty() && ServiceFile::defined(kService);
 }
 
 PgConnection::Keywords SchoolService::keywords(const std::string& role,
