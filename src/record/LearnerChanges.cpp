@@ -4,32 +4,19 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-/// A change's outcome, or kTryAgain when it failed because the file was locked or full.
-int orTryAgain(bool done, int outcome, sqlite3* db) {
-    if (done) {
-        return outcome;
-    }
-    const int code = sqlite3_errcode(db) & 0xff;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL
-               ? RecordChange::kTryAgain
-               : outcome;
-}
-
-} // namespace
-
 RecordChange::Work LearnerChanges::add(const std::string& name, const std::string& at) {
     return [name, at](sqlite3* db, long long& made) {
         const LearnerChange result = LearnerRoster(db, nullptr).add(name, at, made);
-        return orTryAgain(result != LearnerChange::Failed, static_cast<int>(result), db);
+        return RecordChange::orTryAgain(result != LearnerChange::Failed, static_cast<int>(result),
+                                        db);
     };
 }
 
 RecordChange::Work LearnerChanges::rename(long long id, const std::string& name) {
     return [id, name](sqlite3* db, long long&) {
         const LearnerChange result = LearnerRoster(db, nullptr).rename(id, name);
-        return orTryAgain(result != LearnerChange::Failed, static_cast<int>(result), db);
+        return RecordChange::orTryAgain(result != LearnerChange::Failed, static_cast<int>(result),
+                                        db);
     };
 }
 
@@ -41,14 +28,14 @@ RecordChange::Work LearnerChanges::remove(long long id, const std::string& at) {
             return 0;
         }
         const bool removed = roster.remove(id, at);
-        return orTryAgain(removed, removed ? 1 : 0, db);
+        return RecordChange::orTryAgain(removed, removed ? 1 : 0, db);
     };
 }
 
 RecordChange::Work LearnerChanges::keepSettings(long long id, const std::string& lines) {
     return [id, lines](sqlite3* db, long long&) {
         const bool kept = LearnerRoster(db, nullptr).keepSettings(id, lines);
-        return orTryAgain(kept, kept ? 1 : 0, db);
+        return RecordChange::orTryAgain(kept, kept ? 1 : 0, db);
     };
 }
 

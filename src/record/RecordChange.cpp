@@ -1,5 +1,7 @@
 #include "record/RecordChange.hpp"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 RecordChange::RecordChange(Work what) : work(std::move(what)) {}
@@ -40,4 +42,13 @@ bool RecordChange::await(std::chrono::milliseconds patience, int& outcome, long 
     outcome = result;
     id = made;
     return true;
+}
+
+int RecordChange::orTryAgain(bool done, int outcome, sqlite3* db) {
+    if (done) {
+        return outcome;
+    }
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL ? kTryAgain
+                                                                               : outcome;
 }

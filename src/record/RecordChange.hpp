@@ -18,6 +18,10 @@ public:
     /// where it makes one.
     using Work = std::function<int(sqlite3* db, long long& id)>;
 
+    /// `outcome` when `done`; otherwise kTryAgain when the last failure on `db` was a lock or a
+    /// full disk, else `outcome` (a change that can never be made is not tried again).
+    static int orTryAgain(bool done, int outcome, sqlite3* db);
+
     explicit RecordChange(Work work);
     RecordChange(const RecordChange&) = delete;
     RecordChange& operator=(const RecordChange&) = delete;

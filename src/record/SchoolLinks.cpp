@@ -5,32 +5,17 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-/// kTryAgain when the last failure on `db` was a lock or a full disk, else `outcome`.
-int orTryAgain(bool done, int outcome, sqlite3* db) {
-    if (done) {
-        return outcome;
-    }
-    const int code = sqlite3_errcode(db) & 0xff;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL
-               ? RecordChange::kTryAgain
-               : outcome;
-}
-
-} // namespace
-
 RecordChange::Work SchoolLinks::link(long long learner, const SchoolPupil& pupil,
                                      const std::string& at) {
     return [learner, pupil, at](sqlite3* db, long long&) {
         RecordTransaction change(db, RecordTransaction::Kind::Write);
         if (!change.open()) {
-            return orTryAgain(false, 0, db);
+            return RecordChange::orTryAgain(false, 0, db);
         }
         {
             Statement present(db, "SELECT 1 FROM learners WHERE id = :id AND removed_at IS NULL");
             if (!present.bind(":id", learner).row()) {
-                return orTryAgain(present.code() == SQLITE_DONE, 0, db);
+                return RecordChange::orTryAgain(present.code() == SQLITE_DONE, 0, db);
             }
         }
         // A learner has one pupil and a pupil one learner: older links of either give way.
@@ -47,7 +32,7 @@ RecordChange::Work SchoolLinks::link(long long learner, const SchoolPupil& pupil
                                 .bind(":at", at)
                                 .run() &&
                             change.commit();
-        return orTryAgain(linked, linked ? 1 : 0, db);
+        return RecordChange::orTryAgain(linked, linked ? 1 : 0, db);
     };
 }
 
@@ -69,7 +54,7 @@ RecordChange::Work SchoolLinks::markSent(const std::vector<long long>& questionI
                  question.bind(":id", id).run();
         }
         ok = ok && change.commit();
-        return orTryAgain(ok, 1, db);
+        return RecordChange::orTryAgain(ok, 1, db);
     };
 }
 

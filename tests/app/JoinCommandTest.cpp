@@ -18,9 +18,7 @@ namespace {
 class JoinCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PgServer::available()) {
-            GTEST_SKIP() << PgServer::howToRun();
-        }
+        ASSERT_TRUE(PgServer::available()) << PgServer::howToRun();
         ASSERT_TRUE(room.ready());
         ana = room.addPupil("Ana", "apple");
         ben = room.addPupil("Ben", "river");

@@ -59,9 +59,7 @@ struct QuestionRow {
 class ClassOnServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PgServer::available()) {
-            GTEST_SKIP() << PgServer::howToRun();
-        }
+        ASSERT_TRUE(PgServer::available()) << PgServer::howToRun();
         ASSERT_TRUE(server.ready());
         admin = std::make_unique<PgConnection>(server.admin());
         ASSERT_TRUE(admin->script(SchoolSchema::initScript()).ok());

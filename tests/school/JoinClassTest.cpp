@@ -24,9 +24,7 @@ namespace {
 class JoinClassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PgServer::available()) {
-            GTEST_SKIP() << PgServer::howToRun();
-        }
+        ASSERT_TRUE(PgServer::available()) << PgServer::howToRun();
         ASSERT_TRUE(room.ready());
     }
 

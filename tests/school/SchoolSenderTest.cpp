@@ -72,9 +72,7 @@ const char* const kNoCluster =
 class SchoolSenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PgServer::available()) {
-            GTEST_SKIP() << PgServer::howToRun();
-        }
+        ASSERT_TRUE(PgServer::available()) << PgServer::howToRun();
         ASSERT_TRUE(room.ready());
         pupil = room.addPupil("Ana", "apple");
         const JoinOutcome joined = joinClass(Classroom::kCode, "apple", folder);
