@@ -1,5 +1,7 @@
 #include "school/SchoolAdmin.hpp"
 
+#include "record/CsvExport.hpp"
+
 #include "school/SchoolSchema.hpp"
 #include "school/SchoolSecrets.hpp"
 
@@ -195,20 +197,6 @@ AdminAnswer SchoolAdmin::addTeacher(const std::string& code, const std::string& 
     return {true, password.empty() ? role : role + " " + password};
 }
 
-std::string SchoolAdmin::csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
 AdminAnswer SchoolAdmin::report(const std::string& code) {
     const std::string id = classId(code);
     if (id.empty()) {
@@ -239,8 +227,9 @@ AdminAnswer SchoolAdmin::report(const std::string& code) {
         const std::string percent = finished == 0
                                         ? std::string()
                                         : std::to_string((200 * right + finished) / (2 * finished));
-        csv += csvField(rows.value(row, 0)) + "," + std::to_string(finished) + "," + percent + "," +
-               rows.value(row, 3) + "," + csvField(rows.value(row, 4)) + "\n";
+        csv += CsvExport::field(rows.value(row, 0)) + "," + std::to_string(finished) + "," +
+               percent + "," + rows.value(row, 3) + "," + CsvExport::field(rows.value(row, 4)) +
+               "\n";
     }
     return {true, csv};
 }

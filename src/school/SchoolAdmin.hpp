@@ -33,8 +33,6 @@ public:
 
     /// The login role made for a teacher called `name` ("Mrs O'Neil" -> "pommavel_t_mrs_o_neil").
     static std::string teacherRole(const std::string& name);
-    /// `text` as one CSV field: quoted when it holds a comma, a quote or a line break.
-    static std::string csvField(const std::string& text);
 
 private:
     /// The id of the class with `code` ("" when there is none).

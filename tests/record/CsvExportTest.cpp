@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -172,5 +173,18 @@ TEST(CsvExportTest, TwoExportsIntoOneFolderAtOnceDoNotCollide) {
     EXPECT_EQ(namesIn(tree.file("out")).size(), 3u * (2 * kRounds + 1));
     for (const std::string& name : namesIn(tree.file("out"))) {
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+}
+
+TEST(CsvExportFieldTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ana", "Ana"},
+        {"", ""},
+        {"Ana, \"Bea\"", "\"Ana, \"\"Bea\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+    };
+    for (const auto& [text, field] : cases) {
+        EXPECT_EQ(CsvExport::field(text), field) << text;
     }
 }

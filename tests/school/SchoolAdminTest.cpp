@@ -204,19 +204,6 @@ TEST_F(SchoolAdminTest, TeachersLoginIsMadeOnceAndGainsEachClass) {
     EXPECT_EQ(classes.value(1, 0), "5C");
 }
 
-TEST(SchoolAdminCsvTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Ana", "Ana"},
-        {"", ""},
-        {"Ana, \"Bea\"", "\"Ana, \"\"Bea\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-    };
-    for (const auto& [text, field] : cases) {
-        EXPECT_EQ(SchoolAdmin::csvField(text), field) << text;
-    }
-}
-
 /// A class whose pupils practised on one computer whose clock is years behind.
 class SchoolReportTest : public SchoolAdminTest {
 protected:
