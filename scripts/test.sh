@@ -19,10 +19,22 @@ skip=(-LE soak)
 
 # The tests of the school's server run against a throwaway PostgreSQL 15 cluster that
 # pg_virtualenv makes for the run (and removes afterwards), as root or as a user.
+# As root it always names the cluster 15/regress and refuses to start while one is there; a run
+# that was killed leaves its cluster behind (stopped, with pg_virtualenv's own mark), so that one
+# is removed first. A cluster without the mark, or a running one, is somebody's and stays.
+clear_left_cluster() {
+  [ "$(id -u)" = 0 ] || return 0
+  [ -f /etc/postgresql/15/regress/.by_pg_virtualenv ] || return 0
+  pg_ctlcluster 15 regress status >/dev/null 2>&1 && return 0
+  echo "Removing the throwaway cluster 15/regress that an interrupted run left behind"
+  pg_dropcluster 15 regress
+}
+
 run_suite() {
   local dir="$1"; shift
   cmake -S "$here" -B "$dir" "$@"
   cmake --build "$dir" -j"$jobs"
+  clear_left_cluster
   pg_virtualenv -v 15 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600 "${skip[@]}"
 }
