@@ -106,6 +106,18 @@ bool ProgressRecord::flush(std::chrono::milliseconds limit) {
     return life.writer().flush(limit);
 }
 
+void ProgressRecord::awaitWrites() const {
+    // Not at all while a repair, another program's lock or a full disk holds the queue back:
+    // the reader then takes what the file has now.
+    if (!life.repairing() && life.writer().trouble() == RecordWriter::Trouble::None) {
+        life.writer().flush(readPatience);
+    }
+}
+
+void ProgressRecord::readPatienceForTesting(std::chrono::milliseconds patience) {
+    readPatience = patience;
+}
+
 Saving ProgressRecord::saving() const {
     switch (life.writer().trouble()) {
     case RecordWriter::Trouble::Busy:
@@ -180,12 +192,8 @@ ProgressFigures ProgressRecord::figures() const {
 }
 
 ProgressFigures ProgressRecord::figures(Clock::time_point now) const {
-    // Writes just made are normally in the file a moment later; the view does not wait longer,
-    // nor at all while a repair, another program's lock or a full disk holds the queue back: it
-    // shows what the file has now.
-    if (!life.repairing() && life.writer().trouble() == RecordWriter::Trouble::None) {
-        life.writer().flush(kReadPatience);
-    }
+    // Writes just made are normally in the file a moment later; the view waits no longer.
+    awaitWrites();
     ProgressFigures out =
         ProgressFiguresQuery(life.reader(), life.damageFlag(), currentLearner).recent(now);
     if (!available()) {
@@ -209,7 +217,7 @@ bool ProgressRecord::exportCsv(const std::string& folder, std::string& questions
 
 bool ProgressRecord::exportCsv(const std::string& folder, std::string& questionsPath,
                                std::string& stepsPath, Clock::time_point now) const {
-    life.writer().flush(kReadPatience);
+    awaitWrites();
     const std::string date = RecordTime::localDate(Clock::to_time_t(now), 0);
     return CsvExport::write(life.reader(), currentLearner, folder, date, questionsPath, stepsPath);
 }
@@ -222,7 +230,7 @@ bool ProgressRecord::startExport(const std::string& folder, Clock::time_point no
     if (!available()) {
         return false;
     }
-    life.writer().flush(kReadPatience);
+    awaitWrites();
     return exporting.start(life.path(), folder, RecordTime::localDate(Clock::to_time_t(now), 0),
                            currentLearner);
 }
@@ -237,6 +245,9 @@ CoachEvidence ProgressRecord::coachEvidence(int stepsNeeded) const {
 }
 
 CoachEvidence ProgressRecord::coachEvidence(long long learner, int stepsNeeded) const {
+    // The question just ended or left is normally in the file a moment later: the coach judges
+    // with it.
+    awaitWrites();
     return CoachEvidenceQuery(life.reader(), life.damageFlag(), learner).evidence(stepsNeeded);
 }
 
@@ -251,7 +262,7 @@ ProgressFigures ProgressRecord::figures(long long learner, Clock::time_point now
     }
     // Another learner's totals are not kept up to date beside the program: they are counted
     // now, once, when the overview opens their view.
-    life.writer().flush(kReadPatience);
+    awaitWrites();
     return ProgressFiguresQuery(life.reader(), life.damageFlag(), learner).figures(now);
 }
 
@@ -338,7 +349,7 @@ int ProgressRecord::questionCount(long long id) const {
     if (!available()) {
         return 0;
     }
-    life.writer().flush(kReadPatience);
+    awaitWrites();
     return LearnerRoster(life.reader(), life.damageFlag()).questionCount(id);
 }
 
@@ -394,6 +405,6 @@ std::vector<LearnerActivity> ProgressRecord::overview(Clock::time_point now) con
     if (!available()) {
         return {};
     }
-    life.writer().flush(kReadPatience);
+    awaitWrites();
     return LearnerOverviewQuery(life.reader(), life.damageFlag()).overview(learners(), now);
 }

@@ -113,6 +113,7 @@ public:
     /// nothing changed) while they are not. Never waits.
     bool allTimeTotals(ProgressFigures& figures) const;
     /// The coach's evidence from the newest questions; steps are counted up to `stepsNeeded`.
+    /// Waits at most kReadPatience for the queued writes, so the question just left counts.
     CoachEvidence coachEvidence(int stepsNeeded) const;
 
     /// Writes pommavel-questions-DATE.csv and pommavel-steps-DATE.csv (today's local date)
@@ -228,6 +229,9 @@ public:
     /// For tests of a full disk: caps the file at its present size plus `extraPages` pages, so
     /// writes that need more room fail as on a full disk; a negative value lifts the cap.
     void limitSizeForTesting(long long extraPages);
+    /// For tests that must see every write: reads wait this long for the queued writes
+    /// instead of kReadPatience.
+    void readPatienceForTesting(std::chrono::milliseconds patience);
     /// For tests: `pause` runs on the writer's thread just before each commit and before a
     /// repair.
     void pauseBeforeCommitForTesting(std::function<void()> pause);
@@ -246,6 +250,9 @@ private:
     /// Reads today's figures from the file and the queue at one moment; false when the writer
     /// began another commit meanwhile.
     bool readToday(Clock::time_point now, TodayFigures& out) const;
+    /// Waits at most readPatience for the queued writes to reach the file (not at all while a
+    /// repair or trouble holds them back).
+    void awaitWrites() const;
 
     /// The file from opening to closing: the window's connection, the writer, the work beside
     /// the program.
@@ -261,4 +268,6 @@ private:
     mutable TodayFigures lastToday;
     mutable long long todayLearner = 0;
     mutable bool todayStale = false;
+    /// How long reads wait for queued writes (kReadPatience but in tests).
+    std::chrono::milliseconds readPatience = kReadPatience;
 };

@@ -20,6 +20,11 @@ RecordKeeper::RecordKeeper(ProgressRecord& progressRecord, Written afterWrite, C
     : record(progressRecord), written(std::move(afterWrite)),
       clock(stepClock ? std::move(stepClock) : Clock(steadySeconds)) {}
 
+void RecordKeeper::useClock(Clock stepClock) {
+    clock = std::move(stepClock);
+    arrivedAt = clock();
+}
+
 void RecordKeeper::workStarted(const WorkStarted& report) {
     record.startQuestion(report);
     arrivedAt = clock();

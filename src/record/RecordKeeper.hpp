@@ -18,6 +18,9 @@ public:
     /// Writes into `record`; `clock` defaults to the system's steady clock.
     RecordKeeper(ProgressRecord& record, Written written, Clock clock = Clock());
 
+    /// Reads the steps' times from `stepClock` from now on (tests pass their own).
+    void useClock(Clock stepClock);
+
     void workStarted(const WorkStarted& report) override;
     void stepChecked(const StepChecked& report) override;
     void workFinished(const WorkFinished& report) override;

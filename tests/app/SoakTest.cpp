@@ -24,6 +24,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ public:
               }),
           random(seed) {
         std::srand(seed);
+        // The course of a seed must not hang on the machine's speed: the coach and the guide
+        // read every write the input made, and a step takes the frames' time, not the clock's.
+        app.record.readPatienceForTesting(kWriterPatience);
+        app.recordKeeper.useClock([this] { return seconds; });
     }
 
     /// Performs one random event as the frame loop would deliver it; returns what it did.
@@ -149,6 +154,9 @@ public:
         } else {
             what << "frame";
             frame();
+        }
+        if (!app.record.flush(kWriterPatience)) {
+            throw std::runtime_error("the record's writes stayed queued");
         }
         return what.str();
     }
@@ -296,7 +304,11 @@ public:
     }
 
     /// One frame: update with the pointer.
-    void frame() { app.update(static_cast<float>(pick(50)) / 1000.f, pointer); }
+    void frame() {
+        const float dt = static_cast<float>(pick(50)) / 1000.f;
+        seconds += dt;
+        app.update(dt, pointer);
+    }
 
     testsupport::RuntimeTree tree;
     testsupport::Offscreen offscreen;
@@ -467,7 +479,11 @@ private:
         return "return";
     }
 
+    static constexpr std::chrono::seconds kWriterPatience{60};
+
     std::mt19937 random;
+    /// The frames' time so far.
+    double seconds = 0;
     sf::Vector2i pointer{512, 384};
     bool buttonDown = false;
     bool releasesSinceCheck = false;

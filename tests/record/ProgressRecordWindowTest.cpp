@@ -147,3 +147,25 @@ TEST(ProgressRecordWindow, EveryCallReturnsWhileARepairWaitsToRun) {
     EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(raw.value("SELECT COUNT(*) FROM questions WHERE first = 31"), "1");
 }
+
+// The coach judges at the moment a question is left, when its last writes are still queued:
+// its evidence waits for them (each commit here lags on purpose), or the question just worked
+// would be missing from what the next one is chosen by.
+TEST(ProgressRecordWindow, TheCoachsEvidenceHoldsTheQuestionJustLeft) {
+    RuntimeTree tree;
+    ProgressRecord record(tree.file(kFile));
+    ASSERT_TRUE(record.available());
+    record.readPatienceForTesting(std::chrono::seconds(60));
+    record.pauseBeforeCommitForTesting(
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    practise(record, 24);
+    ASSERT_GT(record.queued(), 0u);
+
+    const CoachEvidence evidence = record.coachEvidence(3);
+    EXPECT_EQ(record.queued(), 0u);
+    EXPECT_EQ(evidence.steps, 3);
+    ASSERT_EQ(evidence.questions.size(), 1u);
+    EXPECT_EQ(evidence.questions.front().first, 24);
+    EXPECT_TRUE(evidence.questions.front().finished);
+    record.pauseBeforeCommitForTesting({});
+}
