@@ -19,15 +19,22 @@ skip=(-LE soak)
 
 # The tests of the school's server run against a throwaway PostgreSQL 15 cluster that
 # pg_virtualenv makes for the run (and removes afterwards), as root or as a user.
-# As root it always names the cluster 15/regress and refuses to start while one is there; a run
-# that was killed leaves its cluster behind (stopped, with pg_virtualenv's own mark), so that one
-# is removed first. A cluster without the mark, or a running one, is somebody's and stays.
+# As root it always names the cluster 15/regress and refuses to start while its folder is there;
+# a run that was killed leaves its cluster behind (stopped, with pg_virtualenv's own mark, or an
+# empty folder when it was stopped while removing it), so that one is removed first. A cluster
+# without the mark, or a running one, is somebody's and stays.
 clear_left_cluster() {
   [ "$(id -u)" = 0 ] || return 0
-  [ -f /etc/postgresql/15/regress/.by_pg_virtualenv ] || return 0
+  local conf=/etc/postgresql/15/regress
+  [ -d "$conf" ] || return 0
+  [ -f "$conf/.by_pg_virtualenv" ] || [ -z "$(ls -A "$conf")" ] || return 0
   pg_ctlcluster 15 regress status >/dev/null 2>&1 && return 0
   echo "Removing the throwaway cluster 15/regress that an interrupted run left behind"
-  pg_dropcluster 15 regress
+  rm -f "$conf/.by_pg_virtualenv"
+  if [ -f "$conf/postgresql.conf" ]; then
+    pg_dropcluster 15 regress
+  fi
+  rmdir "$conf" 2>/dev/null || true
 }
 
 run_suite() {
