@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/Button.hpp"
+#include "widgets/PictureWord.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -16,6 +17,8 @@ public:
     bool goVisible;
     Button goButton;
     sf::Texture goTexture;
+    /// The Go button's word in languages other than English.
+    PictureWord goWord;
     bool firstSelected;
     sf::FloatRect firstBox;
     sf::FloatRect secondBox;
