@@ -86,6 +86,14 @@ Caption::Box nameBox(float left, float right, float labelY) {
 
 } // namespace
 
+const char* SettingsPanel::rowName(int index) {
+    return index >= 0 && index < toggleCount ? captions[index] : "";
+}
+
+const char* SettingsPanel::difficultyName() {
+    return difficultyCaption;
+}
+
 Caption::Box SettingsPanel::rowNameBox(int index) const {
     return nameBox(x + nameLeft, x + nameRight, y + 130 + 50 * static_cast<float>(index));
 }
@@ -121,6 +129,11 @@ void SettingsPanel::retranslate() {
         english
             ? Label(difficultyCaption, rowInk, 770, 260, 24)
             : Caption::fit(wording::tr(difficultyCaption), difficultyCaptionBox(), rowInk).label;
+    // The levels' names follow the language too.
+    for (std::size_t i = 0;
+         i < difficultyList.items.size() && i < static_cast<std::size_t>(levels::count); ++i) {
+        difficultyList.items[i].text = wording::tr(levels::generated[i].words);
+    }
     for (std::size_t row = 0; row < toggleWords.size(); ++row) {
         const int sheetTop = 50 * static_cast<int>(row);
         toggleWords[row] = drawWords ? Caption::fit(Caption::toggleWord(sheetTop),

@@ -40,6 +40,10 @@ public:
     /// translated words drawn on them. Called after wording::useLanguage; draw also calls it
     /// when the language changed since.
     void retranslate();
+    /// The English name of toggle row `index` (0 to 7); "" for any other index.
+    static const char* rowName(int index);
+    /// The English caption of the difficulty list.
+    static const char* difficultyName();
     /// The box a row's name must fit: beside its toggle, up to the panel's right edge.
     Caption::Box rowNameBox(int index) const;
     /// The box the list's caption must fit.

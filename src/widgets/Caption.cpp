@@ -166,5 +166,11 @@ void Caption::useSheet(Button& button, const sf::Texture* sheet) {
     button.texture = sheet;
     if (sheet != nullptr) {
         button.sprite.setTexture(*sheet);
+        return;
     }
+    // No sheet: a sprite without texture, in the same place, draws nothing.
+    sf::Sprite bare;
+    bare.setTextureRect(button.sprite.getTextureRect());
+    bare.setPosition(button.sprite.getPosition());
+    button.sprite = bare;
 }

@@ -5,8 +5,8 @@
 
 #include <utility>
 
-PictureWord::PictureWord(std::string blankPicture, WordOf word, BoxOf box, Colour wordColour)
-    : blankPath(std::move(blankPicture)), wordOf(word), boxOf(box), colour(wordColour) {}
+PictureWord::PictureWord(std::string blankPicture, WordOf wordFor, BoxOf boxFor, Colour wordColour)
+    : blankPath(std::move(blankPicture)), wordOf(wordFor), boxOf(boxFor), colour(wordColour) {}
 
 void PictureWord::follow(Button& button, const sf::Texture* englishSheet) {
     const std::string current = wording::language();

@@ -18,7 +18,7 @@ public:
     using BoxOf = Caption::Box (*)(sf::Vector2f);
 
     /// Knows the captionless picture's file, the word, its box and colour.
-    PictureWord(std::string blankPicture, WordOf word, BoxOf box, Colour colour);
+    PictureWord(std::string blankPicture, WordOf wordFor, BoxOf boxFor, Colour wordColour);
 
     /// Follows the language in use (wording::language()): shows `button` with `englishSheet`
     /// (null when it did not load: then nothing changes) or the blank one, and fits the

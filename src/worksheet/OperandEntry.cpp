@@ -13,9 +13,7 @@ const Colour kInk(30, 30, 30, 255);
 OperandEntry::OperandEntry()
     : firstLabel("", kInk, 0, 0, 48), secondLabel("", kInk, 0, 0, 48),
       timesLabel("", kInk, 0, 0, 48), goVisible(false), firstSelected(true), maxDigits(6),
-      firstValue(0), secondValue(0),
-      goWord("resources/images/go_button_blank.png", &Caption::goWord, &Caption::goBox,
-             Colour(255, 255, 255, 255)) {
+      firstValue(0), secondValue(0) {
     firstLabel.x = 15;
     firstLabel.y = 0;
     timesLabel.text = "\xD7";

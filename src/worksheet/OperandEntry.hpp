@@ -18,7 +18,8 @@ public:
     Button goButton;
     sf::Texture goTexture;
     /// The Go button's word in languages other than English.
-    PictureWord goWord;
+    PictureWord goWord{"resources/images/go_button_blank.png", &Caption::goWord, &Caption::goBox,
+                       Colour(255, 255, 255, 255)};
     bool firstSelected;
     sf::FloatRect firstBox;
     sf::FloatRect secondBox;

@@ -569,13 +569,13 @@ protected:
         testsupport::writeCatalogue(tree.file("locale"), "fr", blank);
         german = std::make_unique<testsupport::TestLanguage>(
             tree.file("locale"), "de",
-            std::vector<testsupport::Message>{
-                {"switch\004ON", "EIN"},
-                {"switch\004OFF", "AUS"},
-                {"direction\004L to R", "L\xE2\x86\x92R"},
-                {"direction\004R to L", "R\xE2\x86\x90L"},
-                {"Carry Digits", "\xC3\x9C" "bertragsziffern zeigen"},
-                {"Setup", "Aufbau"}});
+            std::vector<testsupport::Message>{{"switch\004ON", "EIN"},
+                                              {"switch\004OFF", "AUS"},
+                                              {"direction\004L to R", "L\xE2\x86\x92R"},
+                                              {"direction\004R to L", "R\xE2\x86\x90L"},
+                                              {"Carry Digits", "\xC3\x9C"
+                                                               "bertragsziffern zeigen"},
+                                              {"Setup", "Aufbau"}});
         panel = std::make_unique<SettingsPanel>(&settings, &screen.context);
         panel->visible = true;
     }
@@ -628,7 +628,8 @@ TEST_F(SettingsPanelLanguageTest, EveryToggleShowsItsWordOnTheBlankPicture) {
 
 TEST_F(SettingsPanelLanguageTest, LongRowNamesShrinkIntoTheirRow) {
     const Label carry = toggle(4).getLabel();
-    EXPECT_EQ(carry.text, "\xC3\x9C" "bertragsziffern zeigen");
+    EXPECT_EQ(carry.text, "\xC3\x9C"
+                          "bertragsziffern zeigen");
     EXPECT_TRUE(carry.utf8);
     EXPECT_LT(carry.characterSize, 24u);
     const sf::FloatRect box = panel->rowNameBox(4).area;

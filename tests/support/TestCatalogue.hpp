@@ -19,8 +19,7 @@ void writeCatalogue(const std::string& folder, const std::string& code,
 /// program at the folder and picks the language; English and the default folder afterwards.
 class TestLanguage {
 public:
-    TestLanguage(const std::string& folder, const std::string& code,
-                 std::vector<Message> messages);
+    TestLanguage(const std::string& folder, const std::string& code, std::vector<Message> messages);
     ~TestLanguage();
     TestLanguage(const TestLanguage&) = delete;
     TestLanguage& operator=(const TestLanguage&) = delete;

@@ -9,11 +9,9 @@ namespace {
 const Colour ink(30, 30, 30, 255);
 
 Caption::Box box(float width, unsigned size, Caption::Anchor anchor = Caption::Anchor::Centre) {
-    return {sf::FloatRect(100, 100, width, 30), sf::Vector2f(anchor == Caption::Anchor::Centre
-                                                                 ? 100 + width / 2
-                                                                 : 100,
-                                                             115),
-            size, anchor};
+    return {sf::FloatRect(100, 100, width, 30),
+            sf::Vector2f(anchor == Caption::Anchor::Centre ? 100 + width / 2 : 100, 115), size,
+            anchor};
 }
 
 bool within(const sf::FloatRect& inner, const sf::FloatRect& outer) {

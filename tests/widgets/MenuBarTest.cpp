@@ -260,8 +260,8 @@ TEST_F(MenuBarLanguageTest, TheEnglishWordsAreGoneFromTheSheet) {
     std::size_t k = 0;
     for (int y = leftEnd.top; y < leftEnd.top + leftEnd.height; ++y)
         for (int x = leftEnd.left; x < leftEnd.left + leftEnd.width; ++x)
-            differing += screen.pixel(static_cast<unsigned>(x), static_cast<unsigned>(y)) !=
-                         translated[k++];
+            differing +=
+                screen.pixel(static_cast<unsigned>(x), static_cast<unsigned>(y)) != translated[k++];
     EXPECT_GT(differing, 20u);
     EXPECT_TRUE(bar.words.empty());
 }
