@@ -9,7 +9,7 @@ namespace testsupport {
 namespace {
 
 /// The text between the first and the last quote of a line, its escapes resolved.
-std::string quoted(const std::string& line) {
+std::string unquote(const std::string& line) {
     const std::size_t open = line.find('"');
     const std::size_t close = line.rfind('"');
     std::string out;
@@ -55,23 +55,23 @@ std::vector<PoEntry> readPo(const std::string& path) {
         } else if (startsWith(line, "msgctxt")) {
             finish();
             started = true;
-            entry.context = quoted(line);
+            entry.context = unquote(line);
             current = &entry.context;
         } else if (startsWith(line, "msgid_plural")) {
-            entry.plural = quoted(line);
+            entry.plural = unquote(line);
             current = &entry.plural;
         } else if (startsWith(line, "msgid")) {
             if (started && !entry.translations.empty()) {
                 finish();
             }
             started = true;
-            entry.id = quoted(line);
+            entry.id = unquote(line);
             current = &entry.id;
         } else if (startsWith(line, "msgstr")) {
-            entry.translations.push_back(quoted(line));
+            entry.translations.push_back(unquote(line));
             current = &entry.translations.back();
         } else if (startsWith(line, "\"") && current != nullptr) {
-            *current += quoted(line);
+            *current += unquote(line);
         }
     }
     finish();

@@ -120,11 +120,11 @@ TEST(GlyphTest, EveryCharacterOfEveryCatalogueHasAGlyph) {
         }
     }
     // The languages' own names stand on the learners' page whatever the language in use.
-    for (const std::string& code : {"en", "de", "es", "fr", "pl", "pt_BR", "uk"}) {
+    for (const char* code : {"en", "de", "es", "fr", "pl", "pt_BR", "uk"}) {
         ++checked;
         const std::string lacking = font.missing(wording::languageName(code));
         if (!lacking.empty()) {
-            missing.push_back(code + ": its name ->" + lacking);
+            missing.push_back(std::string(code) + ": its name ->" + lacking);
         }
     }
     std::ostringstream report;

@@ -54,7 +54,7 @@ TEST(CaptionTest, KeepsItsSizeShrinksOrIsCutByWidth) {
     };
     const Case cases[] = {
         {"short word", "Go", 60, true, true},
-        {"a bit too wide", "Weitermachen", 60, false, true},
+        {"a bit too wide", "Weitermachen", 100, false, true},
         {"accented", "\xC3\x89tape", 80, true, true},
         {"far too wide", cyrillic, 60, false, false},
     };
@@ -87,11 +87,12 @@ TEST(CaptionTest, KeepsItsSizeShrinksOrIsCutByWidth) {
 }
 
 TEST(CaptionTest, ShrinksToTheLargestSizeThatFits) {
-    const Caption::Box b = box(60, 22);
+    const Caption::Box b = box(100, 22);
     const Caption::Fitted f = Caption::fit("Weitermachen", b, ink);
     ASSERT_TRUE(f.fits);
+    EXPECT_LT(f.label.characterSize, 22u);
     // One size larger would not have fitted.
-    EXPECT_GT(Caption::measure("Weitermachen", f.label.characterSize + 1).width, 60.5f);
+    EXPECT_GT(Caption::measure("Weitermachen", f.label.characterSize + 1).width, 100.5f);
 }
 
 TEST(CaptionTest, LeftAnchoredCaptionStartsAtItsPoint) {

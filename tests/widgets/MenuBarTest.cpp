@@ -267,6 +267,7 @@ TEST_F(MenuBarLanguageTest, TheEnglishWordsAreGoneFromTheSheet) {
 }
 
 TEST_F(MenuBarLanguageTest, LongWordsShrinkAndAWordTooLongIsCut) {
+    ASSERT_EQ(bar.words.size(), 6u);
     const Caption::Fitted& shrunk = bar.words[1];
     EXPECT_TRUE(shrunk.fits);
     EXPECT_LT(shrunk.label.characterSize, 15u);
@@ -294,9 +295,12 @@ TEST_F(MenuBarLanguageTest, HoverCaptionsFollowTheLanguageAndBackAgain) {
 }
 
 TEST_F(MenuBarLanguageTest, APressedKeyCarriesItsWordDown) {
+    ASSERT_EQ(bar.words.size(), 6u);
     const sf::Vector2f on(bar.buttons[0].x + 40, bar.buttons[0].y + 40);
     bar.updateHover(on);
     bar.pressAt(on);
+    // No caption above the block, so that only the key's own word changes its pixels.
+    bar.hoveredIndex = -1;
     const Label lowered = [&] {
         Label l = bar.words[0].label;
         l.y += Caption::pressedDrop;
