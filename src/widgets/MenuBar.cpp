@@ -62,7 +62,6 @@ void MenuBar::retranslate() {
         Button& button = buttons[i];
         Label caption(english ? std::string(captions[i]) : wording::tr(captions[i]), captionColour,
                       880, 22, 24);
-        caption.utf8 = !english;
         button.setLabel(caption);
         Caption::useSheet(button, drawWords ? blankSheet : englishSheet);
         if (drawWords) {

@@ -647,7 +647,6 @@ TEST_F(SettingsPanelLanguageTest, EnglishBringsBackThePicturesAndNames) {
     wording::useLanguage("en");
     panel->draw();
     EXPECT_EQ(toggle(4).getLabel().text, "Carry Digits");
-    EXPECT_FALSE(toggle(4).getLabel().utf8);
     EXPECT_EQ(toggle(4).getLabel().characterSize, 24u);
     EXPECT_EQ(panel->difficultyList.caption.text, "Difficulty");
     for (int i = 0; i < 8; ++i) {

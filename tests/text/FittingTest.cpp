@@ -156,7 +156,8 @@ protected:
             const float width = drawnWidth(text, line.size);
             // English's "Record busy - practice kept" already reaches 10 pixels into the card's
             // right padding: a translation may reach as far, no further.
-            const float room = std::max(scoreCardInside, drawnWidth(filled(line.english), line.size));
+            const float room =
+                std::max(scoreCardInside, drawnWidth(filled(line.english), line.size));
             if (width > room) {
                 overflows.add(code, text, "is " + px(width) + " wide, the score card " + px(room));
             }
