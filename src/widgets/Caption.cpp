@@ -102,16 +102,22 @@ bool onRow(int sheetTop) {
 std::string Caption::menuWord(int command) {
     switch (command) {
     case 0:
+        // TRANSLATORS: the word under a menu key's icon; one short word, at most 67 px at 15 px.
         return wording::trc("menu button", "New");
     case 1:
+        // TRANSLATORS: the word under a menu key's icon; one short word, at most 67 px at 15 px.
         return wording::trc("menu button", "Create");
     case 2:
+        // TRANSLATORS: the word under a menu key's icon; one short word, at most 67 px at 15 px.
         return wording::trc("menu button", "Restart");
     case 3:
+        // TRANSLATORS: the word under a menu key's icon; one short word, at most 67 px at 15 px.
         return wording::trc("menu button", "Settings");
     case 4:
+        // TRANSLATORS: the word under a menu key's icon; one short word, at most 67 px at 15 px.
         return wording::trc("menu button", "Help");
     default:
+        // TRANSLATORS: the word under a menu key's icon; one short word, at most 67 px at 15 px.
         return wording::trc("menu button", "Exit");
     }
 }
@@ -122,6 +128,7 @@ Caption::Box Caption::menuBox(sf::Vector2f at) {
 }
 
 std::string Caption::startWord() {
+    // TRANSLATORS: the button that starts the worked question; one word, at most 61 px at 22 px.
     return wording::trc("button", "Start");
 }
 
@@ -130,6 +137,7 @@ Caption::Box Caption::startBox(sf::Vector2f at) {
 }
 
 std::string Caption::goWord() {
+    // TRANSLATORS: the button that makes the typed question; one word, at most 40 px at 22 px.
     return wording::trc("button", "Go");
 }
 
@@ -139,9 +147,12 @@ Caption::Box Caption::goBox(sf::Vector2f at) {
 
 std::string Caption::toggleWord(int sheetTop) {
     if (directionRow(sheetTop)) {
+        // TRANSLATORS: the working direction on its switch: left to right, right to left;
+        // at most 48 px at 17 px.
         return sheetTop < 150 ? wording::trc("direction", "L to R")
                               : wording::trc("direction", "R to L");
     }
+    // TRANSLATORS: a settings switch's state; one short word, at most 49 px at 17-18 px.
     return onRow(sheetTop) ? wording::trc("switch", "ON") : wording::trc("switch", "OFF");
 }
 
