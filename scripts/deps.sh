@@ -9,7 +9,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config gettext libsfml-dev libsqlite3-dev libssl-dev libpq-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
+  packages+=(sqlite3 libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
              xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime
              clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file python3 procps
              postgresql-15 postgresql-common)

@@ -26,14 +26,17 @@ const sf::Color white(255, 255, 255);
 /// Which of a button's three looks is drawn: the sheet order of normal, hover and pressed.
 enum class Look { Normal = 0, Hover = 1, Pressed = 2 };
 
+// The captioned pictures come twice: with their English words, and without them (`words`
+// false) for the program to write a translated caption on; every other pixel is the same.
+
 /// The menu sheet: six rows of 83 x 83 looks, one row per command.
-sf::Image drawMenuSheet(const sf::Font& font);
+sf::Image drawMenuSheet(const sf::Font& font, bool words = true);
 /// The worksheet's start button: three 100 x 50 looks in a row.
-sf::Image drawStartSheet(const sf::Font& font);
+sf::Image drawStartSheet(const sf::Font& font, bool words = true);
 /// The Create Question panel's go button: three 76 x 50 looks in a row.
-sf::Image drawGoSheet(const sf::Font& font);
+sf::Image drawGoSheet(const sf::Font& font, bool words = true);
 /// The settings toggles: sixteen rows of three 100 x 50 looks, each toggle's "off" row first.
-sf::Image drawSettingsSheet(const sf::Font& font);
+sf::Image drawSettingsSheet(const sf::Font& font, bool words = true);
 /// The arrow on the difficulty list box.
 sf::Image drawDropDownArrow(const sf::Font& font);
 

@@ -152,7 +152,7 @@ void iconExit(Canvas& c, sf::Vector2f m) {
     c.polygon({{m.x + 20, m.y}, {m.x + 11, m.y - 8}, {m.x + 11, m.y + 8}}, palette::wrong);
 }
 
-sf::Image menuLook(const sf::Font& font, int command, Look look) {
+sf::Image menuLook(const sf::Font& font, int command, Look look, bool words) {
     Canvas c(83, 83, font);
     const sf::FloatRect rect(4, 3, 75, 74);
     sf::Color top(253, 253, 255), bottom(226, 228, 238);
@@ -165,8 +165,8 @@ sf::Image menuLook(const sf::Font& font, int command, Look look) {
     }
     const float lift = keyFace(c, rect, 14, look, top, bottom, palette::signs);
     const sf::Vector2f iconCentre(41.5f, 29.f + lift);
-    static const std::array<const char*, 6> words = {"New",      "Create", "Restart",
-                                                     "Settings", "Help",   "Exit"};
+    static const std::array<const char*, 6> captions = {"New",      "Create", "Restart",
+                                                        "Settings", "Help",   "Exit"};
     switch (command) {
     case 0:
         iconNew(c, iconCentre);
@@ -187,13 +187,16 @@ sf::Image menuLook(const sf::Font& font, int command, Look look) {
         iconExit(c, iconCentre);
         break;
     }
-    c.text(words[static_cast<std::size_t>(command)], {41.5f, 62.f + lift}, 15, palette::signs,
-           Anchor::Centre, 0.25f, palette::signs);
+    if (words)
+        c.text(captions[static_cast<std::size_t>(command)], {41.5f, 62.f + lift}, 15,
+               palette::signs, Anchor::Centre, 0.25f, palette::signs);
     return c.finish();
 }
 
-/// A blue, pill-shaped action button with a white word and a play arrow.
-sf::Image actionLook(const sf::Font& font, unsigned width, const std::string& word, Look look) {
+/// A blue, pill-shaped action button with a white word and a play arrow. Without `words` the
+/// arrow stays where the word put it and the word's place is left empty.
+sf::Image actionLook(const sf::Font& font, unsigned width, const std::string& word, Look look,
+                     bool words) {
     Canvas c(width, 50, font);
     const float w = static_cast<float>(width);
     sf::Color top(86, 92, 196), bottom(44, 47, 140);
@@ -213,7 +216,9 @@ sf::Image actionLook(const sf::Font& font, unsigned width, const std::string& wo
     const float arrowW = 12;
     const float startX = (w - textW - arrowW - 7) / 2;
     const float midY = 23.5f + lift;
-    c.text(word, {startX, midY}, size, palette::white, Anchor::LeftMiddle, 0.5f, palette::white);
+    if (words)
+        c.text(word, {startX, midY}, size, palette::white, Anchor::LeftMiddle, 0.5f,
+               palette::white);
     const float ax = startX + textW + 8;
     c.polygon({{ax, midY - 8}, {ax + arrowW, midY}, {ax, midY + 8}}, palette::highlight);
     return c.finish();
@@ -221,7 +226,7 @@ sf::Image actionLook(const sf::Font& font, unsigned width, const std::string& wo
 
 /// One look of an ON/OFF switch: a pill with a knob, grey with the knob left when off,
 /// blue with the knob right when on.
-sf::Image switchLook(const sf::Font& font, bool on, Look look) {
+sf::Image switchLook(const sf::Font& font, bool on, Look look, bool words) {
     Canvas c(100, 50, font);
     const sf::FloatRect pill(4, 5, 92, 38);
     sf::Color top = on ? sf::Color(76, 82, 190) : sf::Color(196, 196, 196);
@@ -243,19 +248,20 @@ sf::Image switchLook(const sf::Font& font, bool on, Look look) {
     c.circle({knobX, midY}, 15, palette::white);
     c.ring({knobX, midY}, 14.5f, 1.2f, on ? palette::multiplying : sf::Color(140, 140, 140));
     if (on) {
-        c.text("ON", {pill.left + 31, midY}, 18, palette::white, Anchor::Centre, 0.5f,
-               palette::white);
+        if (words)
+            c.text("ON", {pill.left + 31, midY}, 18, palette::white, Anchor::Centre, 0.5f,
+                   palette::white);
         // A small tick inside the knob.
         c.line({knobX - 6, midY}, {knobX - 1.5f, midY + 5}, 3, palette::signs);
         c.line({knobX - 1.5f, midY + 5}, {knobX + 7, midY - 5}, 3, palette::signs);
-    } else {
+    } else if (words) {
         c.text("OFF", {pill.left + 62, midY}, 17, palette::ink, Anchor::Centre, 0.3f, palette::ink);
     }
     return c.finish();
 }
 
 /// One look of the Direction toggle: a white pill with an arrow and "L to R" or "R to L".
-sf::Image directionLook(const sf::Font& font, bool leftToRight, Look look) {
+sf::Image directionLook(const sf::Font& font, bool leftToRight, Look look, bool words) {
     Canvas c(100, 50, font);
     const sf::FloatRect pill(4, 5, 92, 38);
     sf::Color top(255, 255, 255), bottom(228, 230, 240);
@@ -269,8 +275,9 @@ sf::Image directionLook(const sf::Font& font, bool leftToRight, Look look) {
     const float lift = keyFace(c, pill, 19, look, top, bottom, palette::signs);
     const float midY = pill.top + pill.height / 2 + lift;
     if (leftToRight) {
-        c.text("L to R", {pill.left + 34, midY}, 17, palette::ink, Anchor::Centre, 0.3f,
-               palette::ink);
+        if (words)
+            c.text("L to R", {pill.left + 34, midY}, 17, palette::ink, Anchor::Centre, 0.3f,
+                   palette::ink);
         c.line({pill.left + 62, midY}, {pill.left + 76, midY}, 4.5f, palette::adding);
         c.polygon({{pill.left + 85, midY}, {pill.left + 73, midY - 8}, {pill.left + 73, midY + 8}},
                   palette::adding);
@@ -278,38 +285,40 @@ sf::Image directionLook(const sf::Font& font, bool leftToRight, Look look) {
         c.line({pill.left + 16, midY}, {pill.left + 30, midY}, 4.5f, palette::adding);
         c.polygon({{pill.left + 7, midY}, {pill.left + 19, midY - 8}, {pill.left + 19, midY + 8}},
                   palette::adding);
-        c.text("R to L", {pill.left + 58, midY}, 17, palette::ink, Anchor::Centre, 0.3f,
-               palette::ink);
+        if (words)
+            c.text("R to L", {pill.left + 58, midY}, 17, palette::ink, Anchor::Centre, 0.3f,
+                   palette::ink);
     }
     return c.finish();
 }
 
 } // namespace
 
-sf::Image drawMenuSheet(const sf::Font& font) {
+sf::Image drawMenuSheet(const sf::Font& font, bool words) {
     sf::Image sheet;
     sheet.create(249, 498, sf::Color::Transparent);
     for (int command = 0; command < 6; ++command)
         pasteRow(sheet, 83u * static_cast<unsigned>(command), 83, 83,
-                 [&](Look look) { return menuLook(font, command, look); });
+                 [&](Look look) { return menuLook(font, command, look, words); });
     return sheet;
 }
 
-sf::Image drawStartSheet(const sf::Font& font) {
+sf::Image drawStartSheet(const sf::Font& font, bool words) {
     sf::Image sheet;
     sheet.create(300, 50, sf::Color::Transparent);
-    pasteRow(sheet, 0, 100, 50, [&](Look look) { return actionLook(font, 100, "Start", look); });
+    pasteRow(sheet, 0, 100, 50,
+             [&](Look look) { return actionLook(font, 100, "Start", look, words); });
     return sheet;
 }
 
-sf::Image drawGoSheet(const sf::Font& font) {
+sf::Image drawGoSheet(const sf::Font& font, bool words) {
     sf::Image sheet;
     sheet.create(228, 50, sf::Color::Transparent);
-    pasteRow(sheet, 0, 76, 50, [&](Look look) { return actionLook(font, 76, "Go", look); });
+    pasteRow(sheet, 0, 76, 50, [&](Look look) { return actionLook(font, 76, "Go", look, words); });
     return sheet;
 }
 
-sf::Image drawSettingsSheet(const sf::Font& font) {
+sf::Image drawSettingsSheet(const sf::Font& font, bool words) {
     sf::Image sheet;
     sheet.create(300, 800, sf::Color::Transparent);
     for (unsigned toggle = 0; toggle < 8; ++toggle) {
@@ -318,10 +327,10 @@ sf::Image drawSettingsSheet(const sf::Font& font) {
             if (toggle == 1) {
                 // Direction: left to right above right to left.
                 pasteRow(sheet, top, 100, 50,
-                         [&](Look look) { return directionLook(font, second == 0, look); });
+                         [&](Look look) { return directionLook(font, second == 0, look, words); });
             } else {
                 pasteRow(sheet, top, 100, 50,
-                         [&](Look look) { return switchLook(font, second == 1, look); });
+                         [&](Look look) { return switchLook(font, second == 1, look, words); });
             }
         }
     }

@@ -97,6 +97,11 @@ int main(int argc, char** argv) {
     ok &= save(drawGoSheet(font), images / "go_button.png");
     ok &= save(drawSettingsSheet(font), images / "settings_buttons.png");
     ok &= save(drawSettingsPanel(font), images / "settings_panel.png");
+    // The same pictures without their words, for the captions of other languages.
+    ok &= save(drawMenuSheet(font, false), images / "buttons_blank.png");
+    ok &= save(drawStartSheet(font, false), images / "start_button_blank.png");
+    ok &= save(drawGoSheet(font, false), images / "go_button_blank.png");
+    ok &= save(drawSettingsSheet(font, false), images / "settings_buttons_blank.png");
     ok &= save(drawDropDownArrow(font), images / "DropDownArrow.png");
     ok &= save(drawBubbleSheet(), images / "bubbles.png");
     ok &= save(drawTitle(font), images / "progTitle.png");

@@ -11,8 +11,15 @@
 
 namespace {
 
-const char* const captions[] = {"Setup",        "Direction",  "Zeroes", "Highlight",
-                                "Carry Digits", "Input hint", "Hints",  "Coach"};
+const char* const captions[] = {N_("Setup"),        N_("Direction"),  N_("Zeroes"), N_("Highlight"),
+                                N_("Carry Digits"), N_("Input hint"), N_("Hints"),  N_("Coach")};
+const char* const difficultyCaption = N_("Difficulty");
+const Colour rowInk(30, 30, 30, 255);
+
+// The rows' names and the list's caption start here and may reach the panel's right edge.
+constexpr float nameLeft = 115;
+constexpr float nameRight = 255;
+constexpr float nameHeight = 40;
 constexpr int toggleCount = 8;
 
 // Every toggle is hit-tested with this fixed box from its position.
@@ -36,11 +43,12 @@ SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
     const bool buttonsLoaded =
         PreloadedPictures::loadTexture(buttonTexture, "resources/images/settings_buttons.png");
     const sf::Texture* sheet = buttonsLoaded ? &buttonTexture : nullptr;
+    englishSheet = sheet;
 
     buttons.reserve(toggleCount);
     for (int i = 0; i < toggleCount; ++i) {
         const float rowY = y + 130 + 50 * static_cast<float>(i);
-        Label caption(captions[i], Colour(30, 30, 30, 255), x + 115, rowY, 24);
+        Label caption(captions[i], rowInk, x + nameLeft, rowY, 24);
         buttons.emplace_back(x + 10, rowY - 10, static_cast<int>(toggleWidth),
                              static_cast<int>(toggleHeight), sheet, 0, 100 * i, caption);
     }
@@ -52,12 +60,86 @@ SettingsPanel::SettingsPanel(Settings* record, RenderContext* renderContext)
     difficultyList.width = 230;
     difficultyList.x = 759;
     difficultyList.y = 290;
-    difficultyList.caption = Label("Difficulty", Colour(30, 30, 30, 255), 770, 260, 24);
+    difficultyList.caption = Label(difficultyCaption, rowInk, 770, 260, 24);
     for (const levels::Level& level : levels::generated) {
         difficultyList.addItem(wording::tr(level.words));
     }
     if (settings->difficulty < static_cast<int>(difficultyList.items.size())) {
         difficultyList.selected = settings->difficulty;
+    }
+    shownLanguage = "en";
+    if (wording::language() != shownLanguage) {
+        retranslate();
+    }
+}
+
+namespace {
+
+/// A name's box: from `left` to the panel's right edge, centred on the English name's middle.
+Caption::Box nameBox(float left, float right, float labelY) {
+    const Label english("Hx", rowInk, left, labelY, 24);
+    const sf::FloatRect glyphs = labelBounds(english);
+    const float middle = glyphs.top + glyphs.height / 2;
+    return {sf::FloatRect(left, middle - nameHeight / 2, right - left, nameHeight),
+            sf::Vector2f(left, middle), 24, Caption::Anchor::LeftMiddle};
+}
+
+} // namespace
+
+const char* SettingsPanel::rowName(int index) {
+    return index >= 0 && index < toggleCount ? captions[index] : "";
+}
+
+const char* SettingsPanel::difficultyName() {
+    return difficultyCaption;
+}
+
+Caption::Box SettingsPanel::rowNameBox(int index) const {
+    return nameBox(x + nameLeft, x + nameRight, y + 130 + 50 * static_cast<float>(index));
+}
+
+Caption::Box SettingsPanel::difficultyCaptionBox() const {
+    return nameBox(770, x + nameRight, 260);
+}
+
+void SettingsPanel::retranslate() {
+    shownLanguage = wording::language();
+    const bool english = shownLanguage == "en";
+    // The blank sheet is read once, the first time another language is shown.
+    if (!english && !blankTried) {
+        blankTried = true;
+        if (PreloadedPictures::loadTexture(blankButtonTexture,
+                                           "resources/images/settings_buttons_blank.png")) {
+            blankSheet = &blankButtonTexture;
+        }
+    }
+    // Without the blank sheet the English pictures stay, without words drawn over them.
+    drawWords = !english && blankSheet != nullptr;
+    for (int i = 0; i < toggleCount; ++i) {
+        Button& button = buttons[static_cast<std::size_t>(i)];
+        Caption::useSheet(button, drawWords ? blankSheet : englishSheet);
+        const float rowY = y + 130 + 50 * static_cast<float>(i);
+        if (english) {
+            button.setLabel(Label(captions[i], rowInk, x + nameLeft, rowY, 24));
+        } else {
+            button.setLabel(Caption::fit(wording::tr(captions[i]), rowNameBox(i), rowInk).label);
+        }
+    }
+    difficultyList.caption =
+        english
+            ? Label(difficultyCaption, rowInk, 770, 260, 24)
+            : Caption::fit(wording::tr(difficultyCaption), difficultyCaptionBox(), rowInk).label;
+    // The levels' names follow the language too.
+    for (std::size_t i = 0;
+         i < difficultyList.items.size() && i < static_cast<std::size_t>(levels::count); ++i) {
+        difficultyList.items[i].text = wording::tr(levels::generated[i].words);
+    }
+    for (std::size_t row = 0; row < toggleWords.size(); ++row) {
+        const int sheetTop = 50 * static_cast<int>(row);
+        toggleWords[row] = drawWords ? Caption::fit(Caption::toggleWord(sheetTop),
+                                                    Caption::toggleBox(sheetTop, {0, 0}),
+                                                    Caption::toggleColour(sheetTop))
+                                     : Caption::Fitted();
     }
 }
 
@@ -209,9 +291,22 @@ bool SettingsPanel::covers(sf::Vector2f mouse) const {
 }
 
 void SettingsPanel::draw() {
+    if (wording::language() != shownLanguage) {
+        retranslate();
+    }
     context->drawSprite(backgroundSprite);
     for (Button& button : buttons) {
         button.draw(*context);
+        const std::size_t row = static_cast<std::size_t>(button.sheetTop / 50);
+        if (drawWords && row < toggleWords.size()) {
+            Label word = toggleWords[row].label;
+            word.x += button.x;
+            word.y += button.y;
+            if (button.getState() == Button::Pressed) {
+                word.y += Caption::pressedDrop;
+            }
+            context->drawLabel(word);
+        }
         context->drawLabel(button.getLabel());
     }
     difficultyList.draw(*context);

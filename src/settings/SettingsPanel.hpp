@@ -2,12 +2,15 @@
 
 #include "settings/Settings.hpp"
 #include "widgets/Button.hpp"
+#include "widgets/Caption.hpp"
 #include "widgets/DropDown.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include <array>
+#include <string>
 #include <vector>
 
 /// The panel that edits the settings: eight toggle buttons and the difficulty list.
@@ -26,6 +29,25 @@ public:
     sf::Texture buttonTexture;
     std::vector<Button> buttons;
     DropDown difficultyList;
+    /// The toggle sheet without its words, for the captions of another language than English.
+    sf::Texture blankButtonTexture;
+    /// The words drawn on the blank sheet, one per sheet row of 50 pixels, placed for a toggle
+    /// at (0, 0); empty labels while English is in use.
+    std::array<Caption::Fitted, 16> toggleWords;
+
+    /// Shows the panel in the language in use (wording::language()): the rows' names, the
+    /// list's caption, and for any language but English the captionless toggles with the
+    /// translated words drawn on them. Called after wording::useLanguage; draw also calls it
+    /// when the language changed since.
+    void retranslate();
+    /// The English name of toggle row `index` (0 to 7); "" for any other index.
+    static const char* rowName(int index);
+    /// The English caption of the difficulty list.
+    static const char* difficultyName();
+    /// The box a row's name must fit: beside its toggle, up to the panel's right edge.
+    Caption::Box rowNameBox(int index) const;
+    /// The box the list's caption must fit.
+    Caption::Box difficultyCaptionBox() const;
 
     /// Builds the hidden panel showing the record's values; saves the settings file.
     SettingsPanel(Settings* record, RenderContext* renderContext);
@@ -96,4 +118,10 @@ private:
     int focusedRow = -1;
 
     bool saveFailed = false;
+
+    std::string shownLanguage;
+    const sf::Texture* englishSheet = nullptr;
+    const sf::Texture* blankSheet = nullptr;
+    bool blankTried = false;
+    bool drawWords = false;
 };

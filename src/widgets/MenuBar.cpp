@@ -1,5 +1,6 @@
 #include "widgets/MenuBar.hpp"
 
+#include "text/Translation.hpp"
 #include "widgets/ButtonGroup.hpp"
 #include "widgets/FocusRing.hpp"
 #include "widgets/PreloadedPictures.hpp"
@@ -10,7 +11,12 @@
 namespace {
 
 const char* const captions[] = {
-    "New Question", "Create Question", "Restart Question", "Settings", "Help", "Exit"};
+    N_("New Question"), N_("Create Question"), N_("Restart Question"), N_("Settings"), N_("Help"),
+    N_("Exit")};
+
+const Colour captionColour(150, 50, 150, 255);
+// The generator's colour for the words on the buttons.
+const Colour wordColour(44, 47, 140, 255);
 
 } // namespace
 
@@ -21,6 +27,7 @@ MenuBar::MenuBar(RenderContext* renderContext, float blockX, float blockY, float
     // Without the sheet the buttons get no texture at all, so they draw nothing.
     const bool loaded = PreloadedPictures::loadTexture(texture, "resources/images/buttons.png");
     const sf::Texture* sheet = loaded ? &texture : nullptr;
+    englishSheet = sheet;
 
     const int w = static_cast<int>(buttonWidth);
     const int h = static_cast<int>(buttonHeight);
@@ -29,8 +36,38 @@ MenuBar::MenuBar(RenderContext* renderContext, float blockX, float blockY, float
         const float bx = originX + static_cast<float>(i % 3) * buttonWidth;
         const float by = originY + static_cast<float>(i / 3) * buttonHeight;
         // Every caption is centred on the same point above the block.
-        Label caption(captions[i], Colour(150, 50, 150, 255), 880, 22, 24);
+        Label caption(captions[i], captionColour, 880, 22, 24);
         buttons.emplace_back(bx, by, w, h, sheet, 0, i * h, caption);
+    }
+    shownLanguage = "en";
+    if (wording::language() != shownLanguage) {
+        retranslate();
+    }
+}
+
+void MenuBar::retranslate() {
+    shownLanguage = wording::language();
+    const bool english = shownLanguage == "en";
+    // The blank sheet is read once, the first time another language is shown.
+    if (!english && !blankTried) {
+        blankTried = true;
+        if (PreloadedPictures::loadTexture(blankTexture, "resources/images/buttons_blank.png")) {
+            blankSheet = &blankTexture;
+        }
+    }
+    // Without the blank sheet the English pictures stay, without words drawn over them.
+    const bool drawWords = !english && blankSheet != nullptr;
+    words.clear();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        Button& button = buttons[i];
+        Label caption(english ? std::string(captions[i]) : wording::tr(captions[i]), captionColour,
+                      880, 22, 24);
+        button.setLabel(caption);
+        Caption::useSheet(button, drawWords ? blankSheet : englishSheet);
+        if (drawWords) {
+            words.push_back(Caption::fit(Caption::menuWord(static_cast<int>(i)),
+                                         Caption::menuBox({button.x, button.y}), wordColour));
+        }
     }
 }
 
@@ -54,8 +91,19 @@ int MenuBar::releaseAt(sf::Vector2f mouse) {
 }
 
 void MenuBar::draw() {
-    for (Button& button : buttons) {
+    if (wording::language() != shownLanguage) {
+        retranslate();
+    }
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        Button& button = buttons[i];
         button.draw(*context);
+        if (i < words.size()) {
+            Label word = words[i].label;
+            if (button.getState() == Button::Pressed) {
+                word.y += Caption::pressedDrop;
+            }
+            context->drawLabel(word);
+        }
     }
     if (hoveredIndex != -1) {
         context->drawLabelCentred(buttons[static_cast<std::size_t>(hoveredIndex)].getLabel());

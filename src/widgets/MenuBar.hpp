@@ -1,11 +1,13 @@
 #pragma once
 
 #include "widgets/Button.hpp"
+#include "widgets/Caption.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include <string>
 #include <vector>
 
 /// The six commands of the menu bar, by button index.
@@ -30,6 +32,10 @@ public:
     float buttonHeight;
     std::vector<Button> buttons;
     sf::Texture texture;
+    /// The sheet without the words, for the captions of another language than English.
+    sf::Texture blankTexture;
+    /// The buttons' words as drawn on the blank sheet (empty while English is in use).
+    std::vector<Caption::Fitted> words;
 
     /// Loads "resources/images/buttons.png" and builds the six buttons in command order.
     MenuBar(RenderContext* renderContext, float blockX, float blockY, float width, float height);
@@ -56,4 +62,17 @@ public:
     /// it), Up/Down between its two rows; Return or Space presses the focused button, whose
     /// MenuCommand index is returned (the keys then go back). -1 when nothing was pressed.
     int key(sf::Keyboard::Key key, bool shift);
+
+    /// Shows the bar in the language in use (wording::language()): the captions above the
+    /// block, and for any language but English the captionless sheet with the translated words
+    /// drawn on it. Called after wording::useLanguage; draw also calls it when the language
+    /// changed since.
+    void retranslate();
+
+private:
+    /// The language the bar shows.
+    std::string shownLanguage;
+    const sf::Texture* englishSheet = nullptr;
+    const sf::Texture* blankSheet = nullptr;
+    bool blankTried = false;
 };

@@ -2,6 +2,7 @@
 
 #include "settings/Settings.hpp"
 #include "widgets/Button.hpp"
+#include "widgets/PictureWord.hpp"
 #include "widgets/RenderContext.hpp"
 #include "worksheet/Digit.hpp"
 #include "worksheet/EntryBox.hpp"
@@ -94,6 +95,9 @@ public:
     int step = 1;
     Button startButton;
     sf::Texture startTexture;
+    /// The Start button's word in languages other than English.
+    PictureWord startWord{"resources/images/start_button_blank.png", &Caption::startWord,
+                          &Caption::startBox, Colour(255, 255, 255, 255)};
     /// Hears what happens to the work (set by the application); none by default.
     StepListener* listener = nullptr;
     /// May choose the next generated question (set by the application); none by default.

@@ -62,7 +62,9 @@ void Calculation::draw() {
         if (setupValid()) {
             paint.drawLabel(sheetTimesLabel);
             paint.drawLine(productLine);
+            startWord.follow(startButton, startTexture.getSize().x > 0 ? &startTexture : nullptr);
             paint.drawSprite(startButton.getSprite());
+            startWord.draw(paint, startButton);
         }
         return;
     }
@@ -77,7 +79,11 @@ void Calculation::draw() {
             kSelectedField,
             operandEntry.firstSelected ? operandEntry.firstBox : operandEntry.secondBox, 4);
         if (operandEntry.goVisible) {
+            operandEntry.goWord.follow(operandEntry.goButton, operandEntry.goTexture.getSize().x > 0
+                                                                  ? &operandEntry.goTexture
+                                                                  : nullptr);
             paint.drawSprite(operandEntry.goButton.getSprite());
+            operandEntry.goWord.draw(paint, operandEntry.goButton);
         }
         return;
     }

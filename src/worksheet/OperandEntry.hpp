@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/Button.hpp"
+#include "widgets/PictureWord.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -16,6 +17,9 @@ public:
     bool goVisible;
     Button goButton;
     sf::Texture goTexture;
+    /// The Go button's word in languages other than English.
+    PictureWord goWord{"resources/images/go_button_blank.png", &Caption::goWord, &Caption::goBox,
+                       Colour(255, 255, 255, 255)};
     bool firstSelected;
     sf::FloatRect firstBox;
     sf::FloatRect secondBox;

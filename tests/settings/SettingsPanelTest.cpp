@@ -1,6 +1,9 @@
 #include "settings/SettingsPanel.hpp"
+#include "support/CaptionProbe.hpp"
 #include "support/Offscreen.hpp"
 #include "support/RuntimeTree.hpp"
+#include "support/TestCatalogue.hpp"
+#include "text/Translation.hpp"
 #include "widgets/FocusRing.hpp"
 
 #include <gtest/gtest.h>
@@ -544,4 +547,109 @@ TEST_F(SettingsPanelTest, AGrownUpsRowChangedByKeyAsksForThePinFirst) {
     panel->key(Key::Up, false);
     EXPECT_TRUE(panel->key(Key::Return, false));
     EXPECT_EQ(panel->takeAdultAsk(), -1);
+}
+
+namespace {
+
+/// A shown panel in a test language: German words on the toggles and a long row name; French
+/// has blank words, so that drawing in French shows the toggles' pictures alone.
+class SettingsPanelLanguageTest : public ::testing::Test {
+protected:
+    testsupport::RuntimeTree tree;
+    testsupport::Offscreen screen;
+    Settings settings;
+    std::unique_ptr<SettingsPanel> panel;
+    std::unique_ptr<testsupport::TestLanguage> german;
+
+    void SetUp() override {
+        const std::vector<testsupport::Message> blank = {{"switch\004ON", " "},
+                                                         {"switch\004OFF", " "},
+                                                         {"direction\004L to R", " "},
+                                                         {"direction\004R to L", " "}};
+        testsupport::writeCatalogue(tree.file("locale"), "fr", blank);
+        german = std::make_unique<testsupport::TestLanguage>(
+            tree.file("locale"), "de",
+            std::vector<testsupport::Message>{{"switch\004ON", "EIN"},
+                                              {"switch\004OFF", "AUS"},
+                                              {"direction\004L to R", "L\xE2\x86\x92R"},
+                                              {"direction\004R to L", "R\xE2\x86\x90L"},
+                                              {"Carry Digits", "\xC3\x9C"
+                                                               "bertragsziffern zeigen"},
+                                              {"Setup", "Aufbau"}});
+        panel = std::make_unique<SettingsPanel>(&settings, &screen.context);
+        panel->visible = true;
+    }
+
+    Button& toggle(int index) { return panel->buttons[static_cast<std::size_t>(index)]; }
+
+    void drawIn(const char* code) {
+        wording::useLanguage(code);
+        panel->draw();
+        wording::useLanguage("de");
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsPanelLanguageTest, EveryToggleShowsItsWordOnTheBlankPicture) {
+    // Both values of every toggle, with a pressed look among them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(::testing::Message() << "pass " << pass << " toggle " << i);
+            Button& button = toggle(i);
+            if (i == 2) {
+                button.setState(Button::Pressed);
+            }
+            const std::size_t row = static_cast<std::size_t>(button.sheetTop / 50);
+            Label word = panel->toggleWords[row].label;
+            word.x += button.x;
+            word.y += button.y + (button.getState() == Button::Pressed ? Caption::pressedDrop : 0);
+            const sf::IntRect area(static_cast<int>(button.x), static_cast<int>(button.y), 100, 50);
+            const auto probe = testsupport::probeCaption(
+                screen, [&] { panel->draw(); }, [&] { drawIn("fr"); }, word, area);
+            EXPECT_TRUE(probe.glyphsInButton);
+            EXPECT_GT(probe.inkInside, 10u);
+            EXPECT_EQ(probe.changedOutside, 0u);
+            EXPECT_EQ(button.texture, &panel->blankButtonTexture);
+            button.setState(Button::Normal);
+        }
+        // Every setting the other way round, as a click on each toggle leaves it.
+        settings.autosetup = 1 - settings.autosetup;
+        settings.direction = settings.direction == LTOR ? RTOL : LTOR;
+        settings.autozeroes = 1 - settings.autozeroes;
+        settings.highlight = 1 - settings.highlight;
+        settings.crosscarry = 1 - settings.crosscarry;
+        settings.inputhint = 1 - settings.inputhint;
+        settings.hints = 1 - settings.hints;
+        settings.coach = 1 - settings.coach;
+        panel->showSettings();
+    }
+}
+
+TEST_F(SettingsPanelLanguageTest, LongRowNamesShrinkIntoTheirRow) {
+    const Label carry = toggle(4).getLabel();
+    EXPECT_EQ(carry.text, "\xC3\x9C"
+                          "bertragsziffern zeigen");
+    EXPECT_TRUE(carry.utf8);
+    EXPECT_LT(carry.characterSize, 24u);
+    const sf::FloatRect box = panel->rowNameBox(4).area;
+    const sf::FloatRect glyphs = labelBounds(carry);
+    EXPECT_GE(glyphs.left, box.left - 0.5f);
+    EXPECT_LE(glyphs.left + glyphs.width, box.left + box.width + 0.5f);
+    // A short name keeps the English size and place on the line.
+    const Label setup = toggle(0).getLabel();
+    EXPECT_EQ(setup.text, "Aufbau");
+    EXPECT_EQ(setup.characterSize, 24u);
+    EXPECT_NEAR(labelBounds(setup).left, panel->x + 115, 3.0f);
+}
+
+TEST_F(SettingsPanelLanguageTest, EnglishBringsBackThePicturesAndNames) {
+    wording::useLanguage("en");
+    panel->draw();
+    EXPECT_EQ(toggle(4).getLabel().text, "Carry Digits");
+    EXPECT_EQ(toggle(4).getLabel().characterSize, 24u);
+    EXPECT_EQ(panel->difficultyList.caption.text, "Difficulty");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(toggle(i).texture, &panel->buttonTexture);
+    }
 }

@@ -1,5 +1,9 @@
 #include "widgets/MenuBar.hpp"
+#include "support/CaptionProbe.hpp"
 #include "support/Offscreen.hpp"
+#include "support/RuntimeTree.hpp"
+#include "support/TestCatalogue.hpp"
+#include "text/Translation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -189,3 +193,122 @@ TEST_F(MenuBarTest, CaptionIsDrawnOnlyWhileAButtonIsHovered) {
 }
 
 } // namespace
+
+namespace {
+
+/// A bar shown in a test language: short words on most buttons, one that must shrink and one
+/// too long for any size.
+class MenuBarLanguageTest : public ::testing::Test {
+protected:
+    testsupport::RuntimeTree tree;
+    testsupport::Offscreen screen;
+    testsupport::TestLanguage german{tree.file("locale"),
+                                     "de",
+                                     {{"menu button\004New", "Ab"},
+                                      {"menu button\004Create", "Erstellenxyz"},
+                                      {"menu button\004Restart", "Ab"},
+                                      {"menu button\004Settings", "Ab"},
+                                      {"menu button\004Help", "Ab"},
+                                      {"menu button\004Exit", "Programmbeendigungsknopfleiste"},
+                                      {"New Question", "Neue Aufgabe"}}};
+    MenuBar bar{&screen.context, 750, 30, 83, 83};
+
+    sf::IntRect cell(std::size_t i) const {
+        const Button& b = bar.buttons[i];
+        return {static_cast<int>(b.x), static_cast<int>(b.y), 83, 83};
+    }
+};
+
+} // namespace
+
+TEST_F(MenuBarLanguageTest, WordsAreDrawnOnTheBlankSheetInsideTheirButtons) {
+    ASSERT_EQ(wording::language(), "de");
+    ASSERT_EQ(bar.words.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const auto probe = testsupport::probeCaption(
+            screen, [&] { bar.draw(); },
+            [&] {
+                for (Button& b : bar.buttons) {
+                    b.draw(screen.context);
+                }
+            },
+            bar.words[i].label, cell(i));
+        EXPECT_TRUE(probe.glyphsInButton);
+        EXPECT_GT(probe.inkInside, 10u);
+        EXPECT_EQ(probe.changedOutside, 0u);
+    }
+}
+
+TEST_F(MenuBarLanguageTest, TheEnglishWordsAreGoneFromTheSheet) {
+    // "Settings" spans most of its key in the English sheet; the short "Ab" leaves its ends
+    // bare, where the English drawing has ink and the translated one only the blank key.
+    const sf::IntRect leftEnd(750 + 14, 113 + 54, 18, 16);
+    screen.clear();
+    bar.draw();
+    screen.capture();
+    std::vector<sf::Color> translated;
+    for (int y = leftEnd.top; y < leftEnd.top + leftEnd.height; ++y)
+        for (int x = leftEnd.left; x < leftEnd.left + leftEnd.width; ++x)
+            translated.push_back(screen.pixel(static_cast<unsigned>(x), static_cast<unsigned>(y)));
+    wording::useLanguage("en");
+    bar.retranslate();
+    screen.clear();
+    bar.draw();
+    screen.capture();
+    unsigned differing = 0;
+    std::size_t k = 0;
+    for (int y = leftEnd.top; y < leftEnd.top + leftEnd.height; ++y)
+        for (int x = leftEnd.left; x < leftEnd.left + leftEnd.width; ++x)
+            differing +=
+                screen.pixel(static_cast<unsigned>(x), static_cast<unsigned>(y)) != translated[k++];
+    EXPECT_GT(differing, 20u);
+    EXPECT_TRUE(bar.words.empty());
+}
+
+TEST_F(MenuBarLanguageTest, LongWordsShrinkAndAWordTooLongIsCut) {
+    ASSERT_EQ(bar.words.size(), 6u);
+    const Caption::Fitted& shrunk = bar.words[1];
+    EXPECT_TRUE(shrunk.fits);
+    EXPECT_LT(shrunk.label.characterSize, 15u);
+    EXPECT_GE(shrunk.label.characterSize, Caption::smallestSize);
+    const Caption::Fitted& cut = bar.words[5];
+    EXPECT_FALSE(cut.fits);
+    EXPECT_EQ(cut.label.characterSize, Caption::smallestSize);
+    EXPECT_NE(cut.label.text.find("\xE2\x80\xA6"), std::string::npos);
+    const sf::FloatRect box = Caption::menuBox({bar.buttons[5].x, bar.buttons[5].y}).area;
+    const sf::FloatRect glyphs = labelBounds(cut.label);
+    EXPECT_LE(glyphs.left + glyphs.width, box.left + box.width + 0.5f);
+    EXPECT_GE(glyphs.left, box.left - 0.5f);
+}
+
+TEST_F(MenuBarLanguageTest, HoverCaptionsFollowTheLanguageAndBackAgain) {
+    EXPECT_EQ(bar.buttons[0].getLabel().text, "Neue Aufgabe");
+    // Untranslated messages stay English.
+    EXPECT_EQ(bar.buttons[1].getLabel().text, "Create Question");
+    wording::useLanguage("en");
+    // Drawing notices the change by itself.
+    screen.clear();
+    bar.draw();
+    EXPECT_EQ(bar.buttons[0].getLabel().text, "New Question");
+    EXPECT_EQ(bar.buttons[0].texture, &bar.texture);
+}
+
+TEST_F(MenuBarLanguageTest, APressedKeyCarriesItsWordDown) {
+    ASSERT_EQ(bar.words.size(), 6u);
+    const sf::Vector2f on(bar.buttons[0].x + 40, bar.buttons[0].y + 40);
+    bar.updateHover(on);
+    bar.pressAt(on);
+    // No caption above the block, so that only the key's own word changes its pixels.
+    bar.hoveredIndex = -1;
+    const Label lowered = [&] {
+        Label l = bar.words[0].label;
+        l.y += Caption::pressedDrop;
+        return l;
+    }();
+    const auto probe = testsupport::probeCaption(
+        screen, [&] { bar.draw(); }, [&] { bar.buttons[0].draw(screen.context); }, lowered,
+        cell(0));
+    EXPECT_GT(probe.inkInside, 10u);
+    EXPECT_EQ(probe.changedOutside, 0u);
+}

@@ -1,4 +1,8 @@
 #include "WorksheetFixture.hpp"
+#include "support/CaptionProbe.hpp"
+#include "support/RuntimeTree.hpp"
+#include "support/TestCatalogue.hpp"
+#include "text/Translation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +339,97 @@ TEST_F(WorkingDrawTest, LargeCarriesStandTallAndClearOfTheFrames) {
     const double smallShare = uncoveredShare(0);
     EXPECT_GE(largeShare, 0.75);
     EXPECT_GT(largeShare, smallShare);
+}
+
+namespace {
+
+/// The worksheet in a test language whose Start and Go are words of other widths.
+class ButtonWordTest : public DrawTest {
+protected:
+    testsupport::RuntimeTree tree;
+    std::unique_ptr<testsupport::TestLanguage> language;
+
+    /// German says `start` and `go`; French has blank words, to draw the pictures alone.
+    void speak(const std::string& start, const std::string& go) {
+        testsupport::writeCatalogue(tree.file("locale"), "fr",
+                                    {{"button\004Start", " "}, {"button\004Go", " "}});
+        language = std::make_unique<testsupport::TestLanguage>(
+            tree.file("locale"), "de",
+            std::vector<testsupport::Message>{{"button\004Start", start}, {"button\004Go", go}});
+    }
+
+    /// The start button of a valid set-up of 87 x 345.
+    void setUpValid() {
+        question(87, 345);
+        dropNumber(0, 0, 9);
+        dropNumber(1, 1, 9);
+        ASSERT_TRUE(calc->setupValid());
+        calc->update(sf::Vector2i(0, 0));
+    }
+
+    static sf::IntRect area(Button& button) {
+        return {static_cast<int>(button.x), static_cast<int>(button.y), button.getWidth(),
+                button.getHeight()};
+    }
+};
+
+} // namespace
+
+TEST_F(ButtonWordTest, StartShowsTheTranslatedWordOnTheBlankPicture) {
+    speak("Los", "Ok");
+    setUpValid();
+    render();
+    const PictureWord& word = calc->startWord;
+    ASSERT_TRUE(word.shown());
+    EXPECT_TRUE(word.fitted().fits);
+    Label placed = word.fitted().label;
+    placed.x += calc->startButton.x;
+    placed.y += calc->startButton.y;
+    // Without words: the button's (now blank) picture alone, drawn where the worksheet has it.
+    const auto probe = testsupport::probeCaption(
+        off, [&] { calc->draw(); },
+        [&] {
+            wording::useLanguage("fr");
+            calc->draw();
+            wording::useLanguage("de");
+        },
+        placed, area(calc->startButton));
+    EXPECT_TRUE(probe.glyphsInButton);
+    EXPECT_GT(probe.inkInside, 10u);
+    EXPECT_EQ(probe.changedOutside, 0u);
+}
+
+TEST_F(ButtonWordTest, GoShowsTheTranslatedWordAndEnglishComesBack) {
+    speak("Los", "Weiter");
+    calc->mode = Calculation::Entry;
+    calc->operandEntry.typeDigit(1);
+    calc->operandEntry.toggleOperand();
+    calc->operandEntry.typeDigit(2);
+    calc->update(sf::Vector2i(0, 0));
+    ASSERT_TRUE(calc->operandEntry.goVisible);
+    render();
+    OperandEntry& entry = calc->operandEntry;
+    ASSERT_TRUE(entry.goWord.shown());
+    // "Weiter" is wider than "Go"'s room at 22 pixels: it is shrunk, and still fits.
+    EXPECT_LT(entry.goWord.fitted().label.characterSize, 22u);
+    EXPECT_TRUE(entry.goWord.fitted().fits);
+    Label placed = entry.goWord.fitted().label;
+    placed.x += entry.goButton.x;
+    placed.y += entry.goButton.y;
+    const auto probe = testsupport::probeCaption(
+        off, [&] { calc->draw(); },
+        [&] {
+            wording::useLanguage("fr");
+            calc->draw();
+            wording::useLanguage("de");
+        },
+        placed, area(entry.goButton));
+    EXPECT_TRUE(probe.glyphsInButton);
+    EXPECT_GT(probe.inkInside, 10u);
+    EXPECT_EQ(probe.changedOutside, 0u);
+
+    language.reset();
+    render();
+    EXPECT_FALSE(entry.goWord.shown());
+    EXPECT_EQ(entry.goButton.texture, &entry.goTexture);
 }
