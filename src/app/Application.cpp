@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -55,8 +56,10 @@ Application::Application(RenderContext& renderContext, Settings& settings, HelpO
       notice(sf::FloatRect(layout::freeColumnLeft, layout::hintCardTop, layout::freeColumnWidth,
                            layout::hintCardHeight)),
       coach(record, settings), guide(&settings, &calculation),
-      helpOpener(openHelp ? std::move(openHelp) : HelpOpener(openHelpPage)),
+      helpOpener(openHelp ? std::move(openHelp)
+                          : HelpOpener([] { return openHelpPage(wording::language()); })),
       liveSettings(settings) {
+    applyLanguage();
     // Only a computer that joined a class talks to the school's server.
     if (record.available()) {
         schoolSender = SchoolSender::startIfJoined(record, dataFolder());
@@ -769,6 +772,7 @@ void Application::openPicker(bool closable) {
     }
     picker.open(record.learners(), record.learner(), closable);
     school.openPicker(record, picker);
+    showLanguagesOnPicker();
 }
 
 void Application::carryOut(const LearnerPicker::Request& request) {
@@ -841,6 +845,9 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         break;
     case Request::JoinClass:
         school.join(request, picker);
+        break;
+    case Request::ChooseLanguage:
+        chooseLanguage(request.learner, request.name);
         break;
     case Request::None:
         break;
@@ -940,6 +947,7 @@ void Application::switchLearner(long long learner) {
         Coach::startNewLearner(arriving);
     }
     liveSettings = arriving;
+    applyLanguage();
     // Shown in the panel and written to the settings file (tried again while it cannot be).
     settingsPanel.showSettings();
     finishCard.hide();
@@ -1066,9 +1074,10 @@ void Application::followExport() {
 }
 
 void Application::helpFailed() {
-    notice.show(wording::tr("Help could not open"),
-                wording::fill(wording::tr("The help page is at {0}"), {helpPagePath()}),
-                helpNoticeSeconds);
+    notice.show(
+        wording::tr("Help could not open"),
+        wording::fill(wording::tr("The help page is at {0}"), {helpPagePath(wording::language())}),
+        helpNoticeSeconds);
 }
 
 bool Application::wantsHandPointer() const {
@@ -1134,4 +1143,44 @@ void Application::drawSheet(RenderContext& renderContext) {
             }
         }
     }
+}
+
+void Application::applyLanguage() {
+    wording::useLanguage(liveSettings.language);
+    // Texts kept from before are worded again; the pages word theirs as they draw.
+    hintCard.reword();
+    refreshScoreCard();
+}
+
+void Application::chooseLanguage(long long learner, const std::string& code) {
+    if (learner == record.learner() && !learnerGone) {
+        liveSettings.language = code;
+        // Written to the settings file (tried again while it cannot be) and to the record.
+        settingsPanel.showSettings();
+        record.keepLearnerSettings(learner, liveSettings.toLines());
+        applyLanguage();
+    } else {
+        const std::string lines = record.learnerSettings(learner);
+        Settings theirs(liveSettings.path);
+        if (lines.empty()) {
+            Coach::startNewLearner(theirs);
+        } else {
+            theirs.fromLines(lines);
+        }
+        theirs.language = code;
+        record.keepLearnerSettings(learner, theirs.toLines());
+    }
+    showLanguagesOnPicker();
+}
+
+void Application::showLanguagesOnPicker() {
+    std::map<long long, std::string> chosen;
+    for (const Learner& one : record.learners()) {
+        Settings kept;
+        kept.fromLines(one.id == record.learner() && !learnerGone ? liveSettings.toLines()
+                                                                  : record.learnerSettings(one.id));
+        chosen[one.id] = kept.language;
+    }
+    picker.offerLanguages(wording::languages());
+    picker.showLanguages(std::move(chosen));
 }

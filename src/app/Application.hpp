@@ -272,4 +272,10 @@ private:
     void showLearnerName();
     /// Gives the learner the name typed on the first-name card (nothing typed: no change).
     void keepFirstName();
+    /// Puts the current learner's language in use and words again what shows.
+    void applyLanguage();
+    /// Makes `code` ("" for the system's) the language of `learner`, kept with their settings.
+    void chooseLanguage(long long learner, const std::string& code);
+    /// Tells the learners' page the languages offered and each learner's choice.
+    void showLanguagesOnPicker();
 };

@@ -1,5 +1,37 @@
 #include "platform/HelpViewer.hpp"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+std::string helpPageFor(const std::string& code) {
+    // The page of the whole code first, then of its language without the region.
+    std::vector<std::string> codes;
+    if (!code.empty() && code != "en") {
+        codes.push_back(code);
+        const std::size_t region = code.find('_');
+        if (region != std::string::npos && region > 0) {
+            codes.push_back(code.substr(0, region));
+        }
+    }
+    for (const std::string& one : codes) {
+        const std::string page = "Help/help." + one + ".html";
+        std::error_code error;
+        if (std::filesystem::is_regular_file(page, error)) {
+            return page;
+        }
+    }
+    return "Help/help.html";
+}
+
+std::string helpPagePath(const std::string& code) {
+    const std::string relative = helpPageFor(code);
+    std::error_code error;
+    const std::filesystem::path page = std::filesystem::absolute(relative, error);
+    return error ? relative : page.lexically_normal().string();
+}
+
 #ifdef _WIN32
 
 #ifndef NOMINMAX
@@ -12,16 +44,11 @@
 #include <filesystem>
 #include <system_error>
 
-std::string helpPagePath() {
-    std::error_code error;
-    const std::filesystem::path page = std::filesystem::absolute("Help/help.html", error);
-    return error ? std::string("Help/help.html") : page.lexically_normal().string();
-}
-
-bool openHelpPage() {
+bool openHelpPage(const std::string& code) {
     // The shell opens the page in the user's default viewer; a result above 32 is success.
+    const std::wstring page = std::filesystem::path(helpPageFor(code)).make_preferred().wstring();
     const HINSTANCE result =
-        ShellExecuteW(nullptr, L"open", L"Help\\help.html", nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -65,18 +92,12 @@ std::vector<Child>& children() {
 
 } // namespace
 
-std::string helpPagePath() {
-    std::error_code error;
-    const std::filesystem::path page = std::filesystem::absolute("Help/help.html", error);
-    return error ? std::string("Help/help.html") : page.lexically_normal().string();
-}
-
-bool openHelpPage() {
+bool openHelpPage(const std::string& code) {
     reapChildren();
 
     // xdg-open resolves relative paths against its own idea of the directory; hand it the full
     // path of the page beside the working directory instead.
-    std::string pagePath = helpPagePath();
+    std::string pagePath = helpPagePath(code);
     std::string program = "xdg-open";
 
     // Arguments go straight to the program: no shell ever reads the path.

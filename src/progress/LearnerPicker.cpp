@@ -15,8 +15,8 @@
 
 namespace {
 
-// The list: three columns of four learners, each a large button with its two small controls
-// under it.
+// The list: three columns of four learners, each a large button with its small controls under
+// it.
 constexpr int kColumns = 3;
 constexpr float kGridLeft = 32;
 constexpr float kGridTop = 100;
@@ -25,9 +25,9 @@ constexpr float kColumnPitch = 330;
 constexpr float kRowPitch = 122;
 constexpr float kButtonHeight = 78;
 constexpr float kControlTop = 84;
-constexpr float kControlWidth = 110;
+constexpr float kControlWidth = 96;
 constexpr float kControlHeight = 28;
-constexpr float kControlGap = 10;
+constexpr float kControlGap = 11;
 // The page row and the bottom row.
 constexpr float kPagerTop = 596;
 constexpr float kPagerWidth = 150;
@@ -50,6 +50,13 @@ const sf::FloatRect kCard(187, 210, 650, 320);
 constexpr float kCardPadding = 30;
 constexpr float kCardButtonWidth = 180;
 constexpr float kCardButtonHeight = 50;
+// The language card: the languages in two columns, Cancel under them.
+constexpr float kLanguageTop = 90;
+constexpr float kLanguageWidth = 280;
+constexpr float kLanguageHeight = 50;
+constexpr float kLanguagePitch = 62;
+constexpr float kLanguageColumnPitch = 310;
+constexpr int kLanguageColumns = 2;
 
 constexpr unsigned kTitleSize = 40;
 constexpr unsigned kNameSize = 28;
@@ -58,6 +65,7 @@ constexpr unsigned kSmallNameSize = 16;
 constexpr unsigned kTwoLineNameSize = 22;
 constexpr unsigned kSmallestNameSize = 12;
 constexpr unsigned kSmallestCardTextSize = 14;
+constexpr unsigned kSmallestControlSize = 11;
 constexpr unsigned kControlSize = 17;
 constexpr unsigned kButtonTextSize = 24;
 constexpr unsigned kCardTextSize = 24;
@@ -101,6 +109,14 @@ void drawCentredIn(RenderContext& context, const std::string& text, const Colour
     const float x = std::round(rect.left + (rect.width - glyphs.width) * 0.5f - glyphs.left);
     const float y = std::round(rect.top + (rect.height - capitals.height) * 0.5f - capitals.top);
     context.drawLabel(utf8Label(text, colour, x, y, size));
+}
+
+// The size from `size` down at which the text fits `room` (the smallest one when none does).
+unsigned fittingSize(const std::string& text, unsigned size, float room) {
+    while (size > kSmallestControlSize && widthOf(text, size) > room) {
+        --size;
+    }
+    return size;
 }
 
 std::string utf8Of(const sf::String& letters) {
@@ -188,8 +204,17 @@ std::vector<LearnerPicker::Target> LearnerPicker::focusOrder() const {
         order = {{Part::Yes, -1}, {Part::No, -1}};
         return order;
     }
+    if (mode == Mode::Language) {
+        const int count = static_cast<int>(languageChoices().size());
+        for (int option = 0; option < count; ++option) {
+            order.push_back({Part::LanguageOption, option});
+        }
+        order.push_back({Part::CancelLanguage, -1});
+        return order;
+    }
     for (int slot = 0; slot < kPerPage; ++slot) {
-        for (const Part part : {Part::LearnerButton, Part::RenameButton, Part::RemoveButton}) {
+        for (const Part part :
+             {Part::LearnerButton, Part::RenameButton, Part::RemoveButton, Part::LanguageButton}) {
             if (rectOf({part, slot}).width > 0) {
                 order.push_back({part, slot});
             }
@@ -329,6 +354,31 @@ sf::FloatRect LearnerPicker::rectOf(const Target& target) const {
         return canClose ? sf::FloatRect(kGridLeft + 2 * kBottomPitch, kBottomTop, kBottomWidth,
                                         kBottomHeight)
                         : sf::FloatRect();
+    case Part::LanguageButton:
+        return learnerAt(target.slot) == nullptr || offeredLanguages.empty()
+                   ? sf::FloatRect()
+                   : sf::FloatRect(cellLeft + 2 * (kControlWidth + kControlGap),
+                                   cellTop + kControlTop, kControlWidth, kControlHeight);
+    case Part::LanguageOption: {
+        const sf::FloatRect card = languageCard();
+        const int count = static_cast<int>(languageChoices().size());
+        if (mode != Mode::Language || target.slot < 0 || target.slot >= count) {
+            return sf::FloatRect();
+        }
+        const float column = static_cast<float>(target.slot % kLanguageColumns);
+        const float row = static_cast<float>(target.slot / kLanguageColumns);
+        return sf::FloatRect(card.left + kCardPadding + kLanguageColumnPitch * column,
+                             card.top + kLanguageTop + kLanguagePitch * row, kLanguageWidth,
+                             kLanguageHeight);
+    }
+    case Part::CancelLanguage: {
+        const sf::FloatRect card = languageCard();
+        return mode != Mode::Language
+                   ? sf::FloatRect()
+                   : sf::FloatRect(card.left + (card.width - kCardButtonWidth) * 0.5f,
+                                   card.top + card.height - kCardPadding - kCardButtonHeight,
+                                   kCardButtonWidth, kCardButtonHeight);
+    }
     case Part::PinButton:
         return sf::FloatRect(kPinLeft, kPinTop, kPinWidth, kPinHeight);
     case Part::JoinButton:
@@ -363,6 +413,14 @@ LearnerPicker::Target LearnerPicker::targetAt(sf::Vector2f point) const {
         return Target();
     }
     // The card takes every click while it shows.
+    if (mode == Mode::Language) {
+        for (const Target& part : focusOrder()) {
+            if (inside(rectOf(part), point)) {
+                return part;
+            }
+        }
+        return Target();
+    }
     if (mode != Mode::List) {
         const Part yes = mode == Mode::Naming ? Part::SaveName : Part::Yes;
         const Part no = mode == Mode::Naming ? Part::CancelName : Part::No;
@@ -374,7 +432,8 @@ LearnerPicker::Target LearnerPicker::targetAt(sf::Vector2f point) const {
         return Target();
     }
     for (int slot = 0; slot < kPerPage; ++slot) {
-        for (const Part part : {Part::LearnerButton, Part::RenameButton, Part::RemoveButton}) {
+        for (const Part part :
+             {Part::LearnerButton, Part::RenameButton, Part::RemoveButton, Part::LanguageButton}) {
             if (inside(rectOf({part, slot}), point)) {
                 return {part, slot};
             }
@@ -468,6 +527,31 @@ LearnerPicker::Request LearnerPicker::carryOutClick(const Target& target, const 
         mode = Mode::Naming;
         messageText.clear();
         focused = Target();
+        break;
+    case Part::LanguageButton: {
+        subject = learner->id;
+        mode = Mode::Language;
+        messageText.clear();
+        // The focus starts on the learner's language as it stands.
+        const std::vector<std::string> choices = languageChoices();
+        const auto current = std::find(choices.begin(), choices.end(), languageOfLearner(subject));
+        focused = {Part::LanguageOption,
+                   current == choices.end() ? 0 : static_cast<int>(current - choices.begin())};
+        break;
+    }
+    case Part::LanguageOption:
+        request.kind = Request::ChooseLanguage;
+        request.learner = subject;
+        request.name = languageChoices()[static_cast<std::size_t>(target.slot)];
+        languageOf[subject] = request.name;
+        [[fallthrough]];
+    case Part::CancelLanguage:
+        mode = Mode::List;
+        // The focus goes back to the learner's Language control.
+        focusLearner(subject);
+        if (focused.part == Part::LearnerButton) {
+            focused.part = Part::LanguageButton;
+        }
         break;
     case Part::OverviewButton:
         request.kind = Request::Overview;
@@ -605,6 +689,31 @@ LearnerPicker::Request LearnerPicker::cardKey(sf::Keyboard::Key key, bool shift)
     if (key == sf::Keyboard::Tab) {
         moveFocus(shift ? -1 : 1);
         ringShown = true;
+        return request;
+    }
+    if (mode == Mode::Language) {
+        const int count = static_cast<int>(languageChoices().size());
+        if (key == sf::Keyboard::Escape) {
+            request = carryOutClick({Part::CancelLanguage, -1}, nullptr);
+        } else if (key == sf::Keyboard::Return || key == sf::Keyboard::Space) {
+            request = carryOutClick(focused, nullptr);
+        } else if (focused.part == Part::LanguageOption) {
+            // The arrows move among the languages as they stand in their two columns.
+            int option = focused.slot;
+            if (key == sf::Keyboard::Left) {
+                option -= 1;
+            } else if (key == sf::Keyboard::Right) {
+                option += 1;
+            } else if (key == sf::Keyboard::Up) {
+                option -= kLanguageColumns;
+            } else if (key == sf::Keyboard::Down) {
+                option += kLanguageColumns;
+            }
+            if (option >= 0 && option < count) {
+                focused.slot = option;
+                ringShown = true;
+            }
+        }
         return request;
     }
     if (mode == Mode::Confirming) {
@@ -747,6 +856,8 @@ void LearnerPicker::draw(RenderContext& context) {
         drawNaming(context);
     } else if (mode == Mode::Confirming) {
         drawConfirming(context);
+    } else if (mode == Mode::Language) {
+        drawLanguages(context);
     }
     if (joinCard.isOpen()) {
         joinCard.draw(context, ringShown);
@@ -776,10 +887,16 @@ void LearnerPicker::drawList(RenderContext& context) {
                           kWhite, kClassSize,
                           sf::FloatRect(tile.left, tile.top + tile.height - 22, tile.width, 18));
         }
-        drawButton(context, {Part::RenameButton, slot}, wording::tr("Rename"), kControlFill,
-                   palette::ink, kControlSize);
-        drawButton(context, {Part::RemoveButton, slot}, wording::tr("Remove"), kControlFill,
-                   palette::ink, kControlSize);
+        // A control's word is drawn smaller when it is too long for the control.
+        const float room = kControlWidth - 8;
+        for (const auto& control :
+             {std::make_pair(Part::RenameButton, wording::tr("Rename")),
+              std::make_pair(Part::RemoveButton, wording::tr("Remove")),
+              // TRANSLATORS: the control under a learner's button that chooses their language.
+              std::make_pair(Part::LanguageButton, wording::tr("Language"))}) {
+            drawButton(context, {control.first, slot}, control.second, kControlFill, palette::ink,
+                       fittingSize(control.second, kControlSize, room));
+        }
     }
     if (pages() > 1) {
         drawButton(context, {Part::PreviousPage, -1}, wording::tr("Previous"), kControlFill,
@@ -875,4 +992,60 @@ void LearnerPicker::drawConfirming(RenderContext& context) {
         context.drawFilledBox(kRefusal, sf::FloatRect(yes.left, yes.top + yes.height + 6,
                                                       yes.width * holdShare(), 8));
     }
+}
+
+std::vector<std::string> LearnerPicker::languageChoices() const {
+    std::vector<std::string> choices{""};
+    choices.insert(choices.end(), offeredLanguages.begin(), offeredLanguages.end());
+    return choices;
+}
+
+std::string LearnerPicker::languageOfLearner(long long learner) const {
+    const auto chosenOne = languageOf.find(learner);
+    return chosenOne == languageOf.end() ? std::string() : chosenOne->second;
+}
+
+sf::FloatRect LearnerPicker::languageCard() const {
+    const int rows =
+        (static_cast<int>(languageChoices().size()) + kLanguageColumns - 1) / kLanguageColumns;
+    const float height = kLanguageTop + kLanguagePitch * static_cast<float>(rows) + 20 +
+                         kCardButtonHeight + kCardPadding;
+    return sf::FloatRect(kCard.left,
+                         std::round((static_cast<float>(layout::height) - height) * 0.5f),
+                         kCard.width, height);
+}
+
+void LearnerPicker::drawLanguages(RenderContext& context) {
+    const sf::FloatRect card = languageCard();
+    context.drawFilledBox(kWhite, card);
+    context.drawOutlinedBox(palette::signBlue,
+                            sf::FloatRect(card.left + kEdge, card.top + kEdge,
+                                          card.width - 2 * kEdge, card.height - 2 * kEdge),
+                            kEdge);
+    std::string heading = wording::tr("Choose a language");
+    for (const Learner& one : all) {
+        if (one.id == subject) {
+            heading = wording::fill(wording::tr("The language for {0}"), {NameText::drawable(one.name)});
+        }
+    }
+    const unsigned size = std::max(
+        kSmallestCardTextSize, fittingSize(heading, kCardTextSize, card.width - 2 * kCardPadding));
+    context.drawLabel(utf8Label(heading, palette::signBlue, card.left + kCardPadding,
+                                card.top + 30 + static_cast<float>(kCardTextSize - size) * 0.5f,
+                                size));
+    // The learner's language as it stands is filled; each language is named in its own words.
+    const std::vector<std::string> choices = languageChoices();
+    const std::string current = languageOfLearner(subject);
+    for (std::size_t option = 0; option < choices.size(); ++option) {
+        const std::string& code = choices[option];
+        const std::string name =
+            // TRANSLATORS: the language chosen in the computer's own settings.
+            code.empty() ? wording::tr("System") : wording::languageName(code);
+        const bool marked = code == current;
+        drawButton(context, {Part::LanguageOption, static_cast<int>(option)}, name,
+                   marked ? palette::signBlue : kControlFill, marked ? kWhite : palette::ink,
+                   fittingSize(name, kButtonTextSize, kLanguageWidth - 16));
+    }
+    drawButton(context, {Part::CancelLanguage, -1}, wording::tr("Cancel"), kControlFill, palette::ink,
+               kButtonTextSize);
 }

@@ -12,11 +12,11 @@
 #include <vector>
 
 /// "Who is practising?": a full-window page with a large button for each learner, in a colour
-/// of their own, small Rename and Remove controls under each, and buttons to add a learner, to
-/// see everyone at a glance and (when a learner is already chosen) to go back. Twelve learners
-/// show at a time; more are paged. Adding and renaming type the name into a name field; removing
-/// asks first. The page only tells what was asked for (see Request): the application carries it
-/// out with the record and gives the outcome back.
+/// of their own, small Rename, Remove and Language controls under each, and buttons to add a
+/// learner, to see everyone at a glance and (when a learner is already chosen) to go back. Twelve
+/// learners show at a time; more are paged. Adding and renaming type the name into a name field;
+/// removing asks first. The page only tells what was asked for (see Request): the application
+/// carries it out with the record and gives the outcome back.
 class LearnerPicker {
 public:
     /// What a click or a key asks the application to do.
@@ -43,6 +43,8 @@ public:
             /// Join the class with code `name` and secret word `word`, and link `learner` (the
             /// one chosen when the page opened) to the pupil.
             JoinClass,
+            /// Make `name` (a language code; "" for the system's) `learner`'s language.
+            ChooseLanguage,
         };
         Kind kind = None;
         long long learner = 0;
@@ -67,6 +69,12 @@ public:
         CancelName,
         Yes,
         No,
+        /// A learner's Language control, under their button.
+        LanguageButton,
+        /// A language on the language card; the slot is its place in languageChoices().
+        LanguageOption,
+        /// The language card's Cancel.
+        CancelLanguage,
     };
     /// A part and, for the controls of one learner, the learner's place on the page.
     struct Target {
@@ -117,6 +125,18 @@ public:
     const JoinClassCard& joinClassCard() const { return joinCard; }
     /// The class (its name) of each learner linked to a pupil, told under their name.
     void showClasses(std::map<long long, std::string> classes) { classOf = std::move(classes); }
+    /// Offers these language codes ("en" first), each by its own name, after the system's
+    /// choice; with none offered the tiles have no Language control.
+    void offerLanguages(std::vector<std::string> codes) { offeredLanguages = std::move(codes); }
+    /// The language each learner chose (a missing learner or "" is the system's): the card
+    /// marks it.
+    void showLanguages(std::map<long long, std::string> byLearner) {
+        languageOf = std::move(byLearner);
+    }
+    /// What the language card offers, in order: "" (the system's), then the offered codes.
+    std::vector<std::string> languageChoices() const;
+    /// Whether the language card shows, and the learner it is for.
+    bool choosingLanguage() const { return mode == Mode::Language; }
 
     /// Follows the pointer: the part under it lights.
     void updateHover(sf::Vector2f mouse);
@@ -168,7 +188,7 @@ public:
     static std::string removeQuestion(const std::string& name, int questions);
 
 private:
-    enum class Mode { List, Naming, Confirming };
+    enum class Mode { List, Naming, Confirming, Language };
 
     /// The parts the keys reach, in Tab's order, as the page stands now.
     std::vector<Target> focusOrder() const;
@@ -189,6 +209,11 @@ private:
     void drawList(RenderContext& context);
     void drawNaming(RenderContext& context);
     void drawConfirming(RenderContext& context);
+    void drawLanguages(RenderContext& context);
+    /// The language card's rectangle (its height follows the number of languages).
+    sf::FloatRect languageCard() const;
+    /// The language chosen for `learner` ("" for the system's).
+    std::string languageOfLearner(long long learner) const;
     /// A learner's button with the name: smaller for a long name, in two lines for one too
     /// long for a line.
     void drawName(RenderContext& context, int slot, const Learner& learner);
@@ -202,10 +227,12 @@ private:
     bool joinOffered = false;
     JoinClassCard joinCard;
     std::map<long long, std::string> classOf;
+    std::vector<std::string> offeredLanguages;
+    std::map<long long, std::string> languageOf;
     Mode mode = Mode::List;
     std::vector<Learner> all;
     int pageIndex = 0;
-    /// The learner renamed (0 while adding) or asked about.
+    /// The learner renamed (0 while adding), asked about, or choosing a language.
     long long subject = 0;
     /// The questions that go with the learner asked about.
     int subjectQuestions = 0;

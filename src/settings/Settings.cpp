@@ -3,7 +3,9 @@
 #include "platform/FileReplacement.hpp"
 #include "platform/WriteAccess.hpp"
 #include "text/Levels.hpp"
+#include "text/Translation.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -62,7 +64,21 @@ std::string Settings::toLines() const {
     if (largecarries == 1) {
         out << "Largecarries:ON\n";
     }
+    if (!language.empty()) {
+        out << "Language:" << language << '\n';
+    }
     return out.str();
+}
+
+bool Settings::languageCodeShape(const std::string& code) {
+    const auto small = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const std::size_t letters = code.find('_') == std::string::npos ? code.size() : code.find('_');
+    if (letters < 2 || letters > 3 || !std::all_of(code.begin(), code.begin() + letters, small)) {
+        return false;
+    }
+    const std::string region = code.substr(letters);
+    return region.empty() || (region.size() == 3 && capital(region[1]) && capital(region[2]));
 }
 
 void Settings::fromLines(const std::string& lines) {
@@ -74,6 +90,7 @@ void Settings::readLines(std::istream& in) {
     // Files from before the coach have no Coach line: the program behaves as it did for them.
     coach = 0;
     largecarries = 0;
+    language.clear();
     for (;;) {
         std::string key;
         std::string value;
@@ -99,6 +116,11 @@ void Settings::readLines(std::istream& in) {
             coach = toggleFromWord(value);
         } else if (key == "Largecarries") {
             largecarries = toggleFromWord(value);
+        } else if (key == "Language") {
+            // Only a language the program knows by name is kept.
+            language = languageCodeShape(value) && wording::languageName(value) != value
+                           ? value
+                           : std::string();
         }
         if (key.empty()) {
             return;

@@ -31,6 +31,10 @@ struct Settings {
     /// a brand-new start and a new learner (Coach::startNewLearner); a file without its line reads
     /// OFF, so an older file draws them as before. Its line is written only while it is ON.
     int largecarries = 0;
+    /// The learner's language, as a code ("de", "pt_BR"); empty for the system's choice. Its
+    /// line `Language:<code>` is written only when one is chosen; a code of the wrong shape or
+    /// of a language the program does not know (see wording::languageName) reads as empty.
+    std::string language;
     /// Aids the learner changed by hand in the panel since Coach was last switched on (bits of
     /// `AidBit`); the coach leaves them alone. Kept for this run only, not in the file.
     int aidsSetByHand = 0;
@@ -47,17 +51,21 @@ struct Settings {
     /// Reads the file over the current values (a file without a Coach line reads OFF); false
     /// (nothing changed) when it cannot be opened. Sets `createdFresh` when there is no file.
     bool load();
-    /// Replaces the file with the nine canonical lines (and the large carries' line while ON);
+    /// Replaces the file with the nine canonical lines (and the large carries' and the language's
+    /// lines while set);
     /// false when it cannot be written. Safe against another program saving into the same folder at
     /// the same time: the file ends up as the whole of one of the writes.
     bool save() const;
 
-    /// The nine lines save() writes, as one text (a learner's settings as the record keeps
-    /// them).
+    /// The lines save() writes, as one text (a learner's settings as the record keeps them).
     std::string toLines() const;
     /// Reads lines in the settings file's form over the current values, as load() reads the
-    /// file (lines without a Coach line read OFF).
+    /// file (lines without a Coach line read OFF, without a Language line the system's).
     void fromLines(const std::string& lines);
+
+    /// Whether `code` has the shape of a language code: two or three small letters, then
+    /// perhaps "_" and two capitals ("de", "pt_BR").
+    static bool languageCodeShape(const std::string& code);
 
 private:
     /// Reads settings lines from `in` over the current values, up to its end.

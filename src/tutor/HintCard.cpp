@@ -26,8 +26,9 @@ void HintCard::stepChecked(const StepChecked& step) {
         kind = diagnosis.kind;
         phase = step.phase;
         held = Stage::Nudge;
-        headingText = wording::tr("Hint");
-        sentenceText = wording::nudge(step, diagnosis);
+        lastStep = step;
+        lastDiagnosis = diagnosis;
+        reword();
         return;
     }
 
@@ -40,17 +41,22 @@ void HintCard::stepChecked(const StepChecked& step) {
     }
     kind = diagnosis.kind;
     phase = step.phase;
-    if (wrongTries == 1) {
-        held = Stage::Nudge;
+    held = wrongTries == 1 ? Stage::Nudge : Stage::Worked;
+    lastStep = step;
+    lastDiagnosis = diagnosis;
+    reword();
+}
+
+void HintCard::reword() {
+    if (held == Stage::Nudge) {
         headingText = wording::tr("Hint");
-        sentenceText = wording::nudge(step, diagnosis);
-    } else {
-        held = Stage::Worked;
+        sentenceText = wording::nudge(lastStep, lastDiagnosis);
+    } else if (held == Stage::Worked) {
         headingText = wording::tr("Step by step");
-        if (step.phase == StepPhase::Zero) {
-            sentenceText = wording::shiftZeroWorked(step.multiplierPlace, step.place);
+        if (lastStep.phase == StepPhase::Zero) {
+            sentenceText = wording::shiftZeroWorked(lastStep.multiplierPlace, lastStep.place);
         } else {
-            sentenceText = wording::workedStep(step);
+            sentenceText = wording::workedStep(lastStep);
         }
     }
 }

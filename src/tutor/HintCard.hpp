@@ -44,6 +44,8 @@ public:
     const std::string& sentence() const { return sentenceText; }
     /// The sentence broken into the lines drawn inside the card (measured with the font).
     const std::vector<std::string>& lines();
+    /// Words the hint held again, in the language now in use.
+    void reword();
 
 private:
     /// Forgets the hint and the wrong tries.
@@ -56,6 +58,9 @@ private:
     StepPhase phase = StepPhase::Multiply;
     std::string headingText;
     std::string sentenceText;
+    /// The step and the mistake the hint held is about, to word it again.
+    StepChecked lastStep{};
+    Diagnosis lastDiagnosis{};
 
     /// The cell of the step last tried wrongly and how many wrong tries it has had.
     int wrongRow = -1;

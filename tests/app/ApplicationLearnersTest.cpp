@@ -7,8 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -308,4 +310,44 @@ TEST_F(ApplicationLearnersTest, ThePinGuardsRemovingAndTheCoachRow) {
     ASSERT_TRUE(app->pinPad.isOpen());
     typePin("8642");
     EXPECT_NE(settings.coach, coach);
+}
+
+// A language chosen on the learners' page is kept with that learner's settings: in the record
+// for another learner, in the record and the settings file for the one practising; choosing a
+// learner brings their language with their other settings.
+TEST_F(ApplicationLearnersTest, ALanguageChosenOnThePageStaysWithItsLearner) {
+    using Part = LearnerPicker::Part;
+    addZoe();
+    start();
+    ASSERT_TRUE(app->picker.isOpen());
+    const long long first = app->record.learner();
+    ASSERT_NE(first, zoe);
+    const auto choose = [&](int slot, const std::string& code) {
+        click(middleOf(app->picker.rectOf({Part::LanguageButton, slot})));
+        const std::vector<std::string> choices = app->picker.languageChoices();
+        const auto at = std::find(choices.begin(), choices.end(), code);
+        ASSERT_NE(at, choices.end()) << code;
+        click(middleOf(
+            app->picker.rectOf({Part::LanguageOption, static_cast<int>(at - choices.begin())})));
+        EXPECT_FALSE(app->picker.choosingLanguage());
+    };
+
+    choose(1, "en");
+    EXPECT_EQ(app->record.learnerSettings(zoe), kExpertLines + "Language:en\n");
+    EXPECT_EQ(settings.language, "");
+    EXPECT_EQ(tree.read(kSettingsFile).find("Language"), std::string::npos);
+
+    choose(0, "en");
+    EXPECT_EQ(settings.language, "en");
+    EXPECT_NE(tree.read(kSettingsFile).find("\nLanguage:en\n"), std::string::npos);
+    EXPECT_EQ(app->record.learnerSettings(first), settings.toLines());
+    // The system's choice takes the line away again.
+    choose(0, "");
+    EXPECT_EQ(settings.language, "");
+    EXPECT_EQ(tree.read(kSettingsFile).find("Language"), std::string::npos);
+
+    clickLearner(1);
+    ASSERT_EQ(app->record.learner(), zoe);
+    EXPECT_EQ(settings.language, "en");
+    EXPECT_EQ(tree.read(kSettingsFile), kExpertLines + "Language:en\n");
 }

@@ -56,8 +56,9 @@ start_program env -u PGUSER -u PGPASSWORD -u PGDATABASE PGSERVICEFILE="$E2E_DIR/
 tap_key F3
 settle 0.5
 screenshot page
-# One learner: their tile, Rename, Add, Everyone at a glance, Back, the PIN, then Join a class.
-for _ in 1 2 3 4 5 6; do tap_key Tab; settle 0.1; done
+# One learner: their tile, Rename, Language, Add, Everyone at a glance, Back, the PIN, then Join
+# a class.
+for _ in 1 2 3 4 5 6 7; do tap_key Tab; settle 0.1; done
 screenshot join-focused
 tap_key Return
 settle 0.3

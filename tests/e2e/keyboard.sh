@@ -58,8 +58,9 @@ settle
 screenshot picker
 [ "$(count_colour "$(shot picker)" 0 0 1024 768 200 200 200 0)" -eq 0 ] ||
   fail "the learners' page did not open"
-# F3 shows the ring on the learner at once; Tab past its Rename to the bottom row: Add a learner.
-tap_key Tab Tab Return
+# F3 shows the ring on the learner at once; Tab past its Rename and Language to the bottom row:
+# Add a learner.
+tap_key Tab Tab Tab Return
 settle
 xdotool type --delay 80 "Ben"
 tap_key Return

@@ -75,8 +75,8 @@ note "$size: the learners' page by F3; the PIN card from its last button; Escape
 tap_key F3
 keep learners
 ringed learners
-# The tile, Rename, Add, Everyone, Back, then the grown-ups' PIN.
-tap_key Tab Tab Tab Tab Tab Return
+# The tile, Rename, Language, Add, Everyone, Back, then the grown-ups' PIN.
+tap_key Tab Tab Tab Tab Tab Tab Return
 keep pin
 changed learners pin "Return on the PIN button opened nothing"
 tap_key Escape

@@ -1,8 +1,9 @@
 // libFuzzer target for the settings reader: any bytes at all are a settings file. After each
 // load the record must hold only legal values, and writing it out and reading it back into a
-// record that starts from different values must give the same seven settings.
+// record that starts from different values must give the same settings.
 
 #include "settings/Settings.hpp"
+#include "text/Translation.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +30,35 @@ void removeWorkDir() {
     std::abort();
 }
 
+// A language read from the file is empty or a known code like "de" or "pt_BR", nothing else.
+bool legalLanguage(const std::string& code) {
+    const auto between = [](char c, char from, char to) { return c >= from && c <= to; };
+    const std::size_t cut = code.find('_');
+    const std::string letters = code.substr(0, cut);
+    const std::string region = cut == std::string::npos ? "" : code.substr(cut + 1);
+    for (const char c : letters) {
+        if (!between(c, 'a', 'z')) {
+            return false;
+        }
+    }
+    for (const char c : region) {
+        if (!between(c, 'A', 'Z')) {
+            return false;
+        }
+    }
+    // And only a language known by name.
+    return code.empty() || ((letters.size() == 2 || letters.size() == 3) &&
+                            (cut == std::string::npos || region.size() == 2) &&
+                            wording::languageName(code) != code);
+}
+
 bool legal(const Settings& s) {
     const auto toggle = [](int value) { return value == 0 || value == 1; };
     return s.difficulty >= BEGINNER && s.difficulty <= EXPERT &&
            (s.direction == RTOL || s.direction == LTOR) && toggle(s.autosetup) &&
            toggle(s.autozeroes) && toggle(s.highlight) && toggle(s.crosscarry) &&
-           toggle(s.inputhint) && toggle(s.hints) && toggle(s.coach) && toggle(s.largecarries);
+           toggle(s.inputhint) && toggle(s.hints) && toggle(s.coach) && toggle(s.largecarries) &&
+           legalLanguage(s.language);
 }
 
 bool sameSaved(const Settings& a, const Settings& b) {
@@ -42,7 +66,7 @@ bool sameSaved(const Settings& a, const Settings& b) {
            a.direction == b.direction && a.autozeroes == b.autozeroes &&
            a.highlight == b.highlight && a.crosscarry == b.crosscarry &&
            a.inputhint == b.inputhint && a.hints == b.hints && a.coach == b.coach &&
-           a.largecarries == b.largecarries;
+           a.largecarries == b.largecarries && a.language == b.language;
 }
 
 // The canonical file for a record, written out here independently of the writer.
@@ -57,7 +81,9 @@ std::string canonical(const Settings& s) {
            "Crosscarry:" + word(s.crosscarry) + "\n" + "Inputhint:" + word(s.inputhint) + "\n" +
            "Hints:" + word(s.hints) + "\n" + "Coach:" + word(s.coach) + "\n" +
            // The large carries' line is written only while they are on.
-           (s.largecarries == 1 ? "Largecarries:ON\n" : "");
+           (s.largecarries == 1 ? "Largecarries:ON\n" : "") +
+           // And the language's only when one is chosen.
+           (s.language.empty() ? "" : "Language:" + s.language + "\n");
 }
 
 std::string readAll(const std::string& file) {
@@ -77,6 +103,7 @@ void flip(Settings& s) {
     s.hints = 1 - s.hints;
     s.coach = 1 - s.coach;
     s.largecarries = 1 - s.largecarries;
+    s.language = s.language.empty() ? "fr" : "";
 }
 
 } // namespace
@@ -126,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fault("save into a writable folder failed");
     }
     if (readAll(copy) != canonical(loaded)) {
-        fault("the saved file is not the canonical nine or ten lines");
+        fault("the saved file is not the canonical lines");
     }
     Settings reread(copy);
     reread.difficulty = loaded.difficulty;
@@ -139,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reread.hints = loaded.hints;
     reread.coach = loaded.coach;
     reread.largecarries = loaded.largecarries;
+    reread.language = loaded.language;
     flip(reread);
     if (!reread.load() || !sameSaved(reread, loaded)) {
         fault("save followed by load does not give the same settings");

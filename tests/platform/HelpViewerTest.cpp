@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -137,4 +138,53 @@ TEST(HelpViewerTest, CollectingHelpersLeavesOtherChildrenToTheirOwners) {
     int status = -1;
     EXPECT_EQ(waitpid(other, &status, 0), other);
     EXPECT_TRUE(WIFEXITED(status));
+}
+
+// The page in the learner's language when it is there, its language without the region next,
+// English otherwise; the viewer is handed the page chosen.
+TEST(HelpViewerTest, OpensTheHelpPageOfTheLanguageWhenItIsThere) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> present;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"", {"help.de.html"}, "help.html"},
+        {"en", {"help.en.html"}, "help.html"},
+        {"de", {"help.de.html", "help.fr.html"}, "help.de.html"},
+        {"fr", {"help.de.html"}, "help.html"},
+        {"pt_BR", {"help.pt_BR.html", "help.pt.html"}, "help.pt_BR.html"},
+        {"pt_BR", {"help.pt.html"}, "help.pt.html"},
+        {"pt_BR", {"help.es.html"}, "help.html"},
+        {"pt", {"help.pt_BR.html"}, "help.html"},
+        {"uk", {}, "help.html"},
+    };
+    testsupport::RuntimeTree tree;
+    StandInViewer viewer(tree);
+    int place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " -> " + c.opened);
+        // Each case in a folder of its own, beside an English page.
+        const std::string site = tree.file("site" + std::to_string(place++));
+        fs::create_directories(site + "/Help");
+        std::ofstream(site + "/Help/help.html") << "English";
+        for (const std::string& page : c.present) {
+            std::ofstream(site + "/Help/" + page) << page;
+        }
+        fs::current_path(site);
+
+        EXPECT_EQ(helpPageFor(c.language), std::string("Help/") + c.opened);
+        EXPECT_EQ(helpPagePath(c.language), site + "/Help/" + c.opened);
+        EXPECT_TRUE(openHelpPage(c.language));
+        ASSERT_TRUE(waitForChildren());
+        EXPECT_EQ(viewer.recorded(), "1\n" + site + "/Help/" + c.opened + "\n");
+    }
+}
+
+TEST(HelpViewerTest, AFolderNamedLikeTheLanguagesPageIsNotOpened) {
+    testsupport::RuntimeTree tree;
+    const std::string site = tree.file("site");
+    fs::create_directories(site + "/Help/help.de.html");
+    fs::current_path(site);
+    EXPECT_EQ(helpPageFor("de"), "Help/help.html");
 }

@@ -617,3 +617,143 @@ TEST_F(LearnerPickerTest, TheCardTellsHowTheJoinWentAndTheTileTellsTheClass) {
     screen.capture();
     EXPECT_GT(screen.count(foot, sf::Color::White, 60), plain + 20);
 }
+
+namespace {
+
+/// The page with three learners and three languages offered; learner 20 chose German.
+void openWithLanguages(LearnerPicker& picker) {
+    picker.offerLanguages({"en", "de", "fr"});
+    picker.showLanguages({{20, "de"}});
+    picker.open(learners(3), 20, true);
+}
+
+} // namespace
+
+// Without languages offered the tiles keep their two controls.
+TEST_F(LearnerPickerTest, TheLanguageControlShowsOnlyWithLanguagesOffered) {
+    picker.open(learners(2), 10, true);
+    EXPECT_EQ(picker.rectOf({Part::LanguageButton, 0}).width, 0);
+    EXPECT_FALSE(tabTo(picker, Part::LanguageButton));
+
+    openWithLanguages(picker);
+    EXPECT_EQ(picker.languageChoices(), (std::vector<std::string>{"", "en", "de", "fr"}));
+    for (int slot = 0; slot < 3; ++slot) {
+        const sf::FloatRect language = picker.rectOf({Part::LanguageButton, slot});
+        const sf::FloatRect tile = picker.rectOf({Part::LearnerButton, slot});
+        EXPECT_GT(language.width, 0);
+        // Under its own tile, beside Remove, inside the tile's width.
+        EXPECT_GT(language.left, picker.rectOf({Part::RemoveButton, slot}).left +
+                                     picker.rectOf({Part::RemoveButton, slot}).width);
+        EXPECT_LE(language.left + language.width, tile.left + tile.width);
+        EXPECT_EQ(picker.targetAt(middle(language)),
+                  (LearnerPicker::Target{Part::LanguageButton, slot}));
+    }
+}
+
+// Keys alone: Tab goes tile, Rename, Remove, Language; Return opens the card on the learner's
+// language; the arrows move in its two columns; Return chooses, Escape cancels, and the focus
+// comes back to the learner's Language control either way.
+TEST_F(LearnerPickerTest, KeysChooseTheHighlightedLearnersLanguage) {
+    openWithLanguages(picker);
+    struct Step {
+        sf::Keyboard::Key key;
+        LearnerPicker::Target focus;
+    };
+    const Step steps[] = {
+        {sf::Keyboard::Tab, {Part::LearnerButton, 1}},
+        {sf::Keyboard::Tab, {Part::RenameButton, 1}},
+        {sf::Keyboard::Tab, {Part::RemoveButton, 1}},
+        {sf::Keyboard::Tab, {Part::LanguageButton, 1}},
+        // The card opens on German, the learner's language.
+        {sf::Keyboard::Return, {Part::LanguageOption, 2}},
+        {sf::Keyboard::Up, {Part::LanguageOption, 0}},
+        {sf::Keyboard::Up, {Part::LanguageOption, 0}},
+        {sf::Keyboard::Left, {Part::LanguageOption, 0}},
+        {sf::Keyboard::Right, {Part::LanguageOption, 1}},
+        {sf::Keyboard::Down, {Part::LanguageOption, 3}},
+        {sf::Keyboard::Down, {Part::LanguageOption, 3}},
+        {sf::Keyboard::Tab, {Part::CancelLanguage, -1}},
+        {sf::Keyboard::Tab, {Part::LanguageOption, 0}},
+        {sf::Keyboard::Tab, {Part::LanguageOption, 1}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(picker.pressKey(step.key).kind, Request::None);
+        EXPECT_EQ(picker.choosingLanguage(), step.focus.part == Part::LanguageOption ||
+                                                 step.focus.part == Part::CancelLanguage);
+        EXPECT_EQ(picker.focus(), step.focus)
+            << "after key " << step.key << ": part " << static_cast<int>(picker.focus().part)
+            << " slot " << picker.focus().slot;
+    }
+    // Escape leaves the language as it was.
+    EXPECT_EQ(picker.pressKey(sf::Keyboard::Escape).kind, Request::None);
+    EXPECT_FALSE(picker.choosingLanguage());
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::LanguageButton, 1}));
+
+    picker.pressKey(sf::Keyboard::Return);
+    picker.pressKey(sf::Keyboard::Right);
+    const Request french = picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(french.kind, Request::ChooseLanguage);
+    EXPECT_EQ(french.learner, 20);
+    EXPECT_EQ(french.name, "fr");
+    EXPECT_FALSE(picker.choosingLanguage());
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::LanguageButton, 1}));
+    // The card opens on the choice just made.
+    picker.pressKey(sf::Keyboard::Return);
+    EXPECT_EQ(picker.focus(), (LearnerPicker::Target{Part::LanguageOption, 3}));
+}
+
+// The mouse: the Language control of a learner opens the card for them; "System" chooses the
+// system's language (""); Cancel and a click beside the buttons choose nothing.
+TEST_F(LearnerPickerTest, ClicksChooseALearnersLanguageOrTheSystems) {
+    openWithLanguages(picker);
+    EXPECT_EQ(click(Part::LanguageButton, 2).kind, Request::None);
+    ASSERT_TRUE(picker.choosingLanguage());
+    // The card covers the tiles: a click on a learner's button does not choose them.
+    const sf::FloatRect card(187, 0, 650, 768);
+    EXPECT_EQ(picker.targetAt({card.left - 20, 139}).part, Part::Nothing);
+    EXPECT_EQ(click(Part::CancelLanguage).kind, Request::None);
+    EXPECT_FALSE(picker.choosingLanguage());
+
+    click(Part::LanguageButton, 0);
+    const Request system = click(Part::LanguageOption, 0);
+    EXPECT_EQ(system.kind, Request::ChooseLanguage);
+    EXPECT_EQ(system.learner, 10);
+    EXPECT_EQ(system.name, "");
+    click(Part::LanguageButton, 2);
+    const Request english = click(Part::LanguageOption, 1);
+    EXPECT_EQ(english.learner, 30);
+    EXPECT_EQ(english.name, "en");
+}
+
+// The card fills the learner's language as it stands and no other.
+TEST_F(LearnerPickerTest, TheLanguageCardMarksTheLearnersLanguage) {
+    openWithLanguages(picker);
+    testsupport::Offscreen screen;
+    const sf::Color blue = palette::signBlue.toSf();
+    const auto blueIn = [&](int option) {
+        const sf::FloatRect rect = picker.rectOf({Part::LanguageOption, option});
+        return screen.count(
+            sf::IntRect(static_cast<int>(rect.left) + 6, static_cast<int>(rect.top) + 6,
+                        static_cast<int>(rect.width) - 12, static_cast<int>(rect.height) - 12),
+            blue, 10);
+    };
+    const auto filledOptions = [&]() {
+        screen.clear();
+        picker.draw(screen.context);
+        screen.capture();
+        std::vector<int> filled;
+        for (int option = 0; option < 4; ++option) {
+            // A filled button is blue all over, not only in its letters.
+            if (blueIn(option) > 200 * 30) {
+                filled.push_back(option);
+            }
+        }
+        return filled;
+    };
+    click(Part::LanguageButton, 1);
+    EXPECT_EQ(filledOptions(), std::vector<int>{2});
+    click(Part::CancelLanguage);
+    // A learner who never chose has the system's.
+    click(Part::LanguageButton, 0);
+    EXPECT_EQ(filledOptions(), std::vector<int>{0});
+}

@@ -621,3 +621,62 @@ TEST(SettingsTest, LinesReadOverTheCurrentValuesByTheFileRules) {
         EXPECT_EQ(s.coach, c.coach);
     }
 }
+
+// The learner's language: its line is read over any earlier choice, kept only with the shape of
+// a language code, and written after the others only when one is chosen.
+TEST(SettingsTest, LanguageLineIsReadAndWrittenByTheTable) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string language;
+    };
+    const Case cases[] = {
+        {"NoLineIsTheSystems", kDefaultFile, ""},
+        {"Plain", kDefaultFile + "Language:de\n", "de"},
+        {"WithRegion", "Language:pt_BR\nCoach:ON\n", "pt_BR"},
+        {"EnglishChosen", "Language:en\n", "en"},
+        {"Crlf", "Coach:ON\r\nLanguage:uk\r\n", "uk"},
+        {"LastLineWins", "Language:fr\nLanguage:es\n", "es"},
+        {"EmptyValue", "Language:\nCoach:ON\n", ""},
+        {"Capitals", "Language:DE\n", ""},
+        {"OneLetter", "Language:d\n", ""},
+        {"TooLong", "Language:deutsch\n", ""},
+        {"SmallRegion", "Language:pt_br\n", ""},
+        {"LongRegion", "Language:pt_BRA\n", ""},
+        {"APath", "Language:../de\n", ""},
+        {"NotLatin", "Language:\xD1\x83\xD0\xBA\n", ""},
+        {"UnknownLanguage", "Language:xx\n", ""},
+        {"UnknownRegion", "Language:pt_PT\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each read starts from another learner's choice, which a missing line clears.
+        Settings s;
+        s.language = "pl";
+        s.fromLines(c.lines);
+        EXPECT_EQ(s.language, c.language);
+
+        Settings written;
+        written.language = c.language;
+        const std::string text = written.toLines();
+        EXPECT_EQ(text, c.language.empty() ? kDefaultFile
+                                           : kDefaultFile + "Language:" + c.language + "\n");
+        Settings reread;
+        reread.language = "pl";
+        reread.fromLines(text);
+        EXPECT_EQ(reread.language, c.language);
+    }
+}
+
+TEST(SettingsTest, FileWithALanguageSavesAndLoadsIt) {
+    RuntimeTree tree;
+    Settings written;
+    written.language = "pt_BR";
+    written.largecarries = 1;
+    ASSERT_TRUE(written.save());
+    EXPECT_EQ(tree.read(kFile), kDefaultFile + "Largecarries:ON\nLanguage:pt_BR\n");
+    Settings loaded;
+    ASSERT_TRUE(loaded.load());
+    EXPECT_EQ(loaded.language, "pt_BR");
+    EXPECT_EQ(loaded.largecarries, 1);
+}
