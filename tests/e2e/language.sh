@@ -10,7 +10,7 @@ e2e_init "$@"
 command -v sqlite3 >/dev/null || fail "sqlite3 is missing"
 command -v faketime >/dev/null || fail "faketime is missing"
 
-catalogues="$(dirname "$E2E_BIN")/resources/locale"
+catalogues="$(dirname "$E2E_BIN")/locale"
 [ -d "$catalogues" ] || fail "no compiled catalogues at $catalogues"
 shots="${LANGUAGE_SHOTS:-$(dirname "$E2E_BIN")/language-screens}"
 CODES=(de es fr pl pt_BR uk)
