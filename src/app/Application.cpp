@@ -822,7 +822,7 @@ void Application::carryOut(const LearnerPicker::Request& request) {
         }
         if (!record.removeLearner(request.learner)) {
             picker.showLearners(record.learners());
-            picker.showMessage(latin1ToUtf8(wording::tr("The learner could not be removed.")));
+            picker.showMessage(wording::tr("The learner could not be removed."));
             break;
         }
         picker.showLearners(record.learners());
@@ -892,9 +892,9 @@ void Application::followAdultSteps(float dt) {
     case AdultStep::NewPin:
         if (record.setAdultPin(pinPad.chosenPin())) {
             adultPinOn = true;
-            picker.showMessage(latin1ToUtf8(wording::tr("The PIN for grown-ups is set.")));
+            picker.showMessage(wording::tr("The PIN for grown-ups is set."));
         } else {
-            picker.showMessage(latin1ToUtf8(wording::tr("The PIN could not be saved.")));
+            picker.showMessage(wording::tr("The PIN could not be saved."));
         }
         break;
     case AdultStep::Settings:
@@ -926,7 +926,7 @@ void Application::switchLearner(long long learner) {
     }
     if (!record.chooseLearner(learner)) {
         picker.showLearners(record.learners());
-        picker.showMessage(latin1ToUtf8(wording::tr("That learner could not be chosen.")));
+        picker.showMessage(wording::tr("That learner could not be chosen."));
         return;
     }
     learnerGone = false;

@@ -71,10 +71,9 @@ bool SchoolPages::follow(ProgressRecord& record, LearnerPicker& picker, LearnerO
                                                          outcome->className, outcome->pupilName});
             picker.showClasses(classesOf(record));
             // The learner's class, in the page's UTF-8 (the names come from the server so).
-            picker.showJoinOutcome(
-                wording::fill(latin1ToUtf8(wording::tr("Joined class {0} as {1}")),
-                              {outcome->className, outcome->pupilName}),
-                true);
+            picker.showJoinOutcome(wording::fill(wording::tr("Joined class {0} as {1}"),
+                                                 {outcome->className, outcome->pupilName}),
+                                   true);
         } else {
             picker.showJoinOutcome(outcome->message, false);
         }

@@ -231,11 +231,11 @@ CoachPlan Coach::plan() const {
         int QuestionEvidence::*asWorked;
     };
     const Aid aids[] = {
-        {"You find the digits to multiply yourself", AID_HIGHLIGHT, &Settings::highlight,
+        {N_("You find the digits to multiply yourself"), AID_HIGHLIGHT, &Settings::highlight,
          &QuestionEvidence::highlight},
-        {"You choose the tens box or the ones box yourself", AID_INPUTHINT, &Settings::inputhint,
-         &QuestionEvidence::inputhint},
-        {"You write the zeros yourself", AID_AUTOZEROES, &Settings::autozeroes,
+        {N_("You choose the tens box or the ones box yourself"), AID_INPUTHINT,
+         &Settings::inputhint, &QuestionEvidence::inputhint},
+        {N_("You write the zeros yourself"), AID_AUTOZEROES, &Settings::autozeroes,
          &QuestionEvidence::autozeroes},
     };
     for (const Aid& aid : aids) {

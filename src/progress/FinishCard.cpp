@@ -50,9 +50,9 @@ void FinishCard::workStarted(const WorkStarted& started) {
 
 void FinishCard::workFinished(const WorkFinished& finished) {
     sumText =
-        wording::fill(wording::tr("{0} \xD7 {1} = {2}"),
+        wording::fill(wording::tr("{0} \u00D7 {1} = {2}"),
                       {wording::number(first), wording::number(second), digits(finished.product)});
-    questionText = wording::fill(wording::tr("{0} \xD7 {1} ="),
+    questionText = wording::fill(wording::tr("{0} \u00D7 {1} ="),
                                  {wording::number(first), wording::number(second)});
     productText = digits(finished.product);
     held = true;

@@ -33,10 +33,6 @@ Label textLabel(const std::string& utf8, const Colour& colour, float x, float y,
     return label;
 }
 
-std::string words(const char* english) {
-    return latin1ToUtf8(wording::tr(english));
-}
-
 bool inside(const sf::FloatRect& rect, sf::Vector2f point) {
     return rect.width > 0 && rect.contains(point);
 }
@@ -56,7 +52,7 @@ void JoinClassCard::open() {
     codeField.begin("");
     wordField.begin("");
     focused = Part::Code;
-    messageText = words("Return joins, Escape cancels.");
+    messageText = wording::tr("Return joins, Escape cancels.");
 }
 
 bool JoinClassCard::allowed(sf::Uint32 unicode) {
@@ -146,7 +142,7 @@ JoinClassCard::Request JoinClassCard::carryOut(Part part) {
         return Request::None;
     }
     if (codeField.length() == 0 || wordField.length() == 0) {
-        messageText = words("Type the class code and your secret word.");
+        messageText = wording::tr("Type the class code and your secret word.");
         focused = codeField.length() == 0 ? Part::Code : Part::Word;
         return Request::None;
     }
@@ -155,7 +151,7 @@ JoinClassCard::Request JoinClassCard::carryOut(Part part) {
 
 void JoinClassCard::showJoining() {
     state = State::Joining;
-    messageText = words("Joining...");
+    messageText = wording::tr("Joining...");
 }
 
 void JoinClassCard::showOutcome(const std::string& message, bool wasJoined) {
@@ -196,11 +192,11 @@ void JoinClassCard::draw(RenderContext& context, bool ring) const {
                             sf::FloatRect(kCard.left + kEdge, kCard.top + kEdge,
                                           kCard.width - 2 * kEdge, kCard.height - 2 * kEdge),
                             kEdge);
-    context.drawLabel(textLabel(words("Join a class"), palette::signBlue, kCard.left + kPadding,
-                                kCard.top + 24, kHeadingSize));
-    context.drawLabel(textLabel(words("Class code"), palette::ink, codeField.area().left,
+    context.drawLabel(textLabel(wording::tr("Join a class"), palette::signBlue,
+                                kCard.left + kPadding, kCard.top + 24, kHeadingSize));
+    context.drawLabel(textLabel(wording::tr("Class code"), palette::ink, codeField.area().left,
                                 kFieldTop - 28, kTextSize));
-    context.drawLabel(textLabel(words("Secret word"), palette::ink, wordField.area().left,
+    context.drawLabel(textLabel(wording::tr("Secret word"), palette::ink, wordField.area().left,
                                 kFieldTop - 28, kTextSize));
     codeField.draw(context);
     wordField.draw(context);
@@ -212,8 +208,9 @@ void JoinClassCard::draw(RenderContext& context, bool ring) const {
         Colour fill;
         Colour ink;
     } buttons[] = {
-        {Part::Join, "Join", palette::signBlue, kWhite},
-        {Part::Cancel, state == State::Joined ? "Close" : "Cancel", kControlFill, palette::ink},
+        {Part::Join, N_("Join"), palette::signBlue, kWhite},
+        {Part::Cancel, state == State::Joined ? N_("Close") : N_("Cancel"), kControlFill,
+         palette::ink},
     };
     for (const auto& button : buttons) {
         const sf::FloatRect rect = rectOf(button.part);
@@ -225,7 +222,7 @@ void JoinClassCard::draw(RenderContext& context, bool ring) const {
                                 sf::FloatRect(rect.left + kEdge, rect.top + kEdge,
                                               rect.width - 2 * kEdge, rect.height - 2 * kEdge),
                                 kEdge);
-        const std::string text = words(button.text);
+        const std::string text = wording::tr(button.text);
         const sf::FloatRect glyphs =
             labelBounds(textLabel(text, button.ink, 0, 0, kButtonTextSize));
         const sf::FloatRect capitals =

@@ -3,7 +3,6 @@
 #include "progress/Charts.hpp"
 #include "record/CsvExport.hpp"
 #include "record/LearnerOverviewQuery.hpp"
-#include "record/ParentExport.hpp"
 #include "record/RecordTime.hpp"
 #include "text/Calendar.hpp"
 #include "text/Levels.hpp"
@@ -62,12 +61,13 @@ const sf::FloatRect kColumnSpans[LearnerOverview::kColumns] = {
 };
 
 const char* const kHeadings[LearnerOverview::kColumns] = {
-    "Learner", "Last practised", "Questions",          "Right first time",
-    "Level",   "Secure facts",   "Mistakes made most", "Needs help",
+    N_("Learner"), N_("Last practised"), N_("Questions"),          N_("Right first time"),
+    N_("Level"),   N_("Secure facts"),   N_("Mistakes made most"), N_("Needs help"),
 };
 
 // The periods as the button and the CSV file name them.
-const char* const kPeriodWords[kOverviewPeriods] = {"This week", "Last 30 days", "All time"};
+const char* const kPeriodWords[kOverviewPeriods] = {N_("This week"), N_("Last 30 days"),
+                                                    N_("All time")};
 // The days each period goes back over from today (0: every day).
 const int kPeriodDays[kOverviewPeriods] = {LearnerOverviewQuery::kWeekDays,
                                            LearnerOverviewQuery::kMonthDays, 0};
@@ -404,9 +404,7 @@ void LearnerOverview::stepPeriod() {
 }
 
 std::string LearnerOverview::csv() const {
-    const auto field = [](const std::string& latin1) {
-        return CsvExport::field(ParentExport::utf8(latin1));
-    };
+    const auto field = [](const std::string& text) { return CsvExport::field(text); };
     const std::size_t p = static_cast<std::size_t>(shownPeriod);
     std::string out = field(wording::tr("Everyone at a glance")) + "\r\n";
     std::string span = wording::tr(kPeriodWords[p]);

@@ -83,12 +83,6 @@ const std::array<Colour, 30> kLearnerColours = {
     Colour(148, 56, 102, 255), Colour(31, 81, 66, 255),   Colour(189, 15, 15, 255),
 };
 
-// Every text of the page is drawn from UTF-8, so that the program's words and a name can
-// stand in one sentence.
-std::string words(const char* english) {
-    return latin1ToUtf8(wording::tr(english));
-}
-
 Label utf8Label(const std::string& text, const Colour& colour, float x, float y, unsigned size) {
     Label label(text, colour, x, y, size);
     label.utf8 = true;
@@ -655,16 +649,16 @@ Colour LearnerPicker::colourOf(long long learner) {
 std::string LearnerPicker::refusalWords(LearnerChange change) {
     switch (change) {
     case LearnerChange::EmptyName:
-        return words("Please type a name.");
+        return wording::tr("Please type a name.");
     case LearnerChange::NameTaken:
-        return words("That name is taken. Please choose another.");
+        return wording::tr("That name is taken. Please choose another.");
     case LearnerChange::TooLong:
-        return latin1ToUtf8(wording::fill(wording::tr("A name has at most {0} letters."),
-                                          {wording::number(kMaxLearnerNameLength)}));
+        return wording::fill(wording::tr("A name has at most {0} letters."),
+                             {wording::number(kMaxLearnerNameLength)});
     case LearnerChange::NotKept:
-        return words("Progress is not being saved, so learners cannot be kept.");
+        return wording::tr("Progress is not being saved, so learners cannot be kept.");
     case LearnerChange::Failed:
-        return words("The name could not be saved. Please try again.");
+        return wording::tr("The name could not be saved. Please try again.");
     case LearnerChange::Done:
         break;
     }
@@ -674,13 +668,15 @@ std::string LearnerPicker::refusalWords(LearnerChange change) {
 std::string LearnerPicker::removeQuestion(const std::string& name, int questions) {
     // The learner's name is UTF-8; the pattern is made so before the name goes in.
     if (questions <= 0) {
-        return wording::fill(words("Remove {0}?"), {name});
+        return wording::fill(wording::tr("Remove {0}?"), {name});
     }
     if (questions == 1) {
-        return wording::fill(words("Remove {0} and their one question?"), {name});
+        return wording::fill(wording::tr("Remove {0} and their one question?"), {name});
     }
-    return wording::fill(words("Remove {0} and their {1} questions?"),
-                         {name, latin1ToUtf8(wording::number(questions))});
+    // TRANSLATORS: {0} is the learner's name; {1} how many questions (2 or more).
+    return wording::fill(wording::trn("Remove {0} and their {1} question?",
+                                      "Remove {0} and their {1} questions?", questions),
+                         {name, wording::number(questions)});
 }
 
 void LearnerPicker::drawButton(RenderContext& context, const Target& target,
@@ -744,7 +740,7 @@ void LearnerPicker::draw(RenderContext& context) {
     }
     context.drawFilledBox(palette::panel, sf::FloatRect(0, 0, static_cast<float>(layout::width),
                                                         static_cast<float>(layout::height)));
-    drawCentredIn(context, words("Who is practising?"), palette::signBlue, kTitleSize,
+    drawCentredIn(context, wording::tr("Who is practising?"), palette::signBlue, kTitleSize,
                   sf::FloatRect(0, 20, static_cast<float>(layout::width), 50));
     drawList(context);
     if (mode == Mode::Naming) {
@@ -774,39 +770,38 @@ void LearnerPicker::drawList(RenderContext& context) {
         if (inClass != classOf.end()) {
             const sf::FloatRect tile = rectOf({Part::LearnerButton, slot});
             drawCentredIn(context,
-                          wording::fill(words("Class {0}"),
+                          wording::fill(wording::tr("Class {0}"),
                                         {NameText::fitting(NameText::drawable(inClass->second),
                                                            kClassSize, tile.width - 20)}),
                           kWhite, kClassSize,
                           sf::FloatRect(tile.left, tile.top + tile.height - 22, tile.width, 18));
         }
-        drawButton(context, {Part::RenameButton, slot}, words("Rename"), kControlFill, palette::ink,
-                   kControlSize);
-        drawButton(context, {Part::RemoveButton, slot}, words("Remove"), kControlFill, palette::ink,
-                   kControlSize);
+        drawButton(context, {Part::RenameButton, slot}, wording::tr("Rename"), kControlFill,
+                   palette::ink, kControlSize);
+        drawButton(context, {Part::RemoveButton, slot}, wording::tr("Remove"), kControlFill,
+                   palette::ink, kControlSize);
     }
     if (pages() > 1) {
-        drawButton(context, {Part::PreviousPage, -1}, words("Previous"), kControlFill, palette::ink,
+        drawButton(context, {Part::PreviousPage, -1}, wording::tr("Previous"), kControlFill,
+                   palette::ink, kButtonTextSize);
+        drawButton(context, {Part::NextPage, -1}, wording::tr("Next"), kControlFill, palette::ink,
                    kButtonTextSize);
-        drawButton(context, {Part::NextPage, -1}, words("Next"), kControlFill, palette::ink,
-                   kButtonTextSize);
-        drawCentredIn(
-            context,
-            latin1ToUtf8(wording::fill(wording::tr("Page {0} of {1}"),
-                                       {wording::number(pageIndex + 1), wording::number(pages())})),
-            palette::ink, kButtonTextSize,
-            sf::FloatRect(0, kPagerTop, static_cast<float>(layout::width), kPagerHeight));
+        drawCentredIn(context,
+                      wording::fill(wording::tr("Page {0} of {1}"),
+                                    {wording::number(pageIndex + 1), wording::number(pages())}),
+                      palette::ink, kButtonTextSize,
+                      sf::FloatRect(0, kPagerTop, static_cast<float>(layout::width), kPagerHeight));
     }
-    drawButton(context, {Part::AddButton, -1}, words("Add a learner"), kWhite, palette::signBlue,
-               kButtonTextSize);
-    drawButton(context, {Part::OverviewButton, -1}, words("Everyone at a glance"), kWhite,
+    drawButton(context, {Part::AddButton, -1}, wording::tr("Add a learner"), kWhite,
                palette::signBlue, kButtonTextSize);
-    drawButton(context, {Part::BackButton, -1}, words("Back"), kWhite, palette::signBlue,
+    drawButton(context, {Part::OverviewButton, -1}, wording::tr("Everyone at a glance"), kWhite,
+               palette::signBlue, kButtonTextSize);
+    drawButton(context, {Part::BackButton, -1}, wording::tr("Back"), kWhite, palette::signBlue,
                kButtonTextSize);
-    drawButton(context, {Part::PinButton, -1}, words("Set a PIN for grown-ups"), kControlFill,
+    drawButton(context, {Part::PinButton, -1}, wording::tr("Set a PIN for grown-ups"), kControlFill,
                palette::ink, kControlSize);
-    drawButton(context, {Part::JoinButton, -1}, words("Join a class"), kControlFill, palette::ink,
-               kControlSize);
+    drawButton(context, {Part::JoinButton, -1}, wording::tr("Join a class"), kControlFill,
+               palette::ink, kControlSize);
     if (mode == Mode::List && !messageText.empty()) {
         drawCentredIn(context, messageText, kRefusal, kMessageSize,
                       sf::FloatRect(0, kPagerTop + kPagerHeight, static_cast<float>(layout::width),
@@ -820,10 +815,10 @@ void LearnerPicker::drawNaming(RenderContext& context) {
                             sf::FloatRect(kCard.left + kEdge, kCard.top + kEdge,
                                           kCard.width - 2 * kEdge, kCard.height - 2 * kEdge),
                             kEdge);
-    std::string heading = words("The new learner's name");
+    std::string heading = wording::tr("The new learner's name");
     for (const Learner& one : all) {
         if (one.id == subject) {
-            heading = wording::fill(words("A new name for {0}"), {one.name});
+            heading = wording::fill(wording::tr("A new name for {0}"), {one.name});
         }
     }
     // A heading with a long name is drawn smaller until it fits the card.
@@ -837,12 +832,12 @@ void LearnerPicker::drawNaming(RenderContext& context) {
                                 size));
     field.draw(context);
     const std::string below =
-        messageText.empty() ? words("Return saves, Escape cancels.") : messageText;
+        messageText.empty() ? wording::tr("Return saves, Escape cancels.") : messageText;
     context.drawLabel(utf8Label(below, messageText.empty() ? palette::ink : kRefusal,
                                 kCard.left + kCardPadding, kCard.top + 168, kMessageSize));
-    drawButton(context, {Part::SaveName, -1}, words("Save"), palette::signBlue, kWhite,
+    drawButton(context, {Part::SaveName, -1}, wording::tr("Save"), palette::signBlue, kWhite,
                kButtonTextSize);
-    drawButton(context, {Part::CancelName, -1}, words("Cancel"), kControlFill, palette::ink,
+    drawButton(context, {Part::CancelName, -1}, wording::tr("Cancel"), kControlFill, palette::ink,
                kButtonTextSize);
 }
 
@@ -863,15 +858,17 @@ void LearnerPicker::drawConfirming(RenderContext& context) {
         y += static_cast<float>(kCardTextSize) + 10;
     }
     if (subjectQuestions > 0) {
-        context.drawLabel(utf8Label(words("Their questions cannot be brought back."), palette::ink,
-                                    kCard.left + kCardPadding, kCard.top + 150, kMessageSize));
+        context.drawLabel(utf8Label(wording::tr("Their questions cannot be brought back."),
+                                    palette::ink, kCard.left + kCardPadding, kCard.top + 150,
+                                    kMessageSize));
     }
-    drawButton(context, {Part::Yes, -1}, words("Yes"), kRefusal, kWhite, kButtonTextSize);
-    drawButton(context, {Part::No, -1}, words("No"), kControlFill, palette::ink, kButtonTextSize);
+    drawButton(context, {Part::Yes, -1}, wording::tr("Yes"), kRefusal, kWhite, kButtonTextSize);
+    drawButton(context, {Part::No, -1}, wording::tr("No"), kControlFill, palette::ink,
+               kButtonTextSize);
     if (holdNeeded) {
         // A bar under Yes fills while it is held.
         const sf::FloatRect yes = rectOf({Part::Yes, -1});
-        context.drawLabel(utf8Label(words("Hold Yes down for two seconds."), palette::ink,
+        context.drawLabel(utf8Label(wording::tr("Hold Yes down for two seconds."), palette::ink,
                                     kCard.left + kCardPadding, kCard.top + 190, kMessageSize));
         context.drawFilledBox(kControlFill,
                               sf::FloatRect(yes.left, yes.top + yes.height + 6, yes.width, 8));

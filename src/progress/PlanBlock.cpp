@@ -13,7 +13,7 @@ constexpr unsigned kText = 20;
 constexpr unsigned kHeading = 24;
 
 std::string factWords(const std::pair<int, int>& fact) {
-    return wording::number(fact.first) + " \xD7 " + wording::number(fact.second);
+    return wording::number(fact.first) + " \u00D7 " + wording::number(fact.second);
 }
 
 std::string reasonWords(const std::string& fact, const FactReason& reason) {
@@ -25,7 +25,10 @@ std::string reasonWords(const std::string& fact, const FactReason& reason) {
         if (reason.wrongThisWeek == 2) {
             return wording::fill(wording::tr("{0} went wrong twice this week"), {fact});
         }
-        return wording::fill(wording::tr("{0} went wrong {1} times this week"),
+        // TRANSLATORS: {0} is a times-table fact such as "7 × 8"; {1} how many times (3 or more).
+        return wording::fill(wording::trn("{0} went wrong {1} time this week",
+                                          "{0} went wrong {1} times this week",
+                                          reason.wrongThisWeek),
                              {fact, wording::number(reason.wrongThisWeek)});
     case FactReason::WrongLastTime:
         return wording::fill(wording::tr("{0} went wrong last time"), {fact});

@@ -594,7 +594,7 @@ void ProgressView::drawHeader(RenderContext& context) {
         drawButton(context, exportArea, wording::tr("Export"), ExportClicked);
     } else {
         // The name is cut so that the title keeps clear of the Close button.
-        const std::string title0 = latin1ToUtf8(wording::tr("Progress of {0}"));
+        const std::string title0 = wording::tr("Progress of {0}");
         const float room =
             closeArea.left - 40 - NameText::width(wording::fill(title0, {""}), kTitle);
         Label title(wording::fill(title0, {NameText::fitting(learnerName, kTitle, room)}),
@@ -701,7 +701,7 @@ void ProgressView::drawTables(RenderContext& context) {
     context.drawLabel(Label(wording::tr("Times tables, last 30 days"), palette::signBlue, 20,
                             kLowerTop, kHeading));
     grid.draw(context);
-    charts::drawCentred(context, "\xD7", grid.nameColour, kText,
+    charts::drawCentred(context, "\u00D7", grid.nameColour, kText,
                         sf::Vector2f(kGridOrigin.x - kCell * 0.5f, kGridOrigin.y - kCell * 0.5f));
     context.drawLabel(Label(wording::tr("The number is how many tries."), palette::ink, 20,
                             kGridOrigin.y + kCell * 9 + 6, kText));
@@ -711,9 +711,9 @@ void ProgressView::drawTables(RenderContext& context) {
         const char* words;
     };
     const Entry entries[] = {
-        {kUntried, "Not tried"},        {kAlwaysRight, "Always right"},
-        {kRarelyWrong, "Rarely wrong"}, {kSometimesWrong, "Sometimes wrong"},
-        {kOftenWrong, "Often wrong"},   {kMostlyWrong, "Mostly wrong"},
+        {kUntried, N_("Not tried")},        {kAlwaysRight, N_("Always right")},
+        {kRarelyWrong, N_("Rarely wrong")}, {kSometimesWrong, N_("Sometimes wrong")},
+        {kOftenWrong, N_("Often wrong")},   {kMostlyWrong, N_("Mostly wrong")},
     };
     float y = kGridOrigin.y + 1;
     for (const Entry& entry : entries) {

@@ -23,47 +23,47 @@ std::vector<std::string> noticeWords(const RecordNotice& notice) {
                                                        notice.asideName};
     switch (notice.kind) {
     case RecordNotice::Kind::Salvaged:
-        return filled({"Your old record was damaged: {0} of {1} questions were saved. "
-                       "The old file is kept as {2}.",
-                       "Record damaged: {0} of {1} questions saved. Old file: {2}",
-                       "Record damaged: {0} of {1} saved. Old file: {2}",
-                       "Record damaged: {0} of {1} questions saved. Old file kept."},
+        return filled({N_("Your old record was damaged: {0} of {1} questions were saved. "
+                          "The old file is kept as {2}."),
+                       N_("Record damaged: {0} of {1} questions saved. Old file: {2}"),
+                       N_("Record damaged: {0} of {1} saved. Old file: {2}"),
+                       N_("Record damaged: {0} of {1} questions saved. Old file kept.")},
                       values);
     case RecordNotice::Kind::Foreign:
-        return filled({"Another program's file was where your record goes. It is kept as {2}.",
-                       "Another program's file was moved to {2}",
-                       "Another program's file was moved aside."},
+        return filled({N_("Another program's file was where your record goes. It is kept as {2}."),
+                       N_("Another program's file was moved to {2}"),
+                       N_("Another program's file was moved aside.")},
                       values);
     case RecordNotice::Kind::ForeignLog:
-        return filled({"A log from another file was beside your record: {0} of {1} questions "
-                       "were kept. Both are kept as {2}.",
-                       "A stray log was found: {0} of {1} questions kept. Old files: {2}",
-                       "Stray log: {0} of {1} questions kept. Old files: {2}",
-                       "A stray log was found: {0} of {1} questions kept."},
+        return filled({N_("A log from another file was beside your record: {0} of {1} questions "
+                          "were kept. Both are kept as {2}."),
+                       N_("A stray log was found: {0} of {1} questions kept. Old files: {2}"),
+                       N_("Stray log: {0} of {1} questions kept. Old files: {2}"),
+                       N_("A stray log was found: {0} of {1} questions kept.")},
                       values);
     case RecordNotice::Kind::Mended:
-        return filled({"Your record had a fault. It was mended; nothing was lost.",
-                       "Record mended; nothing was lost."},
+        return filled({N_("Your record had a fault. It was mended; nothing was lost."),
+                       N_("Record mended; nothing was lost.")},
                       values);
     case RecordNotice::Kind::Recreated:
-        return filled({"Your record was deleted while you practised: {0} of {1} questions of "
-                       "this session were written again.",
-                       "Record deleted: {0} of {1} questions of this session saved again.",
-                       "Record deleted; this session saved again."},
+        return filled({N_("Your record was deleted while you practised: {0} of {1} questions of "
+                          "this session were written again."),
+                       N_("Record deleted: {0} of {1} questions of this session saved again."),
+                       N_("Record deleted; this session saved again.")},
                       values);
     case RecordNotice::Kind::JournalUnreadable:
-        return filled({"Some practice saved for later could not be read back. The file is kept "
-                       "as {2}.",
-                       "Some saved practice could not be read back. File: {2}",
-                       "Some saved practice could not be read back; the file is kept."},
+        return filled({N_("Some practice saved for later could not be read back. The file is kept "
+                          "as {2}."),
+                       N_("Some saved practice could not be read back. File: {2}"),
+                       N_("Some saved practice could not be read back; the file is kept.")},
                       values);
     case RecordNotice::Kind::NotRecord:
-        return filled({"The file where your record goes is not a Pommavel record: it was moved "
-                       "aside to {2}, and a new record was started.",
-                       "The file in your record's place is not a Pommavel record: it was moved "
-                       "aside to {2}",
-                       "Not a Pommavel record: moved aside to {2}",
-                       "A file that is not a Pommavel record was moved aside."},
+        return filled({N_("The file where your record goes is not a Pommavel record: it was moved "
+                          "aside to {2}, and a new record was started."),
+                       N_("The file in your record's place is not a Pommavel record: it was moved "
+                          "aside to {2}"),
+                       N_("Not a Pommavel record: moved aside to {2}"),
+                       N_("A file that is not a Pommavel record was moved aside.")},
                       values);
     case RecordNotice::Kind::None:
         break;

@@ -358,18 +358,18 @@ void ScoreCard::draw(RenderContext& context) {
                                 kEdge);
     }
     if (notSaved && whyLines.empty()) {
-        charts::drawCentred(
-            context,
-            fitting("Progress is not being saved.", "Progress is not saved.", {}, kTextSize),
-            palette::ink, kTextSize,
-            sf::Vector2f(box.left + box.width * 0.5f, box.top + box.height * 0.5f));
+        charts::drawCentred(context,
+                            fitting(N_("Progress is not being saved."),
+                                    N_("Progress is not saved."), {}, kTextSize),
+                            palette::ink, kTextSize,
+                            sf::Vector2f(box.left + box.width * 0.5f, box.top + box.height * 0.5f));
         return;
     }
     if (notSaved) {
         // The heading where today's count stands, and why under it.
-        context.drawLabel(
-            Label(fitting("Progress is not being saved", "Progress is not saved", {}, kTitleSize),
-                  palette::signBlue, kInnerLeft, 207, kTitleSize));
+        context.drawLabel(Label(
+            fitting(N_("Progress is not being saved"), N_("Progress is not saved"), {}, kTitleSize),
+            palette::signBlue, kInnerLeft, 207, kTitleSize));
         drawLinesFrom(context, whyLines, palette::ink);
         return;
     }
@@ -390,7 +390,7 @@ void ScoreCard::drawLines(RenderContext& context) {
         return;
     }
     context.drawLabel(
-        Label(fitting("Right first time: {0} of {1}", "First time: {0} of {1}",
+        Label(fitting(N_("Right first time: {0} of {1}"), N_("First time: {0} of {1}"),
                       {wording::number(today.rightFirstTime), wording::number(today.firstTries)},
                       kTextSize),
               palette::ink, kInnerLeft, 234, kTextSize));
@@ -418,12 +418,12 @@ void ScoreCard::drawLines(RenderContext& context) {
     // While the writes wait in memory the card's last line says why, in place of the clean run
     // (a plain hyphen: the card's text is Latin-1, which has no long dash).
     if (today.saving == Saving::DiskFull) {
-        context.drawLabel(Label(fitting("Disk full - your practice is kept until there is room",
-                                        "Disk full - practice kept", {}, kTextSize),
+        context.drawLabel(Label(fitting(N_("Disk full - your practice is kept until there is room"),
+                                        N_("Disk full - practice kept"), {}, kTextSize),
                                 palette::ink, kInnerLeft, 283, kTextSize));
     } else if (today.saving == Saving::Waiting) {
-        context.drawLabel(Label(fitting("Record busy - your practice is kept until it is free",
-                                        "Record busy - practice kept", {}, kTextSize),
+        context.drawLabel(Label(fitting(N_("Record busy - your practice is kept until it is free"),
+                                        N_("Record busy - practice kept"), {}, kTextSize),
                                 palette::ink, kInnerLeft, 283, kTextSize));
     } else if (!unsentDate.empty()) {
         context.drawLabel(Label(unsentLine(), palette::ink, kInnerLeft, kUnsentTop, kUnsentSize));
@@ -466,9 +466,9 @@ std::string ScoreCard::unsentLine() const {
         return charts::textWidth(line, kUnsentSize);
     });
     const char* const ways[] = {
-        "Not sent to the class yet: the class server has not been reached since {0} {1}.",
-        "Not sent to the class since {0} {1}",
-        "Not sent since {0} {1}",
+        N_("Not sent to the class yet: the class server has not been reached since {0} {1}."),
+        N_("Not sent to the class since {0} {1}"),
+        N_("Not sent since {0} {1}"),
     };
     std::string text;
     for (const char* way : ways) {

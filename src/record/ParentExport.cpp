@@ -49,7 +49,7 @@ std::string mistakeList(const Mistakes& mistakes) {
 std::string line(const std::vector<std::string>& fields) {
     std::string out;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        out += (i > 0 ? "," : "") + CsvExport::field(ParentExport::utf8(fields[i]));
+        out += (i > 0 ? "," : "") + CsvExport::field(fields[i]);
     }
     return out + "\r\n";
 }
@@ -61,21 +61,6 @@ std::string minutes(double value) {
 }
 
 } // namespace
-
-std::string ParentExport::utf8(const std::string& latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool ParentExport::write(sqlite3* db, long long learner, const std::string& date,
                          std::ostream& out) {
@@ -162,7 +147,7 @@ bool ParentExport::write(sqlite3* db, long long learner, const std::string& date
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     // The names are UTF-8 already; everything else is the program's Latin-1 words.
     std::string head =
-        CsvExport::field(utf8(wording::tr("Learner"))) + "," + CsvExport::field(name) + "\r\n";
+        CsvExport::field(wording::tr("Learner")) + "," + CsvExport::field(name) + "\r\n";
     head += line({wording::tr("Exported on"), date});
     head += line({wording::tr("Times are"), wording::tr("local time")});
     head += line({wording::tr("Questions"), wording::number(asked)});

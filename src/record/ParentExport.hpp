@@ -19,6 +19,4 @@ public:
     /// false when the file could not be read. Run inside the caller's read transaction to
     /// match other files.
     static bool write(sqlite3* db, long long learner, const std::string& date, std::ostream& out);
-    /// Latin-1 text (as the program's words are kept) as UTF-8.
-    static std::string utf8(const std::string& latin1);
 };

@@ -37,7 +37,8 @@ std::pair<std::string, std::string> dayNames(const std::string& date) {
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     const int y = month < 3 ? year - 1 : year;
     const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7;
-    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const names[] = {N_("Sun"), N_("Mon"), N_("Tue"), N_("Wed"),
+                                        N_("Thu"), N_("Fri"), N_("Sat")};
     return {tr(names[weekday]), std::to_string(day)};
 }
 
@@ -46,9 +47,13 @@ std::string monthName(const std::string& date) {
     if (!readDate(date, year, month, day)) {
         return "";
     }
-    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return tr(names[month - 1]);
+    // The short names have a context of their own: "May" is a whole month name too.
+    const std::string names[] = {
+        trc("month, short", "Jan"), trc("month, short", "Feb"), trc("month, short", "Mar"),
+        trc("month, short", "Apr"), trc("month, short", "May"), trc("month, short", "Jun"),
+        trc("month, short", "Jul"), trc("month, short", "Aug"), trc("month, short", "Sep"),
+        trc("month, short", "Oct"), trc("month, short", "Nov"), trc("month, short", "Dec")};
+    return names[month - 1];
 }
 
 std::string dayWords(const std::string& date, const std::string& today) {
@@ -69,14 +74,20 @@ std::string dayWords(const std::string& date, const std::string& today) {
             return tr("yesterday");
         }
     }
-    static const char* const names[] = {"January",   "February", "March",    "April",
-                                        "May",       "June",     "July",     "August",
-                                        "September", "October",  "November", "December"};
+    // TRANSLATORS: the whole month names stand after a day number, as in "3 March" (in the
+    // form a date needs, e.g. the genitive).
+    static const char* const names[] = {N_("January"), N_("February"), N_("March"),
+                                        N_("April"),   N_("May"),      N_("June"),
+                                        N_("July"),    N_("August"),   N_("September"),
+                                        N_("October"), N_("November"), N_("December")};
     const std::string monthWords = tr(names[month - 1]);
     if (year == thisYear) {
-        return fill(tr("{0} {1}"), {std::to_string(day), monthWords});
+        // TRANSLATORS: a date of this year: {0} the day of the month, {1} the month's name.
+        return fill(trc("day and month", "{0} {1}"), {std::to_string(day), monthWords});
     }
-    return fill(tr("{0} {1} {2}"), {std::to_string(day), monthWords, std::to_string(year)});
+    // TRANSLATORS: a date: {0} the day of the month, {1} the month's name, {2} the year.
+    return fill(trc("day, month and year", "{0} {1} {2}"),
+                {std::to_string(day), monthWords, std::to_string(year)});
 }
 
 } // namespace wording

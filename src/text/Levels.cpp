@@ -5,11 +5,11 @@
 namespace levels {
 
 const Level generated[count] = {
-    {"BEGINNER", "Beginner"}, {"NOVICE", "Novice"}, {"INTERMEDIATE", "Intermediate"},
-    {"ADVANCED", "Advanced"}, {"EXPERT", "Expert"},
+    {"BEGINNER", N_("Beginner")}, {"NOVICE", N_("Novice")}, {"INTERMEDIATE", N_("Intermediate")},
+    {"ADVANCED", N_("Advanced")}, {"EXPERT", N_("Expert")},
 };
 
-const Level typed = {"TYPED", "Typed in"};
+const Level typed = {"TYPED", N_("Typed in")};
 
 int indexOf(const std::string& name) {
     for (int level = 0; level < count; ++level) {

@@ -2,16 +2,42 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+/// Marks a text in a table for extraction into the message template; the table's entries are
+/// passed through `wording::tr` where they are shown.
+#define N_(text) text
 
 /// Every sentence the learner reads passes through here.
 ///
 /// `tr` is the one translation function, in the gettext style: the English text is the key,
-/// and a translation (when one is added) is looked up by it. Texts are Latin-1 bytes, as the
-/// labels draw them ("\xD7" is the times sign).
+/// and its translation is looked up in the message catalogue of the language in use.
 namespace wording {
 
-/// The text in the learner's language; today the English text as it stands.
+/// The text in the language in use (UTF-8); the English text when there is no translation.
 std::string tr(const char* english);
+
+/// The plural form of a counted text for `count`; the pattern still holds "{0}" for the count.
+std::string trn(const char* singular, const char* plural, long count);
+
+/// A text whose English has more than one meaning, told apart by `context`.
+std::string trc(const char* context, const char* english);
+
+/// Chooses the language of every later `tr` call: "" for the system's choice, else a code of
+/// `languages()`.
+void useLanguage(const std::string& code);
+
+/// The code of the language in use ("en" for English or a language without a catalogue).
+std::string language();
+
+/// The codes offered: "en" first, then every language whose compiled catalogue is present.
+std::vector<std::string> languages();
+
+/// The language's own name, never translated ("Deutsch", "Français", …).
+std::string languageName(const std::string& code);
+
+/// Where the compiled catalogues are: `<folder>/<code>/LC_MESSAGES/pommavel.mo`.
+void setCatalogueFolder(const std::string& folder);
 
 /// Fills the places "{0}", "{1}", … of a translated pattern with the given values, so a
 /// translation may put them in another order.

@@ -14,6 +14,7 @@ std::string writeResult(const StepChecked& step) {
     if (step.carryBeside || step.expected < 10) {
         return wording::fill(wording::tr("write {0}"), {number(step.expected)});
     }
+    // TRANSLATORS: {0} the digit to write, {1} the carry; ends a worked step's sentence.
     return wording::fill(wording::tr("write {0}, carry {1}"),
                          {number(step.expected % 10), number(step.expected / 10)});
 }
@@ -21,7 +22,10 @@ std::string writeResult(const StepChecked& step) {
 /// The name of a place counted from the ones (0 ones, 1 tens, …); "" past the millions.
 std::string placeName(int place) {
     static const char* const names[] = {
-        "ones", "tens", "hundreds", "thousands", "ten thousands", "hundred thousands", "millions"};
+        // TRANSLATORS: the columns' names, as in "write 0 in the {0} column".
+        N_("ones"),      N_("tens"),          N_("hundreds"),
+        N_("thousands"), N_("ten thousands"), N_("hundred thousands"),
+        N_("millions")};
     if (place < 0 || place >= static_cast<int>(sizeof names / sizeof names[0])) {
         return "";
     }
@@ -30,12 +34,16 @@ std::string placeName(int place) {
 
 /// A small count in words ("one", "two", …); larger counts as digits.
 std::string countWord(int count) {
-    static const char* const words[] = {"no",   "one", "two",   "three", "four",
-                                        "five", "six", "seven", "eight", "nine"};
     if (count < 0 || count > 9) {
         return number(count);
     }
-    return wording::tr(words[count]);
+    // TRANSLATORS: a count in words, as in "so it starts with two 0s".
+    const std::string words[] = {wording::trc("count", "no"),    wording::trc("count", "one"),
+                                 wording::trc("count", "two"),   wording::trc("count", "three"),
+                                 wording::trc("count", "four"),  wording::trc("count", "five"),
+                                 wording::trc("count", "six"),   wording::trc("count", "seven"),
+                                 wording::trc("count", "eight"), wording::trc("count", "nine")};
+    return words[count];
 }
 
 /// Whether an adding step's column holds a single digit and nothing was carried into it: the
@@ -67,85 +75,94 @@ struct KindWords {
     const char* nudges[4];
 };
 const KindWords kKindWords[] = {
+    // TRANSLATORS: a mistake's name for a parent, then its nudges for the learner. In a nudge
+    // {0} is the upper digit, {1} the lower digit, {2} the carry in, {3} the ones typed, {4} the
+    // carry typed, {5} {6} the two digits of the fact the slip came from, {7} the column as a
+    // sum ("4 + 7 + 1 carried"), {8} the upper number, {9} the lower number, {10} the digit a
+    // row multiplies by, {11} what that digit is worth (400), {12} a column's name ("tens"),
+    // {13} the carry of the step before. "×" is the times sign.
     // Delete empties the cell under the cursor; the left arrow puts the cursor on the carry
     // cell, the right arrow on the ones cell.
     {MistakeKind::LeftoverDigit,
-     "Digit left from before",
-     {"The ones are right! But the {4} from your last try is still in the carry box. Press the "
-      "left arrow key, then Delete to clear it.",
-      "The ones are right! But the {4} from your last try is still in the carry box. Press the "
-      "left arrow key and type the carry again.",
-      "The carry is right! But the {3} from your last try is still in the ones box. Press the "
-      "right arrow key and type the ones again."}},
+     N_("Digit left from before"),
+     {N_("The ones are right! But the {4} from your last try is still in the carry box. Press the "
+         "left arrow key, then Delete to clear it."),
+      N_("The ones are right! But the {4} from your last try is still in the carry box. Press the "
+         "left arrow key and type the carry again."),
+      N_("The carry is right! But the {3} from your last try is still in the ones box. Press the "
+         "right arrow key and type the ones again.")}},
     {MistakeKind::ShiftZero,
-     "Place-value zero missed",
-     {"This row is for the {10} in {9}. That {10} is worth {11}, so what goes in the {12} "
-      "column?",
-      "This row multiplies by a digit left of the ones. What goes in the empty columns at its "
-      "right end?"}},
-    {MistakeKind::CarryNotAdded, "Forgot to add the carry", {"Did you add the {2} you carried?"}},
+     N_("Place-value zero missed"),
+     {N_("This row is for the {10} in {9}. That {10} is worth {11}, so what goes in the {12} "
+         "column?"),
+      N_("This row multiplies by a digit left of the ones. What goes in the empty columns at its "
+         "right end?")}},
+    {MistakeKind::CarryNotAdded,
+     N_("Forgot to add the carry"),
+     {N_("Did you add the {2} you carried?")}},
     {MistakeKind::UnitsCarrySwapped,
-     "Digits swapped",
-     {"Is {3} the ones and {4} the carry? Check which way round they go.",
-      "Is the answer really 10 or more? Check which box each digit belongs in."}},
+     N_("Digits swapped"),
+     {N_("Is {3} the ones and {4} the carry? Check which way round they go."),
+      N_("Is the answer really 10 or more? Check which box each digit belongs in.")}},
     {MistakeKind::ZeroDropped,
-     "Dropped the 0 (60 as 6)",
-     {"Your {3} is the tens of the answer. What goes in the ones box?"}},
+     N_("Dropped the 0 (60 as 6)"),
+     {N_("Your {3} is the tens of the answer. What goes in the ones box?")}},
     {MistakeKind::CarryAsTens,
-     "Carry added as tens",
-     {"The {2} you carried is {2} ones, not {2} tens. Work out {0} \xD7 {1}, then add {2}."}},
+     N_("Carry added as tens"),
+     {N_("The {2} you carried is {2} ones, not {2} tens. Work out {0} \u00D7 {1}, then add {2}.")}},
     {MistakeKind::CarryBeforeMultiply,
-     "Carry added too soon",
-     {"Multiply first: {0} \xD7 {1}, then add the {2} you carried."}},
+     N_("Carry added too soon"),
+     {N_("Multiply first: {0} \u00D7 {1}, then add the {2} you carried.")}},
     {MistakeKind::CarryMultiplied,
-     "Multiplied the carry",
-     {"The {2} you carried is added, not multiplied. Work out {0} \xD7 {1}, then add {2}."}},
+     N_("Multiplied the carry"),
+     {N_("The {2} you carried is added, not multiplied. Work out {0} \u00D7 {1}, then add {2}.")}},
     {MistakeKind::CarryUsedAgain,
-     "Used a carry twice",
-     {"Did you add the {13} from the step before? That carry is used up already. What is "
-      "{0} \xD7 {1}?",
-      "Did you add the {13} from the step before? That carry is used up already. Work out "
-      "{0} \xD7 {1}, then add only the {2} you carried."}},
+     N_("Used a carry twice"),
+     {N_("Did you add the {13} from the step before? That carry is used up already. What is "
+         "{0} \u00D7 {1}?"),
+      N_("Did you add the {13} from the step before? That carry is used up already. Work out "
+         "{0} \u00D7 {1}, then add only the {2} you carried.")}},
     {MistakeKind::ZeroFact,
-     "Forgot times 0 is 0",
-     {"{0} \xD7 {1} means {0} lots of {1}. How much is that?",
-      "{0} \xD7 {1} means {0} lots of {1}. How much is that? Then add the {2} you carried."}},
+     N_("Forgot times 0 is 0"),
+     {N_("{0} \u00D7 {1} means {0} lots of {1}. How much is that?"),
+      N_("{0} \u00D7 {1} means {0} lots of {1}. How much is that? Then add the {2} you carried.")}},
     {MistakeKind::AddedNotMultiplied,
-     "Added instead of times",
-     {"Did you add {0} and {1}? This step multiplies: what is {0} \xD7 {1}?",
-      "Did you add {0} and {1}? This step multiplies: work out {0} \xD7 {1}, then add the {2} "
-      "you carried."}},
+     N_("Added instead of times"),
+     {N_("Did you add {0} and {1}? This step multiplies: what is {0} \u00D7 {1}?"),
+      N_("Did you add {0} and {1}? This step multiplies: work out {0} \u00D7 {1}, then add the {2} "
+         "you carried.")}},
     {MistakeKind::WrongDigit,
-     "Used the wrong digit",
-     {"This row multiplies by the {1} of {9}, not the {6}. What is {0} \xD7 {1}?",
-      "This step takes the {0} of {8}, not the {5}. What is {0} \xD7 {1}?",
-      "This step multiplies the {0} of {8} by the {1} of {9}. What is {0} \xD7 {1}?"}},
+     N_("Used the wrong digit"),
+     {N_("This row multiplies by the {1} of {9}, not the {6}. What is {0} \u00D7 {1}?"),
+      N_("This step takes the {0} of {8}, not the {5}. What is {0} \u00D7 {1}?"),
+      N_("This step multiplies the {0} of {8} by the {1} of {9}. What is {0} \u00D7 {1}?")}},
     {MistakeKind::TableSlip,
-     "Times-table slip",
-     {"That looks like {5} \xD7 {6}. What is {0} \xD7 {1}?"}},
+     N_("Times-table slip"),
+     {N_("That looks like {5} \u00D7 {6}. What is {0} \u00D7 {1}?")}},
     {MistakeKind::MultipliedInSum,
-     "Multiplied in the sum",
-     {"This part adds, it does not multiply. Add {7}."}},
+     N_("Multiplied in the sum"),
+     {N_("This part adds, it does not multiply. Add {7}.")}},
     {MistakeKind::AddingSlip,
-     "Adding slip",
-     {"Nearly! Add {7} once more.",
-      "Only one digit stands in this column, and nothing was carried into it. What do you put "
-      "under it?"}},
+     N_("Adding slip"),
+     {N_("Nearly! Add {7} once more."),
+      N_("Only one digit stands in this column, and nothing was carried into it. What do you put "
+         "under it?")}},
     {MistakeKind::CarryMissing,
-     "Carry not written",
-     {"{3} in the ones is right. The answer has tens too, so what is the carry?",
-      "{3} in the ones is right. The answer has tens too: how many tens go beside it?"}},
+     N_("Carry not written"),
+     {N_("{3} in the ones is right. The answer has tens too, so what is the carry?"),
+      N_("{3} in the ones is right. The answer has tens too: how many tens go beside it?")}},
     {MistakeKind::CarryWrong,
-     "Wrong carry",
-     {"Count the tens again: how many tens are in {0} \xD7 {1}?",
-      "Count the tens again: how many tens do {0} \xD7 {1} and the {2} carried make?",
-      "Count the tens again: how many tens are in {7}?"}},
+     N_("Wrong carry"),
+     {N_("Count the tens again: how many tens are in {0} \u00D7 {1}?"),
+      N_("Count the tens again: how many tens do {0} \u00D7 {1} and the {2} carried make?"),
+      N_("Count the tens again: how many tens are in {7}?")}},
     {MistakeKind::Other,
-     "Something else",
-     {"Work out {0} \xD7 {1} again.", "Work out {0} \xD7 {1} again, then add the {2} carried.",
-      "Add up the column again: {7}.",
-      "Only one digit stands in this column, and nothing was carried into it. What do you put "
-      "under it?"}},
+     N_("Something else"),
+     {N_("Work out {0} \u00D7 {1} again."),
+      N_("Work out {0} \u00D7 {1} again, then add the {2} carried."),
+      N_("Add up the column again: {7}."),
+      N_("Only one digit stands in this column, and nothing was carried into it. What do you put "
+         "under it?")}},
 };
 
 const KindWords& wordsFor(MistakeKind kind) {
@@ -251,6 +268,7 @@ std::string columnSum(const StepChecked& step) {
         if (!sum.empty()) {
             sum += tr(" + ");
         }
+        // TRANSLATORS: {0} is the carry added into a column's sum, as in "4 + 7 + 1 carried".
         sum += fill(tr("{0} carried"), {number(step.carryIn)});
     }
     return sum;
@@ -263,12 +281,14 @@ std::string workedStep(const StepChecked& step) {
     case StepPhase::Multiply: {
         const int product = step.upperDigit * step.lowerDigit;
         if (step.carryIn > 0) {
-            return fill(tr("{0} \xD7 {1} = {2}, and {3} carried makes {4}: {5}"),
+            // TRANSLATORS: {0} × {1} = {2} the fact, {3} the carry, {4} the total, {5} what to
+            // write ("write 6, carry 5").
+            return fill(tr("{0} \u00D7 {1} = {2}, and {3} carried makes {4}: {5}"),
                         {number(step.upperDigit), number(step.lowerDigit), number(product),
                          number(step.carryIn), number(step.expected), writeResult(step)});
         }
         return fill(
-            tr("{0} \xD7 {1} = {2}: {3}"),
+            tr("{0} \u00D7 {1} = {2}: {3}"),
             {number(step.upperDigit), number(step.lowerDigit), number(product), writeResult(step)});
     }
     case StepPhase::Add:
@@ -279,6 +299,7 @@ std::string workedStep(const StepChecked& step) {
         return fill(tr("Only {0} stands in this column: {1}"),
                     {number(step.columnDigits.front()), writeResult(step)});
     }
+    // TRANSLATORS: {0} the column as a sum ("4 + 7"), {1} its total, {2} what to write.
     return fill(tr("{0} = {1}: {2}"), {columnSum(step), number(step.expected), writeResult(step)});
 }
 
@@ -290,6 +311,8 @@ std::string shiftZeroWorked(int place, int zeroColumn) {
                   "column: write 0");
     }
     if (place > 1 && !digit.empty() && !column.empty()) {
+        // TRANSLATORS: {0} a column's name ("hundreds"), {1} a count in words ("two"), {2} the
+        // name of the column the 0 goes in.
         return fill(tr("This row multiplies by the {0} digit, so it starts with {1} 0s: write 0 "
                        "in the {2} column"),
                     {digit, countWord(place), column});

@@ -19,7 +19,7 @@ std::string mistakeWords(const std::string& name);
 /// and never gives the answer ("Did you add the 3 you carried?"); "" when nothing is wrong.
 std::string nudge(const StepChecked& step, const Diagnosis& diagnosis);
 
-/// The step worked out with every number and what to write: "7 \xD7 8 = 56, and 3 carried
+/// The step worked out with every number and what to write: "7 \u00D7 8 = 56, and 3 carried
 /// makes 59: write 9, carry 5", "4 + 7 + 1 carried = 12: write 2, carry 1"; a shift zero is
 /// explained as by `shiftZeroWorked(0, -1)`.
 std::string workedStep(const StepChecked& step);

@@ -16,7 +16,7 @@ struct Label {
     Colour colour{30, 30, 30, 255};
     /// The bytes are UTF-8, as a name typed by the learner is kept; the program's own texts are
     /// Latin-1.
-    bool utf8 = false;
+    bool utf8 = true;
 
     Label() = default;
     Label(std::string labelText, Colour labelColour, float labelX, float labelY,

@@ -110,6 +110,7 @@ void PinPad::update(float seconds) {
         return;
     }
     wait = std::max(0.0f, wait - seconds);
+    // TRANSLATORS: {0} is a number of seconds (1 to 30); the unit may be written short.
     note = wait > 0 ? wording::fill(wording::tr("Too many wrong tries. Wait {0} seconds."),
                                     {wording::number(static_cast<int>(std::ceil(wait)))})
                     : wording::tr("Try again.");

@@ -9,7 +9,7 @@ namespace {
 const Colour kInk(30, 30, 30, 255);
 const Colour kSignBlue(44, 47, 140, 255);
 const Colour kResultPurple(150, 50, 150, 255);
-const char* const kTimesSign = "\xD7";
+const char* const kTimesSign = "\u00D7";
 
 } // namespace
 

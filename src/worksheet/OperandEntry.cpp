@@ -16,7 +16,7 @@ OperandEntry::OperandEntry()
       firstValue(0), secondValue(0) {
     firstLabel.x = 15;
     firstLabel.y = 0;
-    timesLabel.text = "\xD7";
+    timesLabel.text = "\u00D7";
     layout("0", "0");
     // A missing picture leaves the go button without image.
     const bool loaded = PreloadedPictures::loadTexture(goTexture, "resources/images/go_button.png");

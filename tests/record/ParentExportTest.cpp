@@ -102,5 +102,4 @@ TEST(ParentExportTest, NoQuestionsAndUtf8) {
     EXPECT_EQ(lines[0], "Learner,Zo\xC3\xAB");
     EXPECT_EQ(lines[3], "Questions,0");
     EXPECT_EQ(lines[7], "Mistakes made most,none");
-    EXPECT_EQ(ParentExport::utf8("7 \xD7 8"), "7 \xC3\x97 8");
 }
