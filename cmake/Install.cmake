@@ -4,7 +4,8 @@
 #                                    runs the program there
 #   bin/pommavel-school              the school administrator's tool for the class server
 #   lib/pommavel/pommavel            the program itself
-#   share/pommavel/resources/        images, fonts (with their licence) and sounds; never a
+#   share/pommavel/resources/        images, fonts (with their licence), sounds and the
+#                                    compiled message catalogues (locale/); never a
 #                                    settings file, which each user keeps in the working folder
 #   share/pommavel/Help/             the help page and its pictures
 #   share/applications/, share/icons/hicolor/, share/metainfo/   desktop integration
@@ -46,6 +47,10 @@ foreach(sub images fonts sounds)
           DESTINATION ${POMMAVEL_INSTALL_DATADIR}/resources
           PATTERN ".*" EXCLUDE)
 endforeach()
+# The compiled message catalogues, when there are any.
+install(DIRECTORY ${POMMAVEL_LOCALE_DIR}
+        DESTINATION ${POMMAVEL_INSTALL_DATADIR}/resources
+        OPTIONAL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Help
         DESTINATION ${POMMAVEL_INSTALL_DATADIR}
         PATTERN ".*" EXCLUDE)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what Pommavel needs on Debian 12 (skips what is there).
-#   bash scripts/deps.sh          what building and running need: the compiler, SFML, SQLite, OpenSSL,
+#   bash scripts/deps.sh          what building and running need: the compiler, gettext's tools, SFML,
+#                                 SQLite, OpenSSL,
 #                                 libpq
 #   bash scripts/deps.sh --test   that and what testing adds: the test libraries, the headless
 #                                 display and its input, the picture tools, the packaging checks,
 #                                 PostgreSQL 15 for the school server's tests
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsfml-dev libsqlite3-dev libssl-dev libpq-dev)
+packages=(cmake g++ make pkg-config gettext libsfml-dev libsqlite3-dev libssl-dev libpq-dev)
 if [ "${1:-}" = "--test" ]; then
   packages+=(sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
              xvfb xauth xdotool x11-utils imagemagick fonts-liberation2 faketime

@@ -9,6 +9,7 @@
 #include "app/WakeSchedule.hpp"
 #include "platform/HelpViewer.hpp"
 #include "settings/Settings.hpp"
+#include "text/Translation.hpp"
 #include "widgets/RenderContext.hpp"
 
 #include <SFML/Graphics.hpp>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -119,6 +121,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--join") {
         return JoinCommand::run(argc, argv);
     }
+    // The message catalogues: the installed ones beside the resources, else the build's own
+    // (a run from the source tree).
+    if (!std::filesystem::is_directory("resources/locale")) {
+        wording::setCatalogueFolder(POMMAVEL_LOCALE_DIR);
+    }
+    wording::startTranslations();
     // The sound device opens and the pictures are decoded beside the window's making; the
     // device outlives everything below.
     StartUpHelper startUp;

@@ -24,7 +24,8 @@ std::string trn(const char* singular, const char* plural, long count);
 std::string trc(const char* context, const char* english);
 
 /// Chooses the language of every later `tr` call: "" for the system's choice, else a code of
-/// `languages()`.
+/// `languages()`. Call it from the window's thread only: it sets LANGUAGE in the environment,
+/// which `tr` on other threads reads (once set, a new value replaces the old without moving it).
 void useLanguage(const std::string& code);
 
 /// The code of the language in use ("en" for English or a language without a catalogue).
@@ -38,6 +39,20 @@ std::string languageName(const std::string& code);
 
 /// Where the compiled catalogues are: `<folder>/<code>/LC_MESSAGES/pommavel.mo`.
 void setCatalogueFolder(const std::string& folder);
+
+/// Starts the translations for the program: takes the system's locale (`setlocale(LC_ALL, "")`,
+/// or "C.UTF-8" when that locale is not installed; numbers in C files stay in the "C" way),
+/// remembers the system's language choice and uses it. Call once from main, before any window.
+void startTranslations();
+
+/// The system's language among `offered` (codes of catalogues), from the values of LANGUAGE
+/// (a colon list), LC_ALL, LC_MESSAGES and LANG: the first that is set of the last three names
+/// the locale; "C" or "POSIX" (or none) means English and LANGUAGE is then not heeded, as
+/// gettext does. Each name is tried whole ("pt_BR"), then by its language ("pt"), then as any
+/// region of that language ("pt_PT" finds "pt_BR"); "en" when none is offered.
+std::string systemLanguage(const std::string& languageList, const std::string& lcAll,
+                           const std::string& lcMessages, const std::string& lang,
+                           const std::vector<std::string>& offered);
 
 /// Fills the places "{0}", "{1}", … of a translated pattern with the given values, so a
 /// translation may put them in another order.

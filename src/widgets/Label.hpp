@@ -6,16 +6,15 @@
 
 #include <string>
 
-/// One text to draw: Latin-1 bytes (UTF-8 when `utf8`), top-left position, character size and
-/// fill colour.
+/// One text to draw: UTF-8 bytes (Latin-1 when `utf8` is off), top-left position, character size
+/// and fill colour.
 struct Label {
     std::string text;
     float x = 0;
     float y = 0;
     unsigned characterSize = 48;
     Colour colour{30, 30, 30, 255};
-    /// The bytes are UTF-8, as a name typed by the learner is kept; the program's own texts are
-    /// Latin-1.
+    /// The bytes are UTF-8, as the program's texts and a name typed by the learner are kept.
     bool utf8 = true;
 
     Label() = default;

@@ -55,7 +55,7 @@ TEST_F(FinishCardTest, AFinishedQuestionShowsWellDoneWithItsProductInTheFreeColu
     EXPECT_FALSE(card.shown());
     finish(347, 86);
     ASSERT_TRUE(card.shown());
-    EXPECT_EQ(card.sum(), "347 \xD7 86 = 29842");
+    EXPECT_EQ(card.sum(), "347 \u00D7 86 = 29842");
     EXPECT_EQ(card.chimes(), 1);
 
     // It stands in the hint card's place, right of the worksheet, and opens downwards.
@@ -168,7 +168,7 @@ TEST_F(FinishCardTest, EveryProductUpToSixDigitsBySixFitsTheCard) {
     EXPECT_EQ(card.sumLines().size, 24u);
 
     finish(987654, 987654);
-    EXPECT_EQ(card.sum(), "987654 \xD7 987654 = 975460423716");
+    EXPECT_EQ(card.sum(), "987654 \u00D7 987654 = 975460423716");
     card.update(FinishCard::openSeconds);
     drawn();
     EXPECT_EQ(paintedOutsideTheArea(), 0u);

@@ -91,7 +91,7 @@ TEST_F(HintCardTest, NudgeThenWorkedStepThenGone) {
     // Wrong again at the same cell, another way: the worked step with every number.
     card.stepChecked(Step::multiply(7, 4).carryIn(3).typed(1, 4).at(5, 9));
     EXPECT_EQ(card.stage(), HintCard::Stage::Worked);
-    EXPECT_EQ(card.sentence(), "7 \xD7 4 = 28, and 3 carried makes 31: write 1, carry 3");
+    EXPECT_EQ(card.sentence(), "7 \u00D7 4 = 28, and 3 carried makes 31: write 1, carry 3");
     EXPECT_EQ(joined(card.lines()), card.sentence());
     EXPECT_GT(card.lines().size(), 1u);
 

@@ -47,7 +47,7 @@ const Case cases[] = {
      K::LeftoverDigit, "Delete"},
     // What was typed anew is wrong itself: 49 = 7 x 7, a real slip.
     {"new digit wrong beside a leftover", Step::multiply(7, 8).typed(9, 4).leftOver(false, true),
-     K::TableSlip, "7 \xD7 7", 7, 7},
+     K::TableSlip, "7 \u00D7 7", 7, 7},
     // Return pressed again with nothing typed: the same wrong answer, diagnosed as it is.
     {"nothing typed since", Step::multiply(7, 8).typed(6, 3).leftOver(true, true), K::CarryWrong},
 
@@ -89,7 +89,7 @@ const Case cases[] = {
      "2 ones, not 2 tens"},
     // 356 x 7: 5 x 7 + 4 = 39, typed 63 = (5 + 4) x 7.
     {"carry before multiplying", Step::multiply(5, 7).carryIn(4).typedNumber(63),
-     K::CarryBeforeMultiply, "Multiply first: 5 \xD7 7, then add the 4"},
+     K::CarryBeforeMultiply, "Multiply first: 5 \u00D7 7, then add the 4"},
     // 63 x 8: 6 x 8 + 2 = 50, typed 12 = 6 x 2.
     {"carry multiplied", Step::multiply(6, 8).carryIn(2).typedNumber(12), K::CarryMultiplied,
      "added, not multiplied"},
@@ -115,11 +115,11 @@ const Case cases[] = {
     // 29 x 38, the row for the 3: 9 x 3 = 27, typed 16 = 2 x 8 of the question, but 8 x 2 is
     // a neighbouring fact (both factors one off).
     {"neighbouring fact before two wrong digits",
-     Step::multiply(9, 3).question(29, 38).typedNumber(16), K::TableSlip, "8 \xD7 2", 8, 2},
+     Step::multiply(9, 3).question(29, 38).typedNumber(16), K::TableSlip, "8 \u00D7 2", 8, 2},
     // 38837 x 6882, the row for an 8: 8 x 8 = 64, typed 48 = 8 x 6, and 6 is a digit of 6882,
     // but 8 x 6 is two along from 8 x 8.
     {"neighbouring fact before a wrong digit",
-     Step::multiply(8, 8).question(38837, 6882).typedNumber(48), K::TableSlip, "8 \xD7 6", 8, 6},
+     Step::multiply(8, 8).question(38837, 6882).typedNumber(48), K::TableSlip, "8 \u00D7 6", 8, 6},
     // 4763 x 6, the 7: 7 x 6 + 2 = 44, typed 20 = 3 x 6 + 2, the 3 of 4763 and no neighbour.
     {"wrong digit, no neighbouring fact",
      Step::multiply(7, 6).carryIn(2).question(4763, 6).typedNumber(20), K::WrongDigit,
@@ -137,16 +137,16 @@ const Case cases[] = {
      K::CarryUsedAgain},
     // 7 x 8 = 56, typed 49 = 7 x 7.
     {"table slip, next fact", Step::multiply(7, 8).typedNumber(49), K::TableSlip,
-     "looks like 7 \xD7 7", 7, 7},
+     "looks like 7 \u00D7 7", 7, 7},
     // 6 x 7 + 2 = 44, typed 50: 48 = 6 x 8.
     {"table slip with a carry", Step::multiply(6, 7).carryIn(2).typedNumber(50), K::TableSlip,
-     "6 \xD7 8", 6, 8},
+     "6 \u00D7 8", 6, 8},
     // 7 x 8 = 56, typed 35 = 7 x 5: further along the row.
-    {"table slip further along", Step::multiply(7, 8).typedNumber(35), K::TableSlip, "7 \xD7 5", 7,
-     5},
+    {"table slip further along", Step::multiply(7, 8).typedNumber(35), K::TableSlip, "7 \u00D7 5",
+     7, 5},
     // 6 x 7 = 42, typed 40 = 5 x 8: both factors one off.
-    {"table slip, both one off", Step::multiply(6, 7).typedNumber(40), K::TableSlip, "5 \xD7 8", 5,
-     8},
+    {"table slip, both one off", Step::multiply(6, 7).typedNumber(40), K::TableSlip, "5 \u00D7 8",
+     5, 8},
     // 9 x 9 = 81, typed 90 = 10 x 9, but 10 is no digit.
     {"no table slip past 9", Step::multiply(9, 9).typed(0, 9), K::Other},
 
@@ -193,13 +193,13 @@ const Case cases[] = {
     {"carry wrong", Step::multiply(7, 8).typedNumber(46), K::CarryWrong, "Count the tens again"},
     // 1 x 3 = 3, typed 13: a carry where none belongs, and the nudge does not say so.
     {"carry where none belongs", Step::multiply(1, 3).typedNumber(13), K::CarryWrong,
-     "how many tens are in 1 \xD7 3"},
+     "how many tens are in 1 \u00D7 3"},
     // 3 + 8 + 1 = 12, typed 22.
     {"carry wrong in a column", Step::add({3, 8}).carryIn(1).typedNumber(22), K::CarryWrong,
      "tens are in 3 + 8 + 1 carried"},
     // 7 x 8 + 3 = 59, typed 91.
     {"other", Step::multiply(7, 8).carryIn(3).typedNumber(91), K::Other,
-     "Work out 7 \xD7 8 again, then add the 3 carried"},
+     "Work out 7 \u00D7 8 again, then add the 3 carried"},
 };
 
 } // namespace

@@ -24,13 +24,13 @@ TEST(WordingTest, WorkedSteps) {
     };
     const Case cases[] = {
         {Step::multiply(7, 8).carryIn(3),
-         "7 \xD7 8 = 56, and 3 carried makes 59: write 9, carry 5"},
-        {Step::multiply(7, 8), "7 \xD7 8 = 56: write 6, carry 5"},
+         "7 \u00D7 8 = 56, and 3 carried makes 59: write 9, carry 5"},
+        {Step::multiply(7, 8), "7 \u00D7 8 = 56: write 6, carry 5"},
         // The last digit of a row writes its carry beside, as one number.
         {Step::multiply(7, 8).carryIn(3).beside(),
-         "7 \xD7 8 = 56, and 3 carried makes 59: write 59"},
-        {Step::multiply(2, 3), "2 \xD7 3 = 6: write 6"},
-        {Step::multiply(0, 4).carryIn(2), "0 \xD7 4 = 0, and 2 carried makes 2: write 2"},
+         "7 \u00D7 8 = 56, and 3 carried makes 59: write 59"},
+        {Step::multiply(2, 3), "2 \u00D7 3 = 6: write 6"},
+        {Step::multiply(0, 4).carryIn(2), "0 \u00D7 4 = 0, and 2 carried makes 2: write 2"},
         {Step::add({4, 7}).carryIn(1), "4 + 7 + 1 carried = 12: write 2, carry 1"},
         {Step::add({3, 5, 0}), "3 + 5 + 0 = 8: write 8"},
         // A shift zero is a 0 the child sees: the column is read as it stands.
@@ -82,17 +82,17 @@ TEST(WordingTest, NudgesPointWithoutAnswering) {
          MistakeKind::CarryMissing,
          {"2 in the ones", "beside"}},
         // 7 × 8 = 56, typed 46.
-        {Step::multiply(7, 8).typed(6, 4), MistakeKind::CarryWrong, {"tens", "7 \xD7 8"}},
+        {Step::multiply(7, 8).typed(6, 4), MistakeKind::CarryWrong, {"tens", "7 \u00D7 8"}},
         // 3 × 3 = 9, typed 19: a carry where none belongs, and the nudge does not say so.
-        {Step::multiply(3, 3).typed(9, 1), MistakeKind::CarryWrong, {"tens are in 3 \xD7 3?"}},
+        {Step::multiply(3, 3).typed(9, 1), MistakeKind::CarryWrong, {"tens are in 3 \u00D7 3?"}},
         // 7 × 8 = 56, typed 49 = 7 × 7.
-        {Step::multiply(7, 8).typed(9, 4), MistakeKind::TableSlip, {"7 \xD7 7", "7 \xD7 8"}},
+        {Step::multiply(7, 8).typed(9, 4), MistakeKind::TableSlip, {"7 \u00D7 7", "7 \u00D7 8"}},
         // 4 + 7 + 1 = 12, typed 13.
         {Step::add({4, 7}).carryIn(1).typed(3, 1), MistakeKind::AddingSlip, {"4 + 7 + 1 carried"}},
         // 7 × 8 + 3 = 59, typed 91.
         {Step::multiply(7, 8).carryIn(3).typed(1, 9),
          MistakeKind::Other,
-         {"7 \xD7 8", "the 3 carried"}},
+         {"7 \u00D7 8", "the 3 carried"}},
         // 4 + 7 + 1 = 12, typed 19.
         {Step::add({4, 7}).carryIn(1).typed(9, 1), MistakeKind::Other, {"4 + 7 + 1 carried"}},
         // 0 x 2 = 0, typed 2: the rule for 0 is not said, the child works it out.
@@ -106,7 +106,7 @@ TEST(WordingTest, NudgesPointWithoutAnswering) {
         // 6 x 7 + 1 = 43, the 4 carried into the step before added as well: 47.
         {Step::multiply(6, 7).carryIn(1).usedCarry(4).typed(7, 4),
          MistakeKind::CarryUsedAgain,
-         {"the 4 from the step before", "6 \xD7 7", "add only the 1 you carried"}},
+         {"the 4 from the step before", "6 \u00D7 7", "add only the 1 you carried"}},
     };
     for (const Case& c : cases) {
         const Diagnosis diagnosis = diagnose(c.step);

@@ -150,7 +150,7 @@ TEST(RenderContextTest, TimesSignIsOneLatin1Byte) {
     const sf::String s = latin1ToSfString("\xD7");
     ASSERT_EQ(s.getSize(), 1u);
     EXPECT_EQ(s[0], 0xD7u);
-    EXPECT_GT(labelBounds(Label("\xD7", Colour(0, 0, 0, 255), 0, 0, 48)).width, 0.0f);
+    EXPECT_GT(labelBounds(Label("\u00D7", Colour(0, 0, 0, 255), 0, 0, 48)).width, 0.0f);
 }
 
 // A learner's name is kept as typed, in UTF-8: its letters draw as themselves, the same
@@ -158,6 +158,7 @@ TEST(RenderContextTest, TimesSignIsOneLatin1Byte) {
 // Latin-1 lacks ("\xC5\x81", a capital L with stroke) as one glyph, not as two bytes' worth.
 TEST(RenderContextTest, Utf8LabelsDrawTheirLetters) {
     Label latin1("Zo\xEB", Colour(0, 0, 0, 255), 100, 50, 30);
+    latin1.utf8 = false;
     Label utf8("Zo\xC3\xAB", Colour(0, 0, 0, 255), 100, 50, 30);
     utf8.utf8 = true;
     EXPECT_EQ(labelBounds(utf8), labelBounds(latin1));
@@ -297,7 +298,7 @@ TEST(RenderContextTest, RepeatedLabelsMatchFreshlyMadeTexts) {
         {Label("1035", Colour(30, 30, 30, 255), 300.5f, 250, 48), false},
         {Label("1035", Colour(30, 30, 30, 255), 100, 400, 24), false},
         {Label("Help", Colour(0, 0, 0, 255), 500, 600, 30), true},
-        {Label("\xD7", Colour(44, 47, 140, 255), 600, 100, 48), false},
+        {Label("\u00D7", Colour(44, 47, 140, 255), 600, 100, 48), false},
     };
     Offscreen helper;
     Offscreen reference;
@@ -307,7 +308,7 @@ TEST(RenderContextTest, RepeatedLabelsMatchFreshlyMadeTexts) {
         } else {
             helper.context.drawLabel(call.label);
         }
-        sf::Text fresh(latin1ToSfString(call.label.text), fonts[0], 30);
+        sf::Text fresh(utf8ToSfString(call.label.text), fonts[0], 30);
         if (call.centred) {
             const sf::FloatRect b = fresh.getLocalBounds();
             fresh.setOrigin(b.left + b.width * 0.5f, b.top + b.height * 0.5f);
@@ -588,7 +589,7 @@ TEST(FrameDescriptionTest, AnyChangeToWhatIsDrawnMakesTheFrameDiffer) {
         {"label y", [](Scene& s) { s.label.y = 101; }},
         {"label size", [](Scene& s) { s.label.characterSize = 24; }},
         {"label centred", [](Scene& s) { s.centred = true; }},
-        {"label as UTF-8", [](Scene& s) { s.label.utf8 = true; }},
+        {"label as Latin-1", [](Scene& s) { s.label.utf8 = false; }},
         {"line end", [](Scene& s) { s.line.x2 = 201; }},
         {"line thickness", [](Scene& s) { s.line.thickness = 2; }},
         {"line colour", [](Scene& s) { s.line.colour = Colour(44, 47, 140, 255); }},
@@ -725,7 +726,7 @@ sf::FloatRect inkBoxOf(const sf::Image& image, float scale) {
 // wide while the ink grows with the area, so there are about half as many edge pixels per ink
 // pixel as at scale 1. A text merely magnified keeps the ratio of scale 1.
 TEST(ScaledDrawingTest, TextsAreSharpAtALargerScale) {
-    const Label label("1234567890 \xD7 Help", Colour(30, 30, 30, 255), 40, 100, 48);
+    const Label label("1234567890 \u00D7 Help", Colour(30, 30, 30, 255), 40, 100, 48);
     const sf::Color ink = label.colour.toSf();
 
     ScaledTarget one(1);

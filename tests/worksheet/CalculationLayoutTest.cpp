@@ -40,7 +40,7 @@ TEST_F(LayoutTest, GridSizeFollowsTheDigitCounts) {
 TEST_F(LayoutTest, QuestionLineSetsTheSignsAfterTheDrawnNumbers) {
     question(87, 345);
     EXPECT_EQ(calc->firstNumberLabel.text, "87");
-    EXPECT_EQ(calc->headerTimesLabel.text, "\xD7");
+    EXPECT_EQ(calc->headerTimesLabel.text, "\u00D7");
     EXPECT_EQ(calc->secondNumberLabel.text, "345");
     EXPECT_FLOAT_EQ(calc->firstNumberLabel.x, 15);
     EXPECT_FLOAT_EQ(calc->firstNumberLabel.y, 0);

@@ -40,7 +40,7 @@ TEST(OperandEntryTest, StartsEmptyWithTheFirstFieldSelected) {
     EXPECT_EQ(panel.maxDigits, 6);
     EXPECT_EQ(panel.firstLabel.text, "0");
     EXPECT_EQ(panel.secondLabel.text, "0");
-    EXPECT_EQ(panel.timesLabel.text, "\xD7");
+    EXPECT_EQ(panel.timesLabel.text, "\u00D7");
     EXPECT_FLOAT_EQ(panel.firstLabel.x, 15);
 }
 
