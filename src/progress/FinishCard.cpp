@@ -51,7 +51,8 @@ void FinishCard::workStarted(const WorkStarted& started) {
 void FinishCard::workFinished(const WorkFinished& finished) {
     sumText =
         wording::fill(wording::tr("{0} \u00D7 {1} = {2}"),
-                      {wording::number(first), wording::number(second), digits(finished.product)});
+                      {wording::grouped(first), wording::grouped(second),
+                       wording::groupedDigits(digits(finished.product), wording::language())});
     questionText = wording::fill(wording::tr("{0} \u00D7 {1} ="),
                                  {wording::number(first), wording::number(second)});
     productText = digits(finished.product);

@@ -301,11 +301,11 @@ std::array<std::string, LearnerOverview::kColumns> LearnerOverview::cells(std::s
     }
     const PeriodActivity& period = periodOf(row);
     out[LastPractised] = wording::dayWords(a.lastPractised, today);
-    out[Questions] = wording::number(period.questions);
+    out[Questions] = wording::grouped(period.questions);
     out[RightFirstTime] =
         period.questions > 0
-            ? wording::fill(wording::tr("{0} of {1}"), {wording::number(period.rightFirstTime),
-                                                        wording::number(period.questions)})
+            ? wording::fill(wording::tr("{0} of {1}"), {wording::grouped(period.rightFirstTime),
+                                                        wording::grouped(period.questions)})
             : wording::tr("-");
     out[Level] = row.level.empty() ? wording::tr("-") : row.level;
     out[Secure] = row.readingSecure ? waiting

@@ -747,7 +747,7 @@ void ProgressView::drawTotals(RenderContext& context) {
     }
     float y = kTotalsTop + 34;
     context.drawLabel(Label(wording::fill(wording::tr("Questions finished: {0}"),
-                                          {wording::number(figures.totalFinished)}),
+                                          {wording::grouped(figures.totalFinished)}),
                             palette::ink, kRightColumn, y, kText));
     y += 26;
     context.drawLabel(Label(wording::fill(wording::tr("Time practised: {0}"),

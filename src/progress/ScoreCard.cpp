@@ -216,7 +216,7 @@ std::string ScoreCard::nameShown() const {
     // Letters the font lacks show as "?", never as boxes.
     const std::string name = NameText::drawable(learner);
     const std::string title =
-        wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)});
+        wording::fill(wording::tr("Today: {0} done"), {wording::grouped(today.finished)});
     const float room = kInnerRight - (kInnerLeft + charts::textWidth(title, kTitleSize)) -
                        kNameGap - 2 * kNamePadding;
     const auto width = [](const std::string& text) {
@@ -378,7 +378,7 @@ void ScoreCard::draw(RenderContext& context) {
 
 void ScoreCard::drawLines(RenderContext& context) {
     context.drawLabel(
-        Label(wording::fill(wording::tr("Today: {0} done"), {wording::number(today.finished)}),
+        Label(wording::fill(wording::tr("Today: {0} done"), {wording::grouped(today.finished)}),
               palette::signBlue, kInnerLeft, 207, kTitleSize));
     const sf::FloatRect nameBox = nameArea();
     if (nameBox.width > 0) {
