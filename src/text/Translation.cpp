@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+// gettext's count of loaded catalogues: raised, it makes every cached look-up stale.
+extern "C" int _nl_msg_cat_cntr;
+
 namespace wording {
 
 namespace {
@@ -102,8 +105,11 @@ std::string codeFor(const std::string& name, const std::vector<std::string>& off
     return "";
 }
 
-/// Tells gettext that LANGUAGE changed: setting the messages locale again empties its cache.
+/// Tells gettext that LANGUAGE changed. Its cache of looked-up texts is emptied by the counter
+/// the gettext manual names for this; setting the messages locale again to the same name does
+/// not empty it.
 void refreshGettext() {
+    ++_nl_msg_cat_cntr;
     const char* current = std::setlocale(LC_MESSAGES, nullptr);
     std::string name = current != nullptr ? current : "C";
     // gettext does not heed LANGUAGE under the "C" locale; "C.UTF-8" is always there.
