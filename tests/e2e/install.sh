@@ -49,9 +49,14 @@ sh -n "$stage/bin/pommavel" || fail "launcher has sh syntax errors"
     fail "lib/pommavel/pommavel is not a program"
 
 # Every image, font (with its licence), sound and help file of the source tree is installed,
-# and nothing else lands in the data folder: no settings file in particular.
-expected=$(cd "$source_dir" &&
-    find resources/images resources/fonts resources/sounds Help -type f ! -name '.*' | sort)
+# with the compiled catalogue of every language that has one, and nothing else lands in the
+# data folder: no settings file in particular.
+expected=$(cd "$source_dir" && {
+    find resources/images resources/fonts resources/sounds Help -type f ! -name '.*'
+    for po in po/*.po; do
+        [ -e "$po" ] && echo "resources/locale/$(basename "$po" .po)/LC_MESSAGES/pommavel.mo"
+    done
+} | sort)
 installed=$(cd "$share" && find . -type f | sed 's|^\./||' | sort)
 [ "$expected" = "$installed" ] ||
     fail "installed data differ from the source tree:
