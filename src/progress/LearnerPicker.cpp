@@ -1025,7 +1025,8 @@ void LearnerPicker::drawLanguages(RenderContext& context) {
     std::string heading = wording::tr("Choose a language");
     for (const Learner& one : all) {
         if (one.id == subject) {
-            heading = wording::fill(wording::tr("The language for {0}"), {NameText::drawable(one.name)});
+            heading =
+                wording::fill(wording::tr("The language for {0}"), {NameText::drawable(one.name)});
         }
     }
     const unsigned size = std::max(
@@ -1046,6 +1047,6 @@ void LearnerPicker::drawLanguages(RenderContext& context) {
                    marked ? palette::signBlue : kControlFill, marked ? kWhite : palette::ink,
                    fittingSize(name, kButtonTextSize, kLanguageWidth - 16));
     }
-    drawButton(context, {Part::CancelLanguage, -1}, wording::tr("Cancel"), kControlFill, palette::ink,
-               kButtonTextSize);
+    drawButton(context, {Part::CancelLanguage, -1}, wording::tr("Cancel"), kControlFill,
+               palette::ink, kButtonTextSize);
 }
